@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Renderer;
+
+// How the design area maps to the view's pixels. EXACT_FIT stretches it over the whole view.
+enum class ResolutionPolicy { EXACT_FIT, SHOW_ALL };
+
+struct GLContextAttrs {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+};
+
+// Where frames go and where input comes from: a desktop window, an offscreen surface, or nothing at all.
+class GLView : public Ref {
+public:
+    // What the app asks of the graphics context before any view exists.
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    // Makes the platform's view. A program installs the factory for its platform (a window, offscreen
+    // drawing); without one the view is headless.
+    using Factory = std::function<GLView*(const std::string& title, const Rect& rect)>;
+    static void setFactory(Factory factory);
+    static GLView* createWithRect(const std::string& title, const Rect& rect);
+
+    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return _designSize; }
+    ResolutionPolicy getResolutionPolicy() const { return _policy; }
+    virtual void setFrameSize(float width, float height) { _frameSize = Size(width, height); }
+    Size getFrameSize() const { return _frameSize; }
+    // A point in the view's pixels (origin top left) to design points (origin bottom left).
+    Vec2 convertFromFrame(const Vec2& pixel) const;
+
+    const std::string& getViewName() const { return _name; }
+
+    // Null when frames are not drawn.
+    virtual Renderer* getRenderer() = 0;
+    // Pulls the platform's pending input into the director's queue, and app events into the app's hooks.
+    virtual void pollEvents() {}
+    // Shows the frame just drawn.
+    virtual void present() {}
+    // Whether the main loop paces itself by the wall clock (a window) or runs frames back to back.
+    virtual bool isRealtime() const = 0;
+    virtual bool windowShouldClose() const { return false; }
+    virtual void end() {}
+
+protected:
+    GLView(const std::string& name, const Size& frameSize) : _name(name), _frameSize(frameSize) {}
+
+    std::string _name;
+    Size _frameSize;
+    Size _designSize;
+    ResolutionPolicy _policy = ResolutionPolicy::EXACT_FIT;
+};
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    auto* scene = new Scene();
+    if (scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+Scene::Scene() {
+    _ignoreAnchorPointForPosition = true;
+    _anchorPoint = Vec2::ANCHOR_MIDDLE;
+}
+
+bool Scene::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+} // namespace engine
