@@ -5,16 +5,6 @@
 
 namespace engine {
 
-Layer* Layer::create() {
-    auto* layer = new Layer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 Layer::Layer() {
     _ignoreAnchorPointForPosition = true;
     _anchorPoint = Vec2::ANCHOR_MIDDLE;

@@ -8,7 +8,7 @@ namespace engine {
 // anchor does not count for position, so position (0, 0) covers the screen.
 class Layer : public Node {
 public:
-    static Layer* create();
+    ENGINE_CREATE_FUNC(Layer)
     bool init() override;
 
 protected:

@@ -18,16 +18,6 @@ constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 uint8_t multiplyChannel(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
 } // namespace
 
-Node* Node::create() {
-    auto* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
-
 Node::Node()
     : _scheduler(Director::getInstance()->getScheduler()),
       _actionManager(Director::getInstance()->getActionManager()),

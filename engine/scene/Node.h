@@ -32,7 +32,7 @@ struct DrawState {
 // clockwise.
 class Node : public Ref {
 public:
-    static Node* create();
+    ENGINE_CREATE_FUNC(Node)
     virtual bool init() { return true; }
     ~Node() override;
 

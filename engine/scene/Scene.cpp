@@ -4,16 +4,6 @@
 
 namespace engine {
 
-Scene* Scene::create() {
-    auto* scene = new Scene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
-
 Scene::Scene() {
     _ignoreAnchorPointForPosition = true;
     _anchorPoint = Vec2::ANCHOR_MIDDLE;

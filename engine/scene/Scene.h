@@ -8,7 +8,7 @@ namespace engine {
 // lower-left corner.
 class Scene : public Node {
 public:
-    static Scene* create();
+    ENGINE_CREATE_FUNC(Scene)
     bool init() override;
 
 protected:
