@@ -37,7 +37,6 @@ protected:
 private:
     friend class ActionManager;
     bool _removed = false;
-    bool _paused = false;
 };
 
 // An action with a known length; the only kind that can stand in a sequence.
