@@ -4,17 +4,7 @@
 
 using namespace engine;
 
-class ActionTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        scene = runScene();
-        node = Node::create();
-        scene->addChild(node);
-    }
-    Scene* scene = nullptr;
-    Node* node = nullptr;
-};
+class ActionTest : public EngineNodeTest {};
 
 namespace {
 // A sprite stand-in for the actions that need more than a node.

@@ -27,6 +27,19 @@ protected:
     }
 };
 
+// A running scene with one node on it, for tests of what runs on nodes.
+class EngineNodeTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = runScene();
+        node = engine::Node::create();
+        scene->addChild(node);
+    }
+    engine::Scene* scene = nullptr;
+    engine::Node* node = nullptr;
+};
+
 // A node that writes its life-cycle hooks into a shared log.
 class LoggingNode : public engine::Node {
 public:

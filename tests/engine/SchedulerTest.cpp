@@ -2,17 +2,7 @@
 
 using namespace engine;
 
-class SchedulerTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        scene = runScene();
-        node = Node::create();
-        scene->addChild(node);
-    }
-    Scene* scene = nullptr;
-    Node* node = nullptr;
-};
+class SchedulerTest : public EngineNodeTest {};
 
 TEST_F(SchedulerTest, IntervalDelayAndRepeat) {
     struct Case {
