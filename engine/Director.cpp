@@ -161,11 +161,12 @@ void Director::step(float dt) {
 
     PoolManager::getInstance()->getCurrentPool()->clear();
 
-    if (_view)
-        if (Renderer* renderer = _view->getRenderer()) {
-            drawScene(*renderer);
-            _view->present();
-        }
+    if (_view) {
+        Renderer* renderer = _view->getRenderer();
+        if (renderer) drawScene(*renderer);
+        _view->completeCaptures(); // without a renderer every request fails
+        if (renderer) _view->present();
+    }
     ++_totalFrames;
 }
 

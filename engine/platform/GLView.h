@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -46,6 +48,26 @@ public:
     virtual void pollEvents() {}
     // Shows the frame just drawn.
     virtual void present() {}
+    // Writes the frame just drawn (before it is shown) as a PNG file. False when this view has no pixels
+    // (the recording view) or the file cannot be written.
+    virtual bool saveFrame(const std::string& path) {
+        (void)path;
+        return false;
+    }
+    // Asks for the next frame drawn to be saved; `done` hears whether it was. The director completes the
+    // requests after drawing each frame.
+    void requestCapture(const std::string& path, std::function<void(bool saved)> done) {
+        _captures.emplace_back(path, std::move(done));
+    }
+    void completeCaptures() {
+        auto captures = std::move(_captures);
+        _captures.clear();
+        for (auto& [path, done] : captures) {
+            bool saved = saveFrame(path);
+            if (done) done(saved);
+        }
+    }
+    bool hasPendingCaptures() const { return !_captures.empty(); }
     // Whether the main loop paces itself by the wall clock (a window) or runs frames back to back.
     virtual bool isRealtime() const = 0;
     virtual bool windowShouldClose() const { return false; }
@@ -58,6 +80,7 @@ protected:
     Size _frameSize;
     Size _designSize;
     ResolutionPolicy _policy = ResolutionPolicy::EXACT_FIT;
+    std::vector<std::pair<std::string, std::function<void(bool)>>> _captures;
 };
 
 } // namespace engine
