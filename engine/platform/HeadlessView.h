@@ -27,8 +27,10 @@ public:
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
 
-private:
+protected:
     HeadlessView(const std::string& name, const Size& frameSize) : GLView(name, frameSize) {}
+
+private:
     RecordingRenderer _renderer;
 };
 

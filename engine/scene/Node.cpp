@@ -159,7 +159,8 @@ void Node::setScale(float scaleX, float scaleY) {
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
-    return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+    const Size& size = getContentSize(); // virtual: a label measures its text on demand
+    return {_anchorPoint.x * size.width, _anchorPoint.y * size.height};
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
@@ -180,7 +181,8 @@ AffineTransform Node::getNodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
+    const Size& size = getContentSize();
+    return getNodeToParentTransform().apply(Rect(0, 0, size.width, size.height));
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/scene/Renderer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// The one drawing path: an SDL_Renderer on a window or on an offscreen surface (the software renderer).
+// Design points (origin lower left) are stretched over the renderer's whole output and flipped for SDL.
+// Quads go through SDL_RenderGeometry, so rotation, non-uniform scale and tint come out exact; textures are
+// uploaded on first use and kept with the texture.
+class SdlRenderer : public Renderer {
+public:
+    // Does not own `renderer`; destroy this before it.
+    SdlRenderer(SDL_Renderer* renderer, const Size& designSize);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void setDesignSize(const Size& designSize) { _designSize = designSize; }
+    const Size& getDesignSize() const { return _designSize; }
+    SDL_Renderer* getSdlRenderer() const { return _renderer; }
+    // The font that writes a missing picture's name into its placeholder (none: the frame alone).
+    void setPlaceholderFont(const std::string& fontPath);
+
+    void beginFrame(const Color4B& clear) override;
+    void endFrame() override;
+    void drawRect(const AffineTransform& toWorld, const Size& size, const Color4B& color) override;
+    void drawTexture(const AffineTransform& toWorld, const Size& size, Texture* texture, const Rect& source,
+                     const Color4B& color, bool flipX, bool flipY) override;
+    void drawQuads(Texture* texture, const QuadVertex* vertices, int quadCount, BlendMode blend) override;
+    void drawPlaceholder(const AffineTransform& toWorld, const Size& size, const std::string& name) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+
+    // The SDL texture for an engine texture on this renderer (uploaded on first use); null if it cannot be.
+    SDL_Texture* textureFor(Texture* texture);
+    // How many quads the last frame drew.
+    unsigned getQuadsDrawn() const { return _quadsDrawn; }
+
+private:
+    struct PixelRect {
+        int x, y, w, h;
+    };
+    void mapCorners(const AffineTransform& toWorld, const Size& size, float out[8]) const;
+    void submit(SDL_Texture* texture, int quadCount);
+    void applyClip();
+
+    SDL_Renderer* _renderer;
+    uint64_t _serial;
+    Size _designSize;
+    float _pixelsPerPointX = 1, _pixelsPerPointY = 1;
+    int _outputW = 0, _outputH = 0;
+    std::vector<PixelRect> _clips;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    unsigned _quadsDrawn = 0;
+    std::string _placeholderFontPath;
+    TTF_Font* _placeholderFont = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/action/ActionTargets.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
+
+#include <string>
+
+namespace engine {
+
+// A picture. Its content size is the texture rectangle's size in pixels (one pixel, one design point); the
+// colour multiplies the picture (tint) and the opacity fades it. A file that cannot be loaded draws a magenta
+// placeholder with the file's name (64 × 64 unless a size was set), reported once by the texture cache.
+class Sprite : public Node, public FlipTarget, public FrameTarget {
+public:
+    static Sprite* create();
+    static Sprite* create(const std::string& fileName);
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+
+    bool initWithFile(const std::string& fileName);
+    bool initWithTexture(Texture2D* texture, const Rect& rect);
+
+    // Shows another file (keeps position, anchor, colour; the content size becomes the new picture's).
+    void setTexture(const std::string& fileName);
+    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return _texture; }
+    // The file asked for, also when it could not be loaded.
+    const std::string& getFileName() const { return _fileName; }
+    bool isMissing() const { return _missing; }
+
+    // The part of the texture shown, in pixels from its top-left corner; the content size follows it.
+    void setTextureRect(const Rect& rect);
+    const Rect& getTextureRect() const { return _rect; }
+
+    void setFlippedX(bool flipped) override { _flippedX = flipped; }
+    void setFlippedY(bool flipped) override { _flippedY = flipped; }
+    bool isFlippedX() const override { return _flippedX; }
+    bool isFlippedY() const override { return _flippedY; }
+
+    void setDisplayFrame(const std::string& file) override { setTexture(file); }
+    std::string getDisplayFrame() const override { return _fileName; }
+
+    void setBlendMode(BlendMode mode) { _blend = mode; }
+    BlendMode getBlendMode() const { return _blend; }
+
+    void draw(Renderer& renderer, const DrawState& state) override;
+
+protected:
+    Sprite() = default;
+    ~Sprite() override;
+
+private:
+    Texture2D* _texture = nullptr;
+    std::string _fileName;
+    Rect _rect;
+    bool _missing = false;
+    bool _flippedX = false, _flippedY = false;
+    BlendMode _blend = BlendMode::ALPHA;
+};
+
+} // namespace engine

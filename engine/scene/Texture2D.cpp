@@ -1,0 +1,58 @@
+#include "engine/scene/Texture2D.h"
+
+#include "engine/io/Image.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& name) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->_surface = rgba;
+    texture->_width = rgba->w;
+    texture->_height = rgba->h;
+    texture->_path = name;
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name) {
+    if (image.isEmpty()) return nullptr;
+    const int bpp = image.getBytesPerPixel();
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.getData()), image.getWidth(), image.getHeight(), bpp * 8,
+        image.getWidth() * bpp, bpp == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    if (!view) return nullptr;
+    // The surface above borrows the image's bytes; the texture keeps a converted copy of its own.
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(view);
+    return createWithSurface(copy, name);
+}
+
+Texture2D::~Texture2D() {
+    releaseBackendHandle();
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+void Texture2D::setBackendHandle(uint64_t rendererSerial, void* handle, HandleDeleter deleter) {
+    releaseBackendHandle();
+    _backendSerial = rendererSerial;
+    _backendHandle = handle;
+    _deleter = deleter;
+}
+
+void Texture2D::releaseBackendHandle() {
+    if (_backendHandle && _deleter) _deleter(_backendHandle, _backendSerial);
+    _backendHandle = nullptr;
+    _backendSerial = 0;
+    _deleter = nullptr;
+}
+
+} // namespace engine

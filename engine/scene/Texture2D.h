@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/scene/Renderer.h"
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Image;
+
+// A picture in memory (32-bit RGBA pixels, rows from the top), drawable by the SDL renderers, which upload it
+// on first use and keep the upload with the texture. Pictures from files come from the `TextureCache`;
+// labels make their own from rendered text.
+class Texture2D : public Texture {
+public:
+    // Takes ownership of the surface (any format; converted to RGBA). Null when the surface is null.
+    static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& name);
+    static Texture2D* createWithImage(const Image& image, const std::string& name);
+    ~Texture2D() override;
+
+    int getPixelsWide() const override { return _width; }
+    int getPixelsHigh() const override { return _height; }
+    const std::string& getPath() const override { return _path; }
+    Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
+
+    // The RGBA pixels (SDL_PIXELFORMAT_RGBA32).
+    SDL_Surface* getSurface() const { return _surface; }
+
+    // The renderer's upload of this texture. A renderer stores its own handle with its serial number; a
+    // texture outliving its renderer never touches the dead handle (the renderer destroyed it).
+    void* getBackendHandle(uint64_t rendererSerial) const {
+        return rendererSerial == _backendSerial ? _backendHandle : nullptr;
+    }
+    using HandleDeleter = void (*)(void* handle, uint64_t rendererSerial);
+    void setBackendHandle(uint64_t rendererSerial, void* handle, HandleDeleter deleter);
+
+private:
+    Texture2D() = default;
+    void releaseBackendHandle();
+
+    SDL_Surface* _surface = nullptr;
+    int _width = 0, _height = 0;
+    std::string _path;
+    void* _backendHandle = nullptr;
+    uint64_t _backendSerial = 0;
+    HandleDeleter _deleter = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,83 @@
+// Files through the search paths and the writable folder; pictures decoded into plain bytes.
+#include "../DrawingTest.h"
+
+#include "engine/io/Image.h"
+
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+} // namespace
+
+using FileTest = DrawingTest;
+
+TEST_F(FileTest, SearchPathsAreTriedInOrderAndAbsoluteNamesAsTheyAre) {
+    auto* files = FileUtils::getInstance();
+    writeText(folder / "a/data.txt", "first");
+    writeText(folder / "b/data.txt", "second");
+    writeText(folder / "b/only-b.txt", "b");
+    files->setSearchPaths({(folder / "a").string(), (folder / "b").string()});
+    EXPECT_EQ(files->getStringFromFile("data.txt"), "first");
+    EXPECT_EQ(files->getStringFromFile("only-b.txt"), "b");
+    files->addSearchPath((folder / "b").string(), true);
+    EXPECT_EQ(files->getStringFromFile("data.txt"), "second");
+    EXPECT_EQ(files->getStringFromFile((folder / "a/data.txt").string()), "first");
+    EXPECT_EQ(files->fullPathForFilename("nothing.txt"), "");
+    EXPECT_FALSE(files->isFileExist("a")); // a folder is not a file
+    Data* missing = files->getDataFromFile("nothing.txt");
+    EXPECT_TRUE(missing->isNull());
+}
+
+TEST_F(FileTest, WritingReplacesTheWholeFileAndLeavesNoTemporary) {
+    auto* files = FileUtils::getInstance();
+    files->setWritablePath((folder / "save").string());
+    const std::string dir = files->getWritablePath();
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+
+    const std::string binary("a\0b\xff", 4);
+    ASSERT_TRUE(files->writeStringToFile("a much longer first version", dir + "option.dat"));
+    ASSERT_TRUE(files->writeStringToFile(binary, dir + "option.dat"));
+    EXPECT_EQ(files->getStringFromFile(dir + "option.dat"), binary);
+    EXPECT_FALSE(std::filesystem::exists(dir + "option.dat.tmp"));
+    EXPECT_FALSE(files->writeStringToFile("x", dir + "no-such-folder/option.dat"));
+    files->setWritablePath("");
+}
+
+TEST_F(FileTest, ImagesKeepAlphaOrNotAndRejectBrokenBytes) {
+    paint("clear.png", 3, 2, [](int x, int) { return Color4B(10, 20, 30, x == 0 ? 0 : 255); });
+    Image withAlpha;
+    ASSERT_TRUE(withAlpha.initWithImageFile("clear.png"));
+    EXPECT_EQ(withAlpha.getWidth(), 3);
+    EXPECT_EQ(withAlpha.getHeight(), 2);
+    EXPECT_EQ(withAlpha.getBytesPerPixel(), 4);
+    EXPECT_EQ(withAlpha.getDataLen(), 3u * 2 * 4);
+    EXPECT_EQ(withAlpha.getData()[3], 0);
+    EXPECT_EQ(withAlpha.getData()[4 + 3], 255);
+    EXPECT_EQ(withAlpha.getData()[4 + 2], 30);
+
+    // A JPG has no alpha: three bytes a pixel, rows packed.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 100, 50));
+    ASSERT_EQ(IMG_SaveJPG(s, (folder / "photo.jpg").c_str(), 95), 0);
+    SDL_FreeSurface(s);
+    Image opaque;
+    ASSERT_TRUE(opaque.initWithImageFile("photo.jpg"));
+    EXPECT_EQ(opaque.getBytesPerPixel(), 3);
+    EXPECT_FALSE(opaque.hasAlpha());
+    EXPECT_EQ(opaque.getDataLen(), 5u * 3 * 3);
+
+    const std::string png = FileUtils::getInstance()->getStringFromFile("clear.png");
+    for (size_t cut : {size_t{0}, size_t{8}, png.size() / 2}) {
+        Image broken;
+        EXPECT_FALSE(broken.initWithImageData(reinterpret_cast<const uint8_t*>(png.data()), cut)) << cut;
+        EXPECT_TRUE(broken.isEmpty());
+    }
+    Image none;
+    EXPECT_FALSE(none.initWithImageFile("no-such.png"));
+}

@@ -1,0 +1,237 @@
+// Pixels of the offscreen renderer at chosen points: what each drawing node must put on the screen.
+#include "../DrawingTest.h"
+
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+const Color4B kWhite(255, 255, 255, 255), kBlack(0, 0, 0, 255), kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255),
+    kGreen(0, 255, 0, 255);
+}
+
+TEST_F(DrawingTest, SpriteSitsOnItsAnchorWithTintAndCascadedOpacity) {
+    paintSolid("white.png", 20, 20, kWhite);
+    auto* tinted = Sprite::create("white.png");
+    tinted->setPosition(Vec2(100, 100)); // centred: covers 90..110
+    tinted->setColor(Color3B(255, 0, 0));
+    scene->addChild(tinted);
+
+    auto* fading = Node::create();
+    fading->setCascadeOpacityEnabled(true);
+    fading->setOpacity(128);
+    scene->addChild(fading);
+    auto* halfShown = Sprite::create("white.png");
+    halfShown->setPosition(Vec2(200, 100));
+    fading->addChild(halfShown);
+
+    auto* notCascading = Node::create();
+    notCascading->setOpacity(128);
+    scene->addChild(notCascading);
+    auto* fullyShown = Sprite::create("white.png");
+    fullyShown->setPosition(Vec2(300, 100));
+    notCascading->addChild(fullyShown);
+    draw();
+
+    EXPECT_TRUE(near(at(91, 91), kRed));
+    EXPECT_TRUE(near(at(109, 109), kRed));
+    EXPECT_TRUE(near(at(111, 100), kBlack));
+    EXPECT_TRUE(near(at(200, 100), Color4B(128, 128, 128, 255)));
+    EXPECT_TRUE(near(at(300, 100), kWhite));
+}
+
+TEST_F(DrawingTest, LaterZOrderDrawsOnTopAndReorderingSwapsThem) {
+    paintSolid("red.png", 40, 40, kRed);
+    paintSolid("blue.png", 40, 40, kBlue);
+    auto* red = Sprite::create("red.png");
+    auto* blue = Sprite::create("blue.png");
+    red->setPosition(Vec2(270, 480));
+    blue->setPosition(Vec2(280, 480));
+    scene->addChild(red, 1);
+    scene->addChild(blue, 0);
+    draw();
+    EXPECT_TRUE(near(at(275, 480), kRed));
+    scene->reorderChild(blue, 2);
+    draw();
+    EXPECT_TRUE(near(at(275, 480), kBlue));
+}
+
+TEST_F(DrawingTest, FlipAndRotationTurnThePicture) {
+    // Left half red, right half blue; top half of the right side green, to tell up from down.
+    paint("halves.png", 40, 20, [](int x, int y) { return x < 20 ? kRed : (y < 10 ? kGreen : kBlue); });
+    struct Case {
+        bool flipX, flipY;
+        float rotation;
+        Vec2 probe;
+        Color4B want;
+    } cases[] = {
+        {false, false, 0, {260, 480}, kRed},  {false, false, 0, {280, 485}, kGreen}, {false, false, 0, {280, 475}, kBlue},
+        {true, false, 0, {260, 485}, kGreen}, {true, false, 0, {280, 480}, kRed},    {false, true, 0, {280, 485}, kBlue},
+        // A quarter turn clockwise: the left half ends on top, the picture's top on the right.
+        {false, false, 90, {270, 490}, kRed}, {false, false, 90, {275, 470}, kGreen}, {false, false, 90, {265, 470}, kBlue},
+    };
+    auto* sprite = Sprite::create("halves.png");
+    sprite->setPosition(Vec2(270, 480));
+    scene->addChild(sprite);
+    for (const Case& c : cases) {
+        sprite->setFlippedX(c.flipX);
+        sprite->setFlippedY(c.flipY);
+        sprite->setRotation(c.rotation);
+        draw();
+        EXPECT_TRUE(near(at(c.probe.x, c.probe.y), c.want))
+            << "flip " << c.flipX << c.flipY << " rotation " << c.rotation << " at " << c.probe.x << "," << c.probe.y;
+    }
+}
+
+TEST_F(DrawingTest, NineSliceKeepsCornersAndStretchesTheRest) {
+    // 30 × 30: 10-pixel red corners, green edges, blue centre.
+    paint("panel.png", 30, 30, [](int x, int y) {
+        const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+        return edgeX && edgeY ? kRed : (edgeX || edgeY ? kGreen : kBlue);
+    });
+    auto* panel = Scale9Sprite::create("panel.png", Rect(10, 10, 10, 10));
+    panel->setPreferredSize(Size(200, 100));
+    panel->setPosition(Vec2(270, 480)); // covers x 170..370, y 430..530
+    scene->addChild(panel);
+    draw();
+    EXPECT_TRUE(near(at(175, 435), kRed));   // bottom-left corner
+    EXPECT_TRUE(near(at(365, 525), kRed));   // top-right corner
+    EXPECT_TRUE(near(at(182, 435), kGreen)); // past the corner's 10 points: the bottom edge
+    EXPECT_TRUE(near(at(175, 442), kGreen)); // the left edge
+    EXPECT_TRUE(near(at(270, 480), kBlue));
+    EXPECT_TRUE(near(at(168, 480), kBlack));
+
+    // Smaller than its corners: the corners shrink and still meet.
+    panel->setPreferredSize(Size(10, 10));
+    draw();
+    EXPECT_TRUE(near(at(267, 477), kRed));
+    EXPECT_TRUE(near(at(273, 483), kRed));
+}
+
+TEST_F(DrawingTest, ClippingNodeShowsChildrenOnlyInsideItsStencil) {
+    paintSolid("white.png", 200, 200, kWhite);
+    auto* stencil = Node::create();
+    stencil->setContentSize(Size(50, 50));
+    stencil->setPosition(Vec2(26, 26));
+    auto* clip = ClippingNode::create(stencil);
+    clip->setPosition(Vec2(100, 100)); // the window is 126..176 in both axes
+    scene->addChild(clip);
+    auto* picture = Sprite::create("white.png");
+    picture->setPosition(Vec2(50, 50));
+    clip->addChild(picture);
+    draw();
+    EXPECT_TRUE(near(at(127, 127), kWhite));
+    EXPECT_TRUE(near(at(175, 175), kWhite));
+    EXPECT_TRUE(near(at(124, 150), kBlack));
+    EXPECT_TRUE(near(at(150, 178), kBlack));
+    EXPECT_TRUE(near(at(0.5f, 0.5f), kBlack));
+}
+
+TEST_F(DrawingTest, ProgressBarFillsFromTheLeft) {
+    paintSolid("bar.png", 100, 10, kWhite);
+    auto* bar = ProgressTimer::create(Sprite::create("bar.png"));
+    bar->setPosition(Vec2(270, 480)); // x 220..320
+    scene->addChild(bar);
+    bar->setPercentage(50);
+    draw();
+    EXPECT_TRUE(near(at(222, 480), kWhite));
+    EXPECT_TRUE(near(at(268, 480), kWhite));
+    EXPECT_TRUE(near(at(272, 480), kBlack));
+    bar->setPercentage(0);
+    draw();
+    EXPECT_TRUE(near(at(222, 480), kBlack));
+    bar->setPercentage(150); // clamped to a full bar
+    draw();
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 100);
+    EXPECT_TRUE(near(at(318, 480), kWhite));
+}
+
+TEST_F(DrawingTest, MissingPictureDrawsAMagentaFrameAndIsReportedOnce) {
+    const size_t before = TextureCache::getInstance()->getMissingCount();
+    auto* a = Sprite::create("nowhere/missing.png");
+    auto* b = Sprite::create("nowhere/missing.png");
+    EXPECT_TRUE(a->isMissing());
+    EXPECT_EQ(a->getContentSize().width, 64);
+    a->setPosition(Vec2(100, 100)); // frame from 68 to 132
+    b->setPosition(Vec2(300, 300));
+    scene->addChild(a);
+    scene->addChild(b);
+    draw();
+    EXPECT_EQ(TextureCache::getInstance()->getMissingCount(), before + 1);
+    EXPECT_TRUE(near(at(68.5f, 100), Color4B(255, 0, 255, 255)));
+    EXPECT_TRUE(near(at(100, 131.5f), Color4B(255, 0, 255, 255)));
+}
+
+namespace {
+// How many pixels inside the rectangle are close to the colour.
+int countNear(OffscreenView* view, const Rect& r, const Color4B& c) {
+    int n = 0;
+    for (int y = static_cast<int>(r.origin.y); y < static_cast<int>(r.origin.y + r.size.height); ++y)
+        for (int x = static_cast<int>(r.origin.x); x < static_cast<int>(r.origin.x + r.size.width); ++x)
+            if (near(view->getPixelAt(Vec2(x + 0.5f, y + 0.5f)), c, 40)) ++n;
+    return n;
+}
+} // namespace
+
+TEST_F(DrawingTest, KoreanLabelWithAndWithoutOutline) {
+    auto* background = LayerColor::create(Color4B(255, 0, 0, 255));
+    scene->addChild(background, -1);
+    auto* label = Label::createWithTTF("달리기 한판!", "font/BM-HANNA.ttf", 40);
+    label->setPosition(Vec2(270, 480));
+    scene->addChild(label);
+    draw();
+    const Rect box = label->getBoundingBox();
+    ASSERT_GT(box.size.width, 100);
+    const int glyphs = countNear(view, box, kWhite);
+    EXPECT_GT(glyphs, 200) << "the Korean glyphs are drawn";
+    EXPECT_EQ(countNear(view, box, kBlack), 0);
+
+    label->enableOutline(Color4B(0, 0, 0, 255), 3);
+    draw();
+    const Rect outlined = label->getBoundingBox();
+    EXPECT_FLOAT_EQ(outlined.size.width, box.size.width + 6);
+    EXPECT_GT(countNear(view, outlined, kBlack), 200) << "an outline rings the glyphs";
+    EXPECT_GT(countNear(view, outlined, kWhite), glyphs / 2) << "the glyphs stay on top of their outline";
+}
+
+TEST_F(DrawingTest, LabelRendersOnlyWhenTextOrStyleChange) {
+    auto* label = Label::createWithTTF("0", "font/BM-HANNA.ttf", 20);
+    scene->addChild(label);
+    draw();
+    const unsigned rendered = label->getRenderCount();
+    frames(5);
+    label->setString("0");
+    label->setTextColor(Color4B::WHITE);
+    draw();
+    EXPECT_EQ(label->getRenderCount(), rendered);
+    label->setString("12");
+    EXPECT_GT(label->getContentSize().width, 0); // measured at once, before any drawing
+    EXPECT_EQ(label->getRenderCount(), rendered + 1);
+    draw();
+    EXPECT_EQ(label->getRenderCount(), rendered + 1);
+}
+
+TEST_F(DrawingTest, LabelBreaksLinesAtNewlinesAndAtItsWidth) {
+    auto* label = Label::createWithTTF("첫 줄\n둘째 줄", "font/BMDOHYEON_ttf.ttf", 18);
+    EXPECT_EQ(label->getLines(), (std::vector<std::string>{"첫 줄", "둘째 줄"}));
+
+    label->setString("훈련을 하면 능력치가 오르고 경기장에서 더 빨리 달릴 수 있습니다");
+    label->setDimensions(120, 0);
+    ASSERT_GT(label->getLines().size(), 2u);
+    for (const auto& line : label->getLines()) EXPECT_NE(line.back(), ' ');
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 120);
+
+    // A word wider than the line breaks between letters instead of running over.
+    label->setString("가나다라마바사아자차카타파하가나다라마바사");
+    label->setDimensions(60, 0);
+    EXPECT_GT(label->getLines().size(), 3u);
+
+    // A fixed box keeps its size whatever the text.
+    label->setDimensions(200, 50);
+    EXPECT_EQ(label->getContentSize(), Size(200, 50));
+}
