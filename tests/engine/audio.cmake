@@ -1,0 +1,11 @@
+# The audio engine: its requests through the recording backend, and the SDL2_mixer backend on SDL's dummy
+# audio driver with the game's own sound files.
+runner_add_test(engine_audio_tests LABEL unit
+    SOURCES
+        platform/AudioEngineTest.cpp
+        platform/AudioMixerBackendTest.cpp
+    LIBS engine)
+target_compile_definitions(engine_audio_tests PRIVATE AUDIO_TEST_RESOURCE_DIR="${RUNNER_RESOURCE_DIR}")
+if(TARGET resources_sounds)
+    add_dependencies(engine_audio_tests resources_sounds)
+endif()
