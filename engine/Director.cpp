@@ -245,6 +245,7 @@ void Director::purge() {
 void Director::reset() {
     purge();
     _scheduler->unscheduleAll();
+    _scheduler->clearMainThreadQueue();
     _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
     _eventDispatcher->setEnabled(true);

@@ -123,6 +123,15 @@ void Scheduler::performFunctionInMainThread(std::function<void()> func) {
     _mainThreadFunctions.push_back(std::move(func));
 }
 
+void Scheduler::clearMainThreadQueue() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_mainThreadMutex);
+        dropped.swap(_mainThreadFunctions);
+    }
+    // Destroyed outside the lock: a function may hold the last reference to something with its own teardown.
+}
+
 void Scheduler::purge() {
     auto deadUpdate = [](const std::shared_ptr<UpdateEntry>& e) { return e->dead; };
     auto deadTimer = [](const std::shared_ptr<TimerEntry>& e) { return e->dead; };

@@ -53,6 +53,8 @@ public:
 
     // Runs `func` on the main thread at the start of the next update. Safe from any thread.
     void performFunctionInMainThread(std::function<void()> func);
+    // Drops the queued functions without running them (a director reset: they belong to the old world).
+    void clearMainThreadQueue();
 
     // Multiplies every dt; 1 by default.
     void setTimeScale(float scale) { _timeScale = scale; }

@@ -20,6 +20,7 @@
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
 #include "engine/io/Image.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
