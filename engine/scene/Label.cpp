@@ -14,20 +14,36 @@ namespace engine {
 
 namespace {
 
-// Open fonts by (file, pixel size). Fonts stay open for the life of the process: a game uses a handful.
+// Open fonts by (file, pixel size). Fonts stay open while the process runs (a game uses a handful) and are
+// closed at exit.
+class FontCache {
+public:
+    ~FontCache() {
+        for (auto& entry : _fonts)
+            if (entry.second) TTF_CloseFont(entry.second);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+    TTF_Font* open(const std::string& fontFile, int size) {
+        auto key = std::make_pair(fontFile, size);
+        auto it = _fonts.find(key);
+        if (it != _fonts.end()) return it->second;
+        if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+        std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+        TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
+        if (!font && _reported.insert(fontFile).second)
+            std::fprintf(stderr, "engine: font %s %s\n", fontFile.c_str(), path.empty() ? "not found" : "cannot be opened");
+        _fonts[key] = font;
+        return font;
+    }
+
+private:
+    std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
+    std::set<std::string> _reported;
+};
+
 TTF_Font* openFont(const std::string& fontFile, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static std::set<std::string> reported;
-    auto key = std::make_pair(fontFile, size);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
-    TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
-    if (!font && reported.insert(fontFile).second)
-        std::fprintf(stderr, "engine: font %s %s\n", fontFile.c_str(), path.empty() ? "not found" : "cannot be opened");
-    fonts[key] = font;
-    return font;
+    static FontCache cache;
+    return cache.open(fontFile, size);
 }
 
 // Length in bytes of the UTF-8 sequence that starts with `lead` (1 for a stray byte, so a walk always moves).

@@ -235,3 +235,24 @@ TEST_F(DrawingTest, LabelBreaksLinesAtNewlinesAndAtItsWidth) {
     label->setDimensions(200, 50);
     EXPECT_EQ(label->getContentSize(), Size(200, 50));
 }
+
+TEST_F(DrawingTest, FrameAnimationShowsEachPictureForItsDelay) {
+    paintSolid("frame1.png", 10, 10, kRed);
+    paintSolid("frame2.png", 10, 10, kGreen);
+    paintSolid("frame3.png", 10, 10, kBlue);
+    auto* sprite = Sprite::create("frame1.png");
+    sprite->setPosition(Vec2(50, 50));
+    scene->addChild(sprite);
+    sprite->runAction(Animate::create(Animation::create({"frame1.png", "frame2.png", "frame3.png"}, 0.1f)));
+    std::vector<Color4B> seen;
+    for (int i = 0; i < 20; ++i) {
+        draw();
+        seen.push_back(at(50, 50));
+    }
+    // 0.1 s is six frames of 1/60 s.
+    EXPECT_TRUE(near(seen[2], kRed));
+    EXPECT_TRUE(near(seen[8], kGreen));
+    EXPECT_TRUE(near(seen[14], kBlue));
+    EXPECT_TRUE(near(seen[19], kBlue));
+    EXPECT_EQ(sprite->getFileName(), "frame3.png");
+}
