@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ApiService.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+
+// The API over HTTP: POST one JSON document to /protocolTest.api, one JSON document back, always with status
+// 200 and a JSON body (refusals are resultCode 0, never an HTTP error). Runs on its own threads; the game
+// embeds it on loopback, runner-server runs it alone.
+class ApiServer {
+public:
+    static constexpr const char* kPath = "/protocolTest.api";
+    static constexpr int kDefaultPort = 8743;
+
+    explicit ApiServer(ApiService& service);
+    ~ApiServer();
+    ApiServer(const ApiServer&) = delete;
+    ApiServer& operator=(const ApiServer&) = delete;
+
+    // Binds and starts serving in the background. Port 0 picks a free one (see port()). False when the
+    // address cannot be bound.
+    bool start(const std::string& host, int port);
+    int port() const { return _port; }
+    // Stops accepting, finishes the requests in progress, joins the threads.
+    void stop();
+
+private:
+    ApiService& _service;
+    std::unique_ptr<httplib::Server> _http;
+    std::thread _thread;
+    int _port = 0;
+};
+
+} // namespace server

@@ -1,0 +1,320 @@
+#include "ApiService.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+
+namespace server {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+namespace {
+
+constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+
+// A float as the shortest decimal that reads back as the same float, so 0.1f goes out as 0.1 and the
+// client's double-to-float narrowing gives exactly the stored value.
+void writeFloat(Writer& w, float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
+    *result.ptr = '\0';
+    w.Double(std::strtod(buffer, nullptr));
+}
+
+void key(Writer& w, const char* name) { w.Key(name); }
+
+void writeMember(Writer& w, const Member& m) {
+    w.StartObject();
+    key(w, "memberUID"); w.Int64(m.memberUID);
+    key(w, "memberGrade"); w.Int(m.memberGrade);
+    key(w, "nickname"); w.String(m.nickname.c_str(), static_cast<rapidjson::SizeType>(m.nickname.size()));
+    key(w, "cash"); w.Int(m.cash);
+    key(w, "gold"); w.Int64(m.gold);
+    key(w, "gender"); w.Int(m.gender);
+    key(w, "acceleration"); writeFloat(w, m.acceleration);
+    key(w, "maxSpeed"); writeFloat(w, m.maxSpeed);
+    key(w, "endurance"); writeFloat(w, m.endurance);
+    key(w, "boosterDuration"); writeFloat(w, m.boosterDuration);
+    key(w, "skinID"); w.Int(m.skinID);
+    key(w, "shirtsID"); w.Int(m.shirtsID);
+    key(w, "pantsID"); w.Int(m.pantsID);
+    key(w, "hairID"); w.Int(m.hairID);
+    key(w, "faceID"); w.Int(m.faceID);
+    key(w, "headID"); w.Int(m.headID);
+    key(w, "decoID"); w.Int(m.decoID);
+    key(w, "trainingTotalTime"); w.Int64(m.trainingTotalTime);
+    key(w, "trainingAddTime"); w.Int64(m.trainingAddTime);
+    key(w, "trainingFinishTime"); w.Int64(m.trainingFinishTime);
+    key(w, "trainingUpdateTime"); w.Int64(m.trainingUpdateTime);
+    key(w, "trainingTouchSeconds"); writeFloat(w, m.trainingTouchSeconds);
+    key(w, "trainingTicketTime"); w.Int(m.trainingTicketTime);
+    key(w, "boosterMax"); w.Int(m.boosterMax);
+    key(w, "boosterCurrent"); w.Int(m.boosterCurrent);
+    key(w, "boostBoosterStartTime"); w.Int64(m.boostBoosterStartTime);
+    key(w, "boostBoosterFinishTime"); w.Int64(m.boostBoosterFinishTime);
+    key(w, "attendance"); w.Int(m.attendance);
+    key(w, "attendanceReward"); w.Int(m.attendanceReward);
+    key(w, "goldMedalCount"); w.Int(m.goldMedalCount);
+    key(w, "silverMedalCount"); w.Int(m.silverMedalCount);
+    key(w, "bronzeMedalCount"); w.Int(m.bronzeMedalCount);
+    key(w, "reserveTime1"); w.Int64(m.reserveTime1);
+    key(w, "reserveTime2"); w.Int64(m.reserveTime2);
+    key(w, "reserveTime3"); w.Int64(m.reserveTime3);
+    key(w, "reserveTime4"); w.Int64(m.reserveTime4);
+    key(w, "reserveTime5"); w.Int64(m.reserveTime5);
+    w.EndObject();
+}
+
+void writeString(Writer& w, const std::string& s) { w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
+
+// The client's table versions from the envelope; -1 where the request names none.
+void clientVersions(const rapidjson::Value* request, int32_t out[Tables::kCount]) {
+    for (int i = 0; i < Tables::kCount; ++i) out[i] = -1;
+    if (!request || !request->IsObject()) return;
+    auto it = request->FindMember("dataVersion");
+    if (it == request->MemberEnd() || !it->value.IsArray()) return;
+    for (const auto& e : it->value.GetArray()) {
+        if (!e.IsObject()) continue;
+        auto no = e.FindMember("dataNo"), version = e.FindMember("dataVersion");
+        if (no == e.MemberEnd() || version == e.MemberEnd() || !no->value.IsInt() || !version->value.IsInt()) continue;
+        const int n = no->value.GetInt();
+        if (n >= 1 && n <= Tables::kCount) out[n - 1] = version->value.GetInt();
+    }
+}
+
+// The envelope every request but the terms carries: the device, the API version and six table versions.
+bool envelopeIsWhole(const rapidjson::Value& doc) {
+    auto device = doc.FindMember("deviceID"), api = doc.FindMember("apiVersion"), data = doc.FindMember("dataVersion");
+    if (device == doc.MemberEnd() || !device->value.IsString()) return false;
+    if (api == doc.MemberEnd() || !api->value.IsString()) return false;
+    if (data == doc.MemberEnd() || !data->value.IsArray()) return false;
+    for (const auto& e : data->value.GetArray()) {
+        if (!e.IsObject()) return false;
+        auto no = e.FindMember("dataNo"), version = e.FindMember("dataVersion");
+        if (no == e.MemberEnd() || version == e.MemberEnd() || !no->value.IsInt() || !version->value.IsInt())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Context::saveMember() { return store.updateMember(member); }
+
+ApiService::ApiService(Store& store, const Tables& tables, ServiceOptions options, Clock clock)
+    : _store(store), _tables(tables), _options(std::move(options)), _clock(std::move(clock)) {
+    registerAccountOperations(*this);
+    registerEquipmentOperations(*this);
+    registerTrainingOperations(*this);
+    registerStoreOperations(*this);
+}
+
+void ApiService::addMemberOperation(const std::string& name, Handler handler) {
+    _operations[name] = Operation{std::move(handler), true};
+}
+
+void ApiService::addOpenOperation(const std::string& name, Handler handler) {
+    _operations[name] = Operation{std::move(handler), false};
+}
+
+std::string ApiService::refusal(const std::string& message) { return answer(Outcome::refuse(message), nullptr, nullptr); }
+
+std::string ApiService::handle(std::string_view body) {
+    if (body.size() > kMaxRequestBytes) return refusal(text::kTooLarge);
+    rapidjson::Document doc;
+    doc.Parse(body.data(), body.size());
+    if (doc.HasParseError() || !doc.IsObject()) return refusal(text::kMalformed);
+    auto protocol = doc.FindMember("requestProtocol");
+    if (protocol == doc.MemberEnd() || !protocol->value.IsString()) return refusal(text::kMalformed);
+    auto op = _operations.find(std::string(protocol->value.GetString(), protocol->value.GetStringLength()));
+    if (op == _operations.end()) return refusal(text::kUnknownProtocol);
+    const bool isTerms = op->first == "protocolTermsR";
+    if (isTerms ? !(doc.HasMember("apiVersion") && doc["apiVersion"].IsString()) : !envelopeIsWhole(doc))
+        return refusal(text::kMalformed);
+
+    Request in(doc);
+    Context context{in, _store, _tables, _options, _clock()};
+    _store.begin();
+    Outcome outcome;
+    try {
+        if (op->second.needsMember) {
+            const int64_t memberUID = in.int64("memberUID");
+            const std::string device = in.string("deviceID");
+            if (!in.ok()) {
+                _store.rollback();
+                return refusal(text::kMalformed);
+            }
+            auto member = _store.findMember(memberUID);
+            // Only the device the member logged in with may act for him.
+            if (!member || member->accountID != device) {
+                _store.rollback();
+                return refusal(text::kNotYourAccount);
+            }
+            context.member = std::move(*member);
+            context.hasMember = true;
+        }
+        outcome = op->second.handler(context);
+        if (outcome.resultCode == 1 && !in.ok()) outcome = Outcome::refuse(text::kMalformed);
+    } catch (const std::exception&) {
+        outcome = Outcome::refuse(text::kStorageFailed);
+    }
+    if (outcome.resultCode != 1) {
+        _store.rollback();
+        return answer(outcome, &context, &doc);
+    }
+
+    // The collections the answer carries are read inside the transaction, so they match what it committed.
+    std::vector<MemberEquip> equip;
+    std::vector<MemberQuest> quests;
+    std::vector<MemberArena> arenas;
+    std::vector<MemberMail> mails;
+    std::vector<std::string> ticker;
+    if (context.hasMember) {
+        const int64_t uid = context.member.memberUID;
+        if (context.sendEquip) equip = _store.listEquip(uid);
+        if (context.sendQuests) quests = _store.listQuests(uid);
+        if (context.sendArenas) arenas = _store.listArenas(uid);
+        if (context.sendMails) mails = _store.listMails(uid, context.now);
+    }
+    if (context.sendTicker) ticker = _store.listTicker();
+    if (!_store.commit()) return refusal(text::kStorageFailed);
+
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    key(w, "resultCode"); w.Int(1);
+    key(w, "resultMessage"); w.String("");
+    key(w, "currentTimeAtServer"); w.Int64(context.now);
+    if (context.hasMember && context.sendMember) {
+        key(w, "memberData");
+        writeMember(w, context.member);
+    }
+    const int64_t uid = context.member.memberUID;
+    if (context.sendMails) {
+        key(w, "listMemberMail");
+        w.StartArray();
+        for (const auto& m : mails) {
+            w.StartObject();
+            key(w, "mailUID"); w.Int64(m.mailUID);
+            key(w, "recvMemberUID"); w.Int64(m.recvMemberUID);
+            key(w, "sendMemberUID"); w.Int64(m.sendMemberUID);
+            key(w, "sendNickname"); writeString(w, m.sendNickname);
+            key(w, "message"); writeString(w, m.message);
+            key(w, "giftType"); w.Int(m.giftType);
+            key(w, "amount"); w.Int(m.amount);
+            key(w, "reserveInt"); w.Int(m.reserveInt);
+            key(w, "reserveLong"); w.Int64(m.reserveLong);
+            key(w, "reserveString"); writeString(w, m.reserveString);
+            // Whole days left, rounded up: a mail that expires later today shows 1.
+            key(w, "expiredate"); w.Int(static_cast<int32_t>((m.expireAt - context.now + kDayMs - 1) / kDayMs));
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (context.sendTicker) {
+        key(w, "listTickerList");
+        w.StartArray();
+        int idx = 1;
+        for (const auto& message : ticker) {
+            w.StartObject();
+            key(w, "idx"); w.Int(idx++);
+            key(w, "message"); writeString(w, message);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (context.sendArenas) {
+        key(w, "listMemberArena");
+        w.StartArray();
+        for (const auto& a : arenas) {
+            w.StartObject();
+            key(w, "memberUID"); w.Int64(uid);
+            key(w, "arenaID"); w.Int(a.arenaID);
+            key(w, "ticket"); w.Int(a.ticket);
+            key(w, "record"); w.Int64(a.record);
+            key(w, "goldMedalCount"); w.Int(a.goldMedalCount);
+            key(w, "silverMedalCount"); w.Int(a.silverMedalCount);
+            key(w, "bronzeMedalCount"); w.Int(a.bronzeMedalCount);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (context.sendEquip) {
+        key(w, "listMemberEquip");
+        w.StartArray();
+        for (const auto& e : equip) {
+            w.StartObject();
+            key(w, "memberUID"); w.Int64(uid);
+            key(w, "equipID"); w.Int(e.equipID);
+            key(w, "level"); w.Int(e.level);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (context.sendQuests) {
+        key(w, "listMemberQuest");
+        w.StartArray();
+        for (const auto& q : quests) {
+            w.StartObject();
+            key(w, "questID"); w.Int(q.questID);
+            key(w, "progress"); w.Int(q.progress);
+            key(w, "state"); w.Int(q.state);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    // Tables the client lacks: its version is older than ours.
+    int32_t versions[Tables::kCount];
+    clientVersions(&doc, versions);
+    bool anyTable = false;
+    for (int n = 1; n <= Tables::kCount; ++n) anyTable = anyTable || versions[n - 1] < _tables.version(n);
+    if (anyTable && !isTerms) {
+        key(w, "dataVersion");
+        w.StartArray();
+        for (int n = 1; n <= Tables::kCount; ++n) {
+            w.StartObject();
+            key(w, "dataNo"); w.Int(n);
+            key(w, "dataVersion"); w.Int(_tables.version(n));
+            w.EndObject();
+        }
+        w.EndArray();
+        for (int n = 1; n <= Tables::kCount; ++n)
+            if (versions[n - 1] < _tables.version(n)) {
+                key(w, Tables::jsonKey(n));
+                w.RawValue(_tables.json(n).c_str(), _tables.json(n).size(), rapidjson::kArrayType);
+            }
+    }
+    for (const auto& [name, value] : context.extras) {
+        w.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int32_t>) w.Int(v);
+                else if constexpr (std::is_same_v<T, int64_t>) w.Int64(v);
+                else if constexpr (std::is_same_v<T, double>) w.Double(v);
+                else writeString(w, v);
+            },
+            value);
+    }
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string ApiService::answer(const Outcome& outcome, Context* context, const rapidjson::Value*) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    key(w, "resultCode"); w.Int(outcome.resultCode);
+    key(w, "resultMessage"); writeString(w, outcome.resultMessage);
+    key(w, "currentTimeAtServer"); w.Int64(context ? context->now : _clock());
+    if (context)
+        for (const auto& [name, value] : context->extras)
+            if (const auto* s = std::get_if<std::string>(&value)) {
+                w.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+                writeString(w, *s);
+            }
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+} // namespace server

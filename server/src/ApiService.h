@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Request.h"
+#include "Store.h"
+#include "Tables.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+// Texts the player reads when a request is refused.
+namespace text {
+inline constexpr const char* kMalformed = "잘못된 요청입니다.";
+inline constexpr const char* kTooLarge = "요청이 너무 큽니다.";
+inline constexpr const char* kUnknownProtocol = "알 수 없는 요청입니다.";
+inline constexpr const char* kNotYourAccount = "계정 정보가 올바르지 않습니다.\n다시 로그인해 주세요.";
+inline constexpr const char* kStorageFailed = "일시적인 오류입니다.\n잠시 후 다시 시도해 주세요.";
+inline constexpr const char* kNotEnoughGold = "골드가 부족합니다.";
+inline constexpr const char* kNotEnoughCash = "보석이 부족합니다.";
+} // namespace text
+
+struct ServiceOptions {
+    // Logins from an older app are told to update (resultCode 2).
+    std::string minimumAppVersion = "0.1.1";
+    std::string downloadURL = "market://details?id=com.studio.runner";
+};
+
+// What one request may do and what its answer carries. A handler reads its keys through `in`, acts on
+// `member` (loaded and checked for the device before it runs) through `store`, says what the answer
+// carries, and returns its result code with a message for the player. The request's transaction commits
+// only on result 1.
+struct Context {
+    Context(Request& request, Store& s, const Tables& t, const ServiceOptions& o, int64_t time)
+        : in(request), store(s), tables(t), options(o), now(time) {}
+
+    Request& in;
+    Store& store;
+    const Tables& tables;
+    const ServiceOptions& options;
+    int64_t now; // server time, ms
+
+    Member member;          // the acting member (after the login: the one logged in)
+    bool hasMember = false;
+
+    // Collections to send back, read from the store just before the commit.
+    bool sendMember = true, sendEquip = false, sendQuests = false, sendArenas = false, sendMails = false,
+         sendTicker = false;
+    // Data tables to send regardless of the client's versions (the login sends what the client lacks).
+    bool sendTables = false;
+    // Further top-level keys, in order.
+    using Extra = std::variant<int32_t, int64_t, double, std::string>;
+    std::vector<std::pair<std::string, Extra>> extras;
+
+    // Saves the member row; false (storage failure) makes the handler's caller answer kStorageFailed.
+    bool saveMember();
+};
+
+struct Outcome {
+    int32_t resultCode = 1;
+    std::string resultMessage;
+    static Outcome ok() { return {1, ""}; }
+    static Outcome refuse(std::string message) { return {0, std::move(message)}; }
+};
+
+using Handler = std::function<Outcome(Context&)>;
+
+// The API: one JSON document in, one out. Never throws; every failure is an answer with resultCode 0.
+class ApiService {
+public:
+    using Clock = std::function<int64_t()>;
+    static constexpr size_t kMaxRequestBytes = 64 * 1024;
+
+    ApiService(Store& store, const Tables& tables, ServiceOptions options, Clock clock);
+
+    std::string handle(std::string_view body);
+
+    // Operations that act for a member (checked against the request's device first).
+    void addMemberOperation(const std::string& name, Handler handler);
+    // Operations without a member: the login, the terms.
+    void addOpenOperation(const std::string& name, Handler handler);
+
+    int64_t now() const { return _clock(); }
+
+private:
+    struct Operation {
+        Handler handler;
+        bool needsMember;
+    };
+    std::string answer(const Outcome& outcome, Context* context, const rapidjson::Value* request);
+    std::string refusal(const std::string& message);
+
+    Store& _store;
+    const Tables& _tables;
+    ServiceOptions _options;
+    Clock _clock;
+    std::map<std::string, Operation> _operations;
+};
+
+// Every operation of the game, registered by area.
+void registerAccountOperations(ApiService& service);
+void registerEquipmentOperations(ApiService& service);
+void registerTrainingOperations(ApiService& service);
+void registerStoreOperations(ApiService& service);
+
+} // namespace server

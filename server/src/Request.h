@@ -1,0 +1,34 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+// Reads the keys of one request object. A key that is missing or has the wrong JSON type marks the request
+// as malformed (the first such key is remembered) and reads as 0 or "", so a handler reads everything it
+// needs, then checks ok() once before acting.
+class Request {
+public:
+    explicit Request(const rapidjson::Value& object) : _object(object) {}
+
+    int32_t int32(const char* key);
+    int64_t int64(const char* key);
+    std::string string(const char* key);
+    bool has(const char* key) const { return _object.IsObject() && _object.HasMember(key); }
+    const rapidjson::Value* find(const char* key) const;
+
+    bool ok() const { return _badKey.empty(); }
+    const std::string& badKey() const { return _badKey; }
+
+private:
+    void bad(const char* key) {
+        if (_badKey.empty()) _badKey = key;
+    }
+    const rapidjson::Value& _object;
+    std::string _badKey;
+};
+
+} // namespace server

@@ -1,0 +1,151 @@
+#include "Rules.h"
+
+#include <algorithm>
+
+namespace server::rules {
+
+Member newMember(int64_t now) {
+    Member m;
+    m.memberGrade = 0;
+    m.cash = 30;
+    m.gold = 1000;
+    m.gender = -1;
+    // Abilities in the race's units: speed gained per tap, top speed (points per 1/60 s), gold bonus,
+    // booster seconds.
+    m.acceleration = 0.5f;
+    m.maxSpeed = 12.0f;
+    m.endurance = 0.0f;
+    m.boosterDuration = 3.0f;
+    // The default look: the first colours; hair and face come with the registration.
+    m.skinID = -1;
+    m.shirtsID = -1;
+    m.pantsID = -1;
+    m.hairID = -1;
+    m.faceID = -1;
+    m.headID = -1;
+    m.decoID = -1;
+    m.trainingTotalTime = -1;
+    m.trainingAddTime = 0;
+    m.trainingFinishTime = -1;
+    m.trainingUpdateTime = now;
+    m.trainingTouchSeconds = 1.0f;
+    m.trainingTicketTime = 0;
+    m.boosterMax = 100;
+    m.boosterCurrent = 0;
+    m.boostBoosterStartTime = -1;
+    m.boostBoosterFinishTime = -1;
+    m.attendance = 0;
+    m.attendanceReward = 0;
+    m.createdAt = now;
+    return m;
+}
+
+int32_t levelFactor(int32_t level) {
+    if (level <= 100) return 1;
+    if (level <= 500) return 4;
+    if (level <= 1000) return 8;
+    if (level <= 2000) return 16;
+    return 32;
+}
+
+int64_t priceGoldOfLevel(const EquipRow& row, int32_t ownedLevel) {
+    if (ownedLevel <= 0) return row.priceGold;
+    return row.priceGold + static_cast<int64_t>(levelFactor(ownedLevel)) * row.addPriceGoldPerLevel * ownedLevel;
+}
+
+int64_t priceCashOfLevel(const EquipRow& row, int32_t ownedLevel) {
+    if (ownedLevel <= 0) return row.priceCash;
+    return row.priceCash + static_cast<int64_t>(ownedLevel) * row.addPriceCashPerLevel;
+}
+
+bool isValidNickname(const std::string& nickname) {
+    int weight = 0;
+    size_t i = 0;
+    if (nickname.empty()) return false;
+    while (i < nickname.size()) {
+        const auto c = static_cast<unsigned char>(nickname[i]);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            weight += 1;
+            i += 1;
+            continue;
+        }
+        // A Hangul syllable, U+AC00 … U+D7A3, is three bytes: 0xEA 0xB0 0x80 … 0xED 0x9E 0xA3.
+        if (c >= 0xEA && c <= 0xED && i + 2 < nickname.size()) {
+            const auto c1 = static_cast<unsigned char>(nickname[i + 1]), c2 = static_cast<unsigned char>(nickname[i + 2]);
+            if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80) {
+                const uint32_t code = ((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F);
+                if (code >= 0xAC00 && code <= 0xD7A3) {
+                    weight += 2;
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+        return false;
+    }
+    return weight <= 12;
+}
+
+int32_t ownedLevel(Context& context, int32_t equipID) {
+    for (const auto& e : context.store.listEquip(context.member.memberUID))
+        if (e.equipID == equipID) return e.level;
+    return 0;
+}
+
+bool grantItem(Context& context, int32_t equipID, int32_t level) {
+    const int32_t owned = ownedLevel(context, equipID);
+    context.sendEquip = true;
+    return context.store.putEquip(context.member.memberUID, MemberEquip{equipID, owned + std::max(1, level)});
+}
+
+int32_t advanceQuest(Context& context, int32_t questType, int32_t questSubType, int32_t amount) {
+    if (amount <= 0) return -1;
+    for (auto quest : context.store.listQuests(context.member.memberUID)) {
+        if (quest.state != 1) continue;
+        const QuestRow* row = context.tables.quest(quest.questID);
+        if (!row || row->questType != questType || row->questSubType != questSubType) continue;
+        const int64_t progress = std::min<int64_t>(static_cast<int64_t>(quest.progress) + amount, row->questGoal);
+        quest.progress = static_cast<int32_t>(progress);
+        const bool completed = quest.progress >= row->questGoal;
+        if (completed) quest.state = 2;
+        context.store.putQuest(context.member.memberUID, quest);
+        context.sendQuests = true;
+        return completed ? quest.questID : -1;
+    }
+    return -1;
+}
+
+bool payQuestReward(Context& context, MemberQuest quest) {
+    const QuestRow* row = context.tables.quest(quest.questID);
+    if (row) {
+        switch (row->rewardType) {
+        case 0:
+            context.member.gold += std::max(0, row->rewardAmount);
+            break;
+        case 1:
+            context.member.cash += std::max(0, row->rewardAmount);
+            break;
+        case 2:
+            if (context.tables.equip(row->rewardReserveInt) && !grantItem(context, row->rewardReserveInt, 1)) return false;
+            break;
+        default:
+            break;
+        }
+    }
+    quest.state = 3;
+    context.sendQuests = true;
+    return context.store.putQuest(context.member.memberUID, quest);
+}
+
+bool giveNextQuest(Context& context) {
+    const auto had = context.store.listQuests(context.member.memberUID);
+    for (const QuestRow& row : context.tables.quests()) {
+        const bool given = std::any_of(had.begin(), had.end(), [&](const MemberQuest& q) { return q.questID == row.questID; });
+        if (given) continue;
+        context.sendQuests = true;
+        return context.store.putQuest(context.member.memberUID, MemberQuest{row.questID, 0, 1});
+    }
+    return false;
+}
+
+} // namespace server::rules

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ApiService.h"
+
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+// Game rules shared by several operations. server/README.md states them for people.
+namespace rules {
+
+// A new runner: what the first login creates.
+Member newMember(int64_t now);
+
+// The gold-price step factor by owned level: 1 up to 100, 4 to 500, 8 to 1,000, 16 to 2,000, then 32.
+int32_t levelFactor(int32_t level);
+// What the next purchase (or level-up) of an item costs, with `ownedLevel` 0 when it is not owned yet.
+// The same formulas the game shows its prices with, in 64 bits so no table can overflow them.
+int64_t priceGoldOfLevel(const EquipRow& row, int32_t ownedLevel);
+int64_t priceCashOfLevel(const EquipRow& row, int32_t ownedLevel);
+
+// At most 6 Hangul syllables or 12 Latin letters and digits (a syllable counts as two), nothing else.
+bool isValidNickname(const std::string& nickname);
+
+// The member's owned level of an item, 0 when not owned.
+int32_t ownedLevel(Context& context, int32_t equipID);
+// Gives an item at `level`, or raises an owned one by `level`. False on a storage failure.
+bool grantItem(Context& context, int32_t equipID, int32_t level);
+
+// Counts `amount` towards the member's quest in progress when it is of this kind; returns the quest's id
+// when that completes it (state 2), else -1. Marks the quest list to be sent when anything changed.
+int32_t advanceQuest(Context& context, int32_t questType, int32_t questSubType, int32_t amount);
+// Pays a quest's reward: gold (rewardType 0), gems (1) or the item rewardReserveInt (2). Sets the quest to
+// state 3. False on a storage failure.
+bool payQuestReward(Context& context, MemberQuest quest);
+// Hands out the first quest of the table the member has not had yet (state 1). False when none is left.
+bool giveNextQuest(Context& context);
+
+} // namespace rules
+} // namespace server

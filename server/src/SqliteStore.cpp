@@ -1,0 +1,443 @@
+// The SQLite store: one connection, requests serialised by a mutex around BEGIN IMMEDIATE … COMMIT, every
+// statement prepared once and bound, the database in WAL mode with full syncs so a committed request
+// survives the process being killed.
+#include "Store.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <variant>
+
+namespace server {
+
+namespace {
+
+// The member row's columns, in one list used for the schema, the reads and the writes.
+using Field = std::variant<int32_t Member::*, int64_t Member::*, float Member::*, std::string Member::*>;
+struct Column {
+    const char* name;
+    Field field;
+};
+const Column kMemberColumns[] = {
+    {"account_type", &Member::accountType},
+    {"account_id", &Member::accountID},
+    {"member_grade", &Member::memberGrade},
+    {"nickname", &Member::nickname},
+    {"cash", &Member::cash},
+    {"gold", &Member::gold},
+    {"gender", &Member::gender},
+    {"acceleration", &Member::acceleration},
+    {"max_speed", &Member::maxSpeed},
+    {"endurance", &Member::endurance},
+    {"booster_duration", &Member::boosterDuration},
+    {"skin_id", &Member::skinID},
+    {"shirts_id", &Member::shirtsID},
+    {"pants_id", &Member::pantsID},
+    {"hair_id", &Member::hairID},
+    {"face_id", &Member::faceID},
+    {"head_id", &Member::headID},
+    {"deco_id", &Member::decoID},
+    {"training_total_time", &Member::trainingTotalTime},
+    {"training_add_time", &Member::trainingAddTime},
+    {"training_finish_time", &Member::trainingFinishTime},
+    {"training_update_time", &Member::trainingUpdateTime},
+    {"training_touch_seconds", &Member::trainingTouchSeconds},
+    {"training_ticket_time", &Member::trainingTicketTime},
+    {"booster_max", &Member::boosterMax},
+    {"booster_current", &Member::boosterCurrent},
+    {"boost_booster_start_time", &Member::boostBoosterStartTime},
+    {"boost_booster_finish_time", &Member::boostBoosterFinishTime},
+    {"attendance", &Member::attendance},
+    {"attendance_reward", &Member::attendanceReward},
+    {"last_attendance_date", &Member::lastAttendanceDate},
+    {"gold_medal_count", &Member::goldMedalCount},
+    {"silver_medal_count", &Member::silverMedalCount},
+    {"bronze_medal_count", &Member::bronzeMedalCount},
+    {"reserve_time1", &Member::reserveTime1},
+    {"reserve_time2", &Member::reserveTime2},
+    {"reserve_time3", &Member::reserveTime3},
+    {"reserve_time4", &Member::reserveTime4},
+    {"reserve_time5", &Member::reserveTime5},
+    {"platform_code", &Member::platformCode},
+    {"device_ctn", &Member::deviceCtn},
+    {"device_model", &Member::deviceModel},
+    {"os_version", &Member::osVersion},
+    {"app_version", &Member::appVersion},
+    {"created_at", &Member::createdAt},
+    {"last_login_at", &Member::lastLoginAt},
+};
+
+std::string memberColumnList() {
+    std::string list;
+    for (const Column& c : kMemberColumns) {
+        if (!list.empty()) list += ", ";
+        list += c.name;
+    }
+    return list;
+}
+
+std::string memberSchema() {
+    std::string sql = "CREATE TABLE IF NOT EXISTS members (member_uid INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const Column& c : kMemberColumns) {
+        sql += ", ";
+        sql += c.name;
+        sql += std::holds_alternative<std::string Member::*>(c.field) ? " TEXT NOT NULL DEFAULT ''"
+               : std::holds_alternative<float Member::*>(c.field)     ? " REAL NOT NULL DEFAULT 0"
+                                                                      : " INTEGER NOT NULL DEFAULT 0";
+    }
+    return sql + ")";
+}
+
+// Schema versions, applied in order inside one transaction at open. Add a step; never edit one.
+const char* const kMigrations[] = {
+    nullptr, // 1: members (built from the column list), below
+    "CREATE UNIQUE INDEX IF NOT EXISTS members_account ON members(account_type, account_id);"
+    "CREATE UNIQUE INDEX IF NOT EXISTS members_nickname ON members(nickname) WHERE nickname <> '';"
+    "CREATE TABLE IF NOT EXISTS member_equip (member_uid INTEGER NOT NULL, equip_id INTEGER NOT NULL,"
+    " level INTEGER NOT NULL, PRIMARY KEY (member_uid, equip_id));"
+    "CREATE TABLE IF NOT EXISTS member_quest (member_uid INTEGER NOT NULL, quest_id INTEGER NOT NULL,"
+    " progress INTEGER NOT NULL, state INTEGER NOT NULL, PRIMARY KEY (member_uid, quest_id));"
+    "CREATE TABLE IF NOT EXISTS member_arena (member_uid INTEGER NOT NULL, arena_id INTEGER NOT NULL,"
+    " ticket INTEGER NOT NULL, record INTEGER NOT NULL, gold_medal_count INTEGER NOT NULL,"
+    " silver_medal_count INTEGER NOT NULL, bronze_medal_count INTEGER NOT NULL, PRIMARY KEY (member_uid, arena_id));"
+    "CREATE TABLE IF NOT EXISTS member_mail (mail_uid INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " recv_member_uid INTEGER NOT NULL, send_member_uid INTEGER NOT NULL, send_nickname TEXT NOT NULL,"
+    " message TEXT NOT NULL, gift_type INTEGER NOT NULL, amount INTEGER NOT NULL, reserve_int INTEGER NOT NULL,"
+    " reserve_long INTEGER NOT NULL, reserve_string TEXT NOT NULL, expire_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS member_mail_recv ON member_mail(recv_member_uid);"
+    "CREATE TABLE IF NOT EXISTS ticker (idx INTEGER PRIMARY KEY, message TEXT NOT NULL);"
+    "INSERT INTO ticker (idx, message) VALUES (1, '폴짝마루에 오신 것을 환영합니다!'),"
+    " (2, '훈련으로 능력치를 올리고 더 높은 경기장에 도전해 보세요.'), (3, '매일 출석하면 선물함에 보상이 도착해요.');"
+    // Member numbers start at 100001, so they never look like small counts.
+    "INSERT INTO sqlite_sequence(name, seq) SELECT 'members', 100000"
+    " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'members');",
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) { sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool valid() const { return _stmt != nullptr; }
+    sqlite3_stmt* get() { return _stmt; }
+    // Resets and clears the bindings for the next use.
+    sqlite3_stmt* fresh() {
+        sqlite3_reset(_stmt);
+        sqlite3_clear_bindings(_stmt);
+        return _stmt;
+    }
+
+private:
+    sqlite3_stmt* _stmt = nullptr;
+};
+
+void bindText(sqlite3_stmt* s, int i, const std::string& text) {
+    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+std::string columnText(sqlite3_stmt* s, int i) {
+    const unsigned char* t = sqlite3_column_text(s, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
+}
+
+class SqliteStore : public Store {
+public:
+    explicit SqliteStore(sqlite3* db) : _db(db) {}
+    ~SqliteStore() override {
+        _statements.clear();
+        sqlite3_close_v2(_db);
+    }
+
+    void begin() override {
+        _lock.lock();
+        exec("BEGIN IMMEDIATE");
+    }
+    bool commit() override {
+        bool ok = exec("COMMIT");
+        if (!ok) exec("ROLLBACK");
+        _lock.unlock();
+        return ok;
+    }
+    void rollback() override {
+        exec("ROLLBACK");
+        _lock.unlock();
+    }
+
+    std::optional<Member> findMember(int64_t memberUID) override {
+        sqlite3_stmt* s = statement("SELECT member_uid, " + memberColumnList() + " FROM members WHERE member_uid = ?");
+        sqlite3_bind_int64(s, 1, memberUID);
+        return readMember(s);
+    }
+    std::optional<Member> findMemberByAccount(int32_t accountType, const std::string& accountID) override {
+        sqlite3_stmt* s = statement("SELECT member_uid, " + memberColumnList() +
+                                    " FROM members WHERE account_type = ? AND account_id = ?");
+        sqlite3_bind_int(s, 1, accountType);
+        bindText(s, 2, accountID);
+        return readMember(s);
+    }
+    bool isNicknameTaken(const std::string& nickname, int64_t exceptMemberUID) override {
+        sqlite3_stmt* s = statement("SELECT 1 FROM members WHERE nickname = ? AND member_uid <> ?");
+        bindText(s, 1, nickname);
+        sqlite3_bind_int64(s, 2, exceptMemberUID);
+        return sqlite3_step(s) == SQLITE_ROW;
+    }
+    bool insertMember(Member& member) override {
+        std::string sql = "INSERT INTO members (" + memberColumnList() + ") VALUES (?";
+        for (size_t i = 1; i < std::size(kMemberColumns); ++i) sql += ", ?";
+        sqlite3_stmt* s = statement(sql + ")");
+        bindMember(s, member, 1);
+        if (sqlite3_step(s) != SQLITE_DONE) return false;
+        member.memberUID = sqlite3_last_insert_rowid(_db);
+        return true;
+    }
+    bool updateMember(const Member& member) override {
+        std::string sql = "UPDATE members SET ";
+        for (size_t i = 0; i < std::size(kMemberColumns); ++i) {
+            if (i) sql += ", ";
+            sql += kMemberColumns[i].name;
+            sql += " = ?";
+        }
+        sqlite3_stmt* s = statement(sql + " WHERE member_uid = ?");
+        bindMember(s, member, 1);
+        sqlite3_bind_int64(s, static_cast<int>(std::size(kMemberColumns)) + 1, member.memberUID);
+        return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
+    }
+
+    std::vector<MemberEquip> listEquip(int64_t memberUID) override {
+        sqlite3_stmt* s = statement("SELECT equip_id, level FROM member_equip WHERE member_uid = ? ORDER BY equip_id");
+        sqlite3_bind_int64(s, 1, memberUID);
+        std::vector<MemberEquip> out;
+        while (sqlite3_step(s) == SQLITE_ROW) out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)});
+        return out;
+    }
+    bool putEquip(int64_t memberUID, const MemberEquip& e) override {
+        sqlite3_stmt* s = statement("INSERT INTO member_equip (member_uid, equip_id, level) VALUES (?, ?, ?)"
+                                    " ON CONFLICT(member_uid, equip_id) DO UPDATE SET level = excluded.level");
+        sqlite3_bind_int64(s, 1, memberUID);
+        sqlite3_bind_int(s, 2, e.equipID);
+        sqlite3_bind_int(s, 3, e.level);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+
+    std::vector<MemberQuest> listQuests(int64_t memberUID) override {
+        sqlite3_stmt* s =
+            statement("SELECT quest_id, progress, state FROM member_quest WHERE member_uid = ? ORDER BY quest_id");
+        sqlite3_bind_int64(s, 1, memberUID);
+        std::vector<MemberQuest> out;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
+        return out;
+    }
+    bool putQuest(int64_t memberUID, const MemberQuest& q) override {
+        sqlite3_stmt* s = statement("INSERT INTO member_quest (member_uid, quest_id, progress, state) VALUES (?, ?, ?, ?)"
+                                    " ON CONFLICT(member_uid, quest_id) DO UPDATE SET progress = excluded.progress,"
+                                    " state = excluded.state");
+        sqlite3_bind_int64(s, 1, memberUID);
+        sqlite3_bind_int(s, 2, q.questID);
+        sqlite3_bind_int(s, 3, q.progress);
+        sqlite3_bind_int(s, 4, q.state);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+
+    std::vector<MemberArena> listArenas(int64_t memberUID) override {
+        sqlite3_stmt* s = statement("SELECT arena_id, ticket, record, gold_medal_count, silver_medal_count,"
+                                    " bronze_medal_count FROM member_arena WHERE member_uid = ? ORDER BY arena_id");
+        sqlite3_bind_int64(s, 1, memberUID);
+        std::vector<MemberArena> out;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int64(s, 2),
+                           sqlite3_column_int(s, 3), sqlite3_column_int(s, 4), sqlite3_column_int(s, 5)});
+        return out;
+    }
+    bool putArena(int64_t memberUID, const MemberArena& a) override {
+        sqlite3_stmt* s = statement(
+            "INSERT INTO member_arena (member_uid, arena_id, ticket, record, gold_medal_count, silver_medal_count,"
+            " bronze_medal_count) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(member_uid, arena_id) DO UPDATE SET"
+            " ticket = excluded.ticket, record = excluded.record, gold_medal_count = excluded.gold_medal_count,"
+            " silver_medal_count = excluded.silver_medal_count, bronze_medal_count = excluded.bronze_medal_count");
+        sqlite3_bind_int64(s, 1, memberUID);
+        sqlite3_bind_int(s, 2, a.arenaID);
+        sqlite3_bind_int(s, 3, a.ticket);
+        sqlite3_bind_int64(s, 4, a.record);
+        sqlite3_bind_int(s, 5, a.goldMedalCount);
+        sqlite3_bind_int(s, 6, a.silverMedalCount);
+        sqlite3_bind_int(s, 7, a.bronzeMedalCount);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+
+    std::vector<MemberMail> listMails(int64_t memberUID, int64_t now) override {
+        sqlite3_stmt* s = statement(
+            "SELECT mail_uid, recv_member_uid, send_member_uid, send_nickname, message, gift_type, amount,"
+            " reserve_int, reserve_long, reserve_string, expire_at FROM member_mail"
+            " WHERE recv_member_uid = ? AND expire_at > ? ORDER BY mail_uid");
+        sqlite3_bind_int64(s, 1, memberUID);
+        sqlite3_bind_int64(s, 2, now);
+        std::vector<MemberMail> out;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            MemberMail m;
+            m.mailUID = sqlite3_column_int64(s, 0);
+            m.recvMemberUID = sqlite3_column_int64(s, 1);
+            m.sendMemberUID = sqlite3_column_int64(s, 2);
+            m.sendNickname = columnText(s, 3);
+            m.message = columnText(s, 4);
+            m.giftType = sqlite3_column_int(s, 5);
+            m.amount = sqlite3_column_int(s, 6);
+            m.reserveInt = sqlite3_column_int(s, 7);
+            m.reserveLong = sqlite3_column_int64(s, 8);
+            m.reserveString = columnText(s, 9);
+            m.expireAt = sqlite3_column_int64(s, 10);
+            out.push_back(std::move(m));
+        }
+        return out;
+    }
+    bool insertMail(MemberMail& m) override {
+        sqlite3_stmt* s = statement(
+            "INSERT INTO member_mail (recv_member_uid, send_member_uid, send_nickname, message, gift_type, amount,"
+            " reserve_int, reserve_long, reserve_string, expire_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sqlite3_bind_int64(s, 1, m.recvMemberUID);
+        sqlite3_bind_int64(s, 2, m.sendMemberUID);
+        bindText(s, 3, m.sendNickname);
+        bindText(s, 4, m.message);
+        sqlite3_bind_int(s, 5, m.giftType);
+        sqlite3_bind_int(s, 6, m.amount);
+        sqlite3_bind_int(s, 7, m.reserveInt);
+        sqlite3_bind_int64(s, 8, m.reserveLong);
+        bindText(s, 9, m.reserveString);
+        sqlite3_bind_int64(s, 10, m.expireAt);
+        if (sqlite3_step(s) != SQLITE_DONE) return false;
+        m.mailUID = sqlite3_last_insert_rowid(_db);
+        return true;
+    }
+    bool deleteMail(int64_t mailUID) override {
+        sqlite3_stmt* s = statement("DELETE FROM member_mail WHERE mail_uid = ?");
+        sqlite3_bind_int64(s, 1, mailUID);
+        return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
+    }
+    bool deleteExpiredMails(int64_t now) override {
+        sqlite3_stmt* s = statement("DELETE FROM member_mail WHERE expire_at <= ?");
+        sqlite3_bind_int64(s, 1, now);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+
+    std::vector<std::string> listTicker() override {
+        sqlite3_stmt* s = statement("SELECT message FROM ticker ORDER BY idx");
+        std::vector<std::string> out;
+        while (sqlite3_step(s) == SQLITE_ROW) out.push_back(columnText(s, 0));
+        return out;
+    }
+    bool setTicker(const std::vector<std::string>& messages) override {
+        if (sqlite3_step(statement("DELETE FROM ticker")) != SQLITE_DONE) return false;
+        int idx = 1;
+        for (const auto& m : messages) {
+            sqlite3_stmt* s = statement("INSERT INTO ticker (idx, message) VALUES (?, ?)");
+            sqlite3_bind_int(s, 1, idx++);
+            bindText(s, 2, m);
+            if (sqlite3_step(s) != SQLITE_DONE) return false;
+        }
+        return true;
+    }
+
+    bool exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+private:
+    // The prepared statement for a text, prepared on first use; reset and unbound.
+    sqlite3_stmt* statement(const std::string& sql) {
+        auto it = _statements.find(sql);
+        if (it == _statements.end()) it = _statements.emplace(sql, std::make_unique<Statement>(_db, sql)).first;
+        return it->second->fresh();
+    }
+
+    static void bindMember(sqlite3_stmt* s, const Member& m, int first) {
+        int i = first;
+        for (const Column& c : kMemberColumns) {
+            std::visit(
+                [&](auto pointer) {
+                    using T = std::decay_t<decltype(m.*pointer)>;
+                    if constexpr (std::is_same_v<T, std::string>)
+                        bindText(s, i, m.*pointer);
+                    else if constexpr (std::is_same_v<T, float>)
+                        sqlite3_bind_double(s, i, m.*pointer);
+                    else
+                        sqlite3_bind_int64(s, i, m.*pointer);
+                },
+                c.field);
+            ++i;
+        }
+    }
+
+    static std::optional<Member> readMember(sqlite3_stmt* s) {
+        if (!s || sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        Member m;
+        m.memberUID = sqlite3_column_int64(s, 0);
+        int i = 1;
+        for (const Column& c : kMemberColumns) {
+            std::visit(
+                [&](auto pointer) {
+                    using T = std::decay_t<decltype(m.*pointer)>;
+                    if constexpr (std::is_same_v<T, std::string>)
+                        m.*pointer = columnText(s, i);
+                    else if constexpr (std::is_same_v<T, float>)
+                        m.*pointer = static_cast<float>(sqlite3_column_double(s, i));
+                    else
+                        m.*pointer = static_cast<T>(sqlite3_column_int64(s, i));
+                },
+                c.field);
+            ++i;
+        }
+        return m;
+    }
+
+    sqlite3* _db;
+    std::mutex _lock;
+    std::map<std::string, std::unique_ptr<Statement>> _statements;
+};
+
+} // namespace
+
+std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot open the database";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    auto store = std::make_unique<SqliteStore>(db);
+    store->exec("PRAGMA journal_mode = WAL");
+    store->exec("PRAGMA synchronous = FULL");
+    store->exec("PRAGMA foreign_keys = ON");
+
+    // Migrate: the user_version says how many steps ran.
+    sqlite3_stmt* s = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        version = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    const int latest = static_cast<int>(std::size(kMigrations));
+    if (version > latest) {
+        error = "the database was made by a newer server (schema " + std::to_string(version) + ")";
+        return nullptr;
+    }
+    if (version < latest) {
+        bool ok = store->exec("BEGIN IMMEDIATE");
+        for (int step = version; ok && step < latest; ++step) {
+            const std::string sql = step == 0 ? memberSchema() : kMigrations[step];
+            char* message = nullptr;
+            ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+            if (!ok) error = message ? message : "migration failed";
+            sqlite3_free(message);
+        }
+        ok = ok && store->exec(("PRAGMA user_version = " + std::to_string(latest)).c_str()) && store->exec("COMMIT");
+        if (!ok) {
+            store->exec("ROLLBACK");
+            if (error.empty()) error = sqlite3_errmsg(db);
+            return nullptr;
+        }
+    }
+    return store;
+}
+
+} // namespace server

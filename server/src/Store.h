@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// A member's row: everything the game shows of a player, plus the account that may act for him. Field names
+// follow the keys the client reads.
+struct Member {
+    int64_t memberUID = -1;
+    int32_t accountType = 0;
+    std::string accountID; // the device id of the login: only this device may act for the member
+    int32_t memberGrade = 0;
+    std::string nickname;
+    int32_t cash = 0;
+    int64_t gold = 0;
+    int32_t gender = -1;
+    float acceleration = 0, maxSpeed = 0, endurance = 0, boosterDuration = 0;
+    int32_t skinID = -1, shirtsID = -1, pantsID = -1, hairID = -1, faceID = -1, headID = -1, decoID = -1;
+    int64_t trainingTotalTime = -1, trainingAddTime = -1, trainingFinishTime = -1, trainingUpdateTime = -1;
+    float trainingTouchSeconds = 0;
+    int32_t trainingTicketTime = 0;
+    int32_t boosterMax = 0, boosterCurrent = 0;
+    int64_t boostBoosterStartTime = -1, boostBoosterFinishTime = -1;
+    int32_t attendance = 0, attendanceReward = 0;
+    int32_t lastAttendanceDate = 0; // yyyymmdd of the last day counted
+    int32_t goldMedalCount = 0, silverMedalCount = 0, bronzeMedalCount = 0;
+    int64_t reserveTime1 = -1, reserveTime2 = -1, reserveTime3 = -1, reserveTime4 = -1, reserveTime5 = -1;
+    // Device details of the last login, kept for support.
+    int32_t platformCode = 0;
+    int64_t deviceCtn = 0;
+    std::string deviceModel, osVersion, appVersion;
+    int64_t createdAt = 0, lastLoginAt = 0;
+};
+
+struct MemberEquip {
+    int32_t equipID = -1;
+    int32_t level = 1;
+};
+
+struct MemberQuest {
+    int32_t questID = -1;
+    int32_t progress = 0;
+    int32_t state = 0; // 0 not yet given, 1 in progress, 2 reward waiting, 3 done
+};
+
+struct MemberArena {
+    int32_t arenaID = -1;
+    int32_t ticket = 0;
+    int64_t record = 0; // best time in ms, 0 for none
+    int32_t goldMedalCount = 0, silverMedalCount = 0, bronzeMedalCount = 0;
+};
+
+struct MemberMail {
+    int64_t mailUID = -1;
+    int64_t recvMemberUID = -1;
+    int64_t sendMemberUID = -1; // -1: the administrator
+    std::string sendNickname, message;
+    int32_t giftType = 0, amount = 0, reserveInt = 0;
+    int64_t reserveLong = 0;
+    std::string reserveString;
+    int64_t expireAt = 0; // server time (ms) after which the mail is gone
+};
+
+// Where players live. Narrow on purpose: whole rows in and out, one transaction per request, so a second
+// store (PostgreSQL, for servers that outgrow one machine) is a second implementation of this interface.
+// Every call is made by the one request holding the transaction; implementations need not be reentrant.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Serialises requests: begin waits for any other transaction; commit makes the request's changes
+    // durable at once; rollback drops them. Every other call happens between begin and commit/rollback.
+    virtual void begin() = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
+
+    virtual std::optional<Member> findMember(int64_t memberUID) = 0;
+    virtual std::optional<Member> findMemberByAccount(int32_t accountType, const std::string& accountID) = 0;
+    virtual bool isNicknameTaken(const std::string& nickname, int64_t exceptMemberUID) = 0;
+    // Fills in memberUID.
+    virtual bool insertMember(Member& member) = 0;
+    virtual bool updateMember(const Member& member) = 0;
+
+    virtual std::vector<MemberEquip> listEquip(int64_t memberUID) = 0;
+    virtual bool putEquip(int64_t memberUID, const MemberEquip& equip) = 0;
+
+    virtual std::vector<MemberQuest> listQuests(int64_t memberUID) = 0; // by questID
+    virtual bool putQuest(int64_t memberUID, const MemberQuest& quest) = 0;
+
+    virtual std::vector<MemberArena> listArenas(int64_t memberUID) = 0; // by arenaID
+    virtual bool putArena(int64_t memberUID, const MemberArena& arena) = 0;
+
+    // Mails not expired at `now`, oldest first.
+    virtual std::vector<MemberMail> listMails(int64_t memberUID, int64_t now) = 0;
+    virtual bool insertMail(MemberMail& mail) = 0; // fills in mailUID
+    virtual bool deleteMail(int64_t mailUID) = 0;
+    virtual bool deleteExpiredMails(int64_t now) = 0;
+
+    virtual std::vector<std::string> listTicker() = 0;
+    virtual bool setTicker(const std::vector<std::string>& messages) = 0;
+};
+
+// SQLite in WAL mode; the schema is created or migrated when it opens. ":memory:" for a private database.
+// Null (with the reason in `error`) when the file cannot be opened or migrated.
+std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error);
+
+} // namespace server

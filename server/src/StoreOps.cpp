@@ -1,0 +1,8 @@
+#include "ApiService.h"
+#include "Rules.h"
+
+namespace server {
+
+void registerStoreOperations(ApiService&) {}
+
+} // namespace server
