@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <string>
 #include <variant>
@@ -69,12 +70,15 @@ const Column kMemberColumns[] = {
     {"last_login_at", &Member::lastLoginAt},
 };
 
-std::string memberColumnList() {
-    std::string list;
-    for (const Column& c : kMemberColumns) {
-        if (!list.empty()) list += ", ";
-        list += c.name;
-    }
+const std::string& memberColumnList() {
+    static const std::string list = [] {
+        std::string l;
+        for (const Column& c : kMemberColumns) {
+            if (!l.empty()) l += ", ";
+            l += c.name;
+        }
+        return l;
+    }();
     return list;
 }
 
@@ -166,13 +170,15 @@ public:
     }
 
     std::optional<Member> findMember(int64_t memberUID) override {
-        sqlite3_stmt* s = statement("SELECT member_uid, " + memberColumnList() + " FROM members WHERE member_uid = ?");
+        static const std::string sql = "SELECT member_uid, " + memberColumnList() + " FROM members WHERE member_uid = ?";
+        sqlite3_stmt* s = statement(sql);
         sqlite3_bind_int64(s, 1, memberUID);
         return readMember(s);
     }
     std::optional<Member> findMemberByAccount(int32_t accountType, const std::string& accountID) override {
-        sqlite3_stmt* s = statement("SELECT member_uid, " + memberColumnList() +
-                                    " FROM members WHERE account_type = ? AND account_id = ?");
+        static const std::string sql =
+            "SELECT member_uid, " + memberColumnList() + " FROM members WHERE account_type = ? AND account_id = ?";
+        sqlite3_stmt* s = statement(sql);
         sqlite3_bind_int(s, 1, accountType);
         bindText(s, 2, accountID);
         return readMember(s);
@@ -184,22 +190,28 @@ public:
         return sqlite3_step(s) == SQLITE_ROW;
     }
     bool insertMember(Member& member) override {
-        std::string sql = "INSERT INTO members (" + memberColumnList() + ") VALUES (?";
-        for (size_t i = 1; i < std::size(kMemberColumns); ++i) sql += ", ?";
-        sqlite3_stmt* s = statement(sql + ")");
+        static const std::string sql = [] {
+            std::string text = "INSERT INTO members (" + memberColumnList() + ") VALUES (?";
+            for (size_t i = 1; i < std::size(kMemberColumns); ++i) text += ", ?";
+            return text + ")";
+        }();
+        sqlite3_stmt* s = statement(sql);
         bindMember(s, member, 1);
         if (sqlite3_step(s) != SQLITE_DONE) return false;
         member.memberUID = sqlite3_last_insert_rowid(_db);
         return true;
     }
     bool updateMember(const Member& member) override {
-        std::string sql = "UPDATE members SET ";
-        for (size_t i = 0; i < std::size(kMemberColumns); ++i) {
-            if (i) sql += ", ";
-            sql += kMemberColumns[i].name;
-            sql += " = ?";
-        }
-        sqlite3_stmt* s = statement(sql + " WHERE member_uid = ?");
+        static const std::string sql = [] {
+            std::string text = "UPDATE members SET ";
+            for (size_t i = 0; i < std::size(kMemberColumns); ++i) {
+                if (i) text += ", ";
+                text += kMemberColumns[i].name;
+                text += " = ?";
+            }
+            return text + " WHERE member_uid = ?";
+        }();
+        sqlite3_stmt* s = statement(sql);
         bindMember(s, member, 1);
         sqlite3_bind_int64(s, static_cast<int>(std::size(kMemberColumns)) + 1, member.memberUID);
         return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
@@ -391,7 +403,7 @@ private:
 
     sqlite3* _db;
     std::mutex _lock;
-    std::map<std::string, std::unique_ptr<Statement>> _statements;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> _statements;
 };
 
 } // namespace
