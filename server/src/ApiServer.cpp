@@ -34,6 +34,7 @@ ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_u
         response.status = 200;
         response.set_content(_service.handle(""), "application/json; charset=utf-8");
     });
+    _http->set_tcp_nodelay(true); // answers are small: no waiting for a delayed ACK
     _http->set_read_timeout(10, 0);
     _http->set_write_timeout(10, 0);
 }
@@ -46,7 +47,14 @@ bool ApiServer::start(const std::string& host, int port) {
     else
         _port = _http->bind_to_port(host.c_str(), port) ? port : -1;
     if (_port <= 0) return false;
-    _thread = std::thread([this] { _http->listen_after_bind(); });
+    _listenEnded = false;
+    _thread = std::thread([this] {
+        _http->listen_after_bind();
+        _listenEnded = true;
+    });
+    // Until the loop runs, a stop would be lost (the server ignores it before it listens) and the join
+    // would wait for ever.
+    while (!_http->is_running() && !_listenEnded) std::this_thread::yield();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ApiService.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<httplib::Server> _http;
     std::thread _thread;
     int _port = 0;
+    std::atomic<bool> _listenEnded{false};
 };
 
 } // namespace server

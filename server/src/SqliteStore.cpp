@@ -408,7 +408,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error) {
+std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -419,7 +419,7 @@ std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& err
     sqlite3_busy_timeout(db, 5000);
     auto store = std::make_unique<SqliteStore>(db);
     store->exec("PRAGMA journal_mode = WAL");
-    store->exec("PRAGMA synchronous = FULL");
+    store->exec(syncEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     store->exec("PRAGMA foreign_keys = ON");
 
     // Migrate: the user_version says how many steps ran.

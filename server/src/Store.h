@@ -106,7 +106,9 @@ public:
 };
 
 // SQLite in WAL mode; the schema is created or migrated when it opens. ":memory:" for a private database.
-// Null (with the reason in `error`) when the file cannot be opened or migrated.
-std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error);
+// Null (with the reason in `error`) when the file cannot be opened or migrated. With `syncEveryCommit` each
+// commit reaches the disk before the answer (it survives a power cut); without it a commit survives the
+// process being killed but not the machine losing power (tests use that: it is much faster).
+std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit = true);
 
 } // namespace server

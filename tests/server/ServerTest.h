@@ -42,13 +42,14 @@ protected:
 
     void openServer() {
         std::string error;
-        store = server::openSqliteStore((folder / "runner.db").string(), error);
+        store = server::openSqliteStore((folder / "runner.db").string(), error, false);
         ASSERT_TRUE(store) << error;
         service = std::make_unique<server::ApiService>(*store, tables, server::ServiceOptions{}, [this] { return now.load(); });
         api = std::make_unique<server::ApiServer>(*service);
         ASSERT_TRUE(api->start("127.0.0.1", 0));
         client = std::make_unique<httplib::Client>("127.0.0.1", api->port());
         client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
     }
     void closeServer() {
         client.reset();
