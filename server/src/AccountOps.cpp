@@ -41,17 +41,6 @@ bool olderThan(const std::string& version, const std::string& minimum) {
     return false;
 }
 
-// Reductions the device reports for a running training: never negative and never past the finish, so a
-// report cannot make a training end before it could have.
-void applyTrainingReduction(Member& m, int64_t reduction, int64_t now) {
-    if (reduction <= 0 || m.trainingFinishTime < 0) return;
-    const int64_t already = std::max<int64_t>(0, m.trainingAddTime);
-    const int64_t remaining = m.trainingFinishTime - (now + already);
-    if (remaining <= 0) return;
-    m.trainingAddTime = already + std::min(reduction, remaining);
-    m.trainingUpdateTime = now;
-}
-
 Outcome terms(Context& c) {
     c.sendMember = false;
     c.extras.emplace_back("tos", c.tables.termsOfService());
@@ -100,7 +89,8 @@ Outcome login(Context& c) {
         c.member.attendanceReward = 0;
         c.member.lastAttendanceDate = today;
     }
-    applyTrainingReduction(c.member, reduction, c.now);
+    // Taps the device kept while it was away; they count for the tap quests like any others.
+    rules::advanceQuest(c, 2, 2, rules::tapsIn(c.member, rules::creditTrainingReduction(c, reduction)));
     c.member.platformCode = platformCode;
     c.member.deviceCtn = deviceCtn;
     c.member.deviceModel = deviceModel.substr(0, 128);

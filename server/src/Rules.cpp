@@ -1,6 +1,7 @@
 #include "Rules.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace server::rules {
 
@@ -96,6 +97,32 @@ bool grantItem(Context& context, int32_t equipID, int32_t level) {
     const int32_t owned = ownedLevel(context, equipID);
     context.sendEquip = true;
     return context.store.putEquip(context.member.memberUID, MemberEquip{equipID, owned + std::max(1, level)});
+}
+
+int64_t trainingRemaining(const Member& m, int64_t now) {
+    return (m.trainingFinishTime - now) - std::clamp<int64_t>(m.trainingAddTime, 0, kFarMs);
+}
+
+int64_t creditTrainingReduction(Context& c, int64_t tapMs, int64_t bonusMs) {
+    Member& m = c.member;
+    if (m.trainingFinishTime < 0 || trainingRemaining(m, c.now) <= 0) return 0;
+    constexpr int64_t kFastestTapMs = 60; // the game ignores taps closer together than this
+    const int64_t since = std::clamp<int64_t>(c.now - m.trainingUpdateTime, 0, kFarMs);
+    const int64_t tapStep = std::max<int64_t>(0, static_cast<int64_t>(m.trainingTouchSeconds * 1000.0f));
+    const int64_t tapLimit = since / kFastestTapMs * std::min<int64_t>(tapStep, kFarMs / (since / kFastestTapMs + 1));
+    const int64_t reduction = std::clamp<int64_t>(tapMs, 0, tapLimit) + std::clamp<int64_t>(bonusMs, 0, kFarMs);
+    if (reduction <= 0) return 0;
+    const int64_t credited = std::min(reduction, trainingRemaining(m, c.now));
+    m.trainingAddTime = std::clamp<int64_t>(m.trainingAddTime, 0, kFarMs) + credited;
+    m.trainingUpdateTime = c.now;
+    return credited;
+}
+
+int32_t tapsIn(const Member& m, int64_t ms) {
+    const float step = m.trainingTouchSeconds * 1000.0f;
+    if (!(step >= 1.0f) || ms <= 0) return 0; // also a NaN
+    const auto stepMs = static_cast<int64_t>(std::min(step, 1e12f));
+    return static_cast<int32_t>(std::min<int64_t>(ms / stepMs, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t advanceQuest(Context& context, int32_t questType, int32_t questSubType, int32_t amount) {

@@ -28,6 +28,20 @@ int32_t ownedLevel(Context& context, int32_t equipID);
 // Gives an item at `level`, or raises an owned one by `level`. False on a storage failure.
 bool grantItem(Context& context, int32_t equipID, int32_t level);
 
+// Far beyond any training (30,000 years): a stored reduction is clamped to it before any sum, so no value in
+// a member row can overflow the arithmetic.
+inline constexpr int64_t kFarMs = 1'000'000'000'000'000;
+// Time left of the member's training after the reduction already credited; 0 or less once it is done.
+int64_t trainingRemaining(const Member& member, int64_t now);
+// Credits a reduction the device reports to a running training: `tapMs` of taps, plus `bonusMs` granted as
+// a whole (a watched advertisement). Never negative and never past the finish; taps are believed only as
+// fast as the game takes them (one per 60 ms since the training last changed), so no report can end a
+// training sooner than a player could have. Returns the milliseconds credited.
+int64_t creditTrainingReduction(Context& context, int64_t tapMs, int64_t bonusMs = 0);
+// The taps behind a tap reduction: each takes trainingTouchSeconds off, in whole milliseconds as the game
+// sums them.
+int32_t tapsIn(const Member& member, int64_t ms);
+
 // Counts `amount` towards the member's quest in progress when it is of this kind; returns the quest's id
 // when that completes it (state 2), else -1. Marks the quest list to be sent when anything changed.
 int32_t advanceQuest(Context& context, int32_t questType, int32_t questSubType, int32_t amount);

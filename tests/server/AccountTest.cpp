@@ -194,10 +194,12 @@ TEST_F(Account, LoginCreditsReportedTrainingTapsUpToTheFinish) {
         m.trainingTotalTime = kHour;
         m.trainingFinishTime = kStart + kHour;
         m.trainingAddTime = 0;
+        m.trainingUpdateTime = kStart - 100 * kHour; // long enough to have tapped it all
     });
     auto doc = loginAs("device-a", ",\"trainingAddTime\":1500");
     EXPECT_EQ(doc["memberData"]["trainingAddTime"].GetInt64(), 1500);
-    // A report larger than what is left only brings the training to its end.
+    // A report larger than what is left only brings the training to its end (however long ago it started).
+    editMember(uid, [](server::Member& m) { m.trainingUpdateTime = kStart - 100 * kHour; });
     doc = loginAs("device-a", ",\"trainingAddTime\":999999999");
     EXPECT_EQ(doc["memberData"]["trainingAddTime"].GetInt64(), kHour);
     doc = loginAs("device-a", ",\"trainingAddTime\":-5000");
