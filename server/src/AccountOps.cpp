@@ -161,9 +161,9 @@ Outcome tutorialClear(Context& c) {
 } // namespace
 
 void registerAccountOperations(ApiService& service) {
-    service.addOpenOperation("protocolTermsR", terms);
+    service.addOpenOperation("protocolTermsR", terms, ApiService::Access::READ);
     service.addOpenOperation("protocolLogin", login);
-    service.addMemberOperation("protocolMemberDataR", memberData);
+    service.addMemberOperation("protocolMemberDataR", memberData, ApiService::Access::READ);
     service.addMemberOperation("protocolMemberDataNicknameGenderU", registration);
     service.addMemberOperation("protocolMemberDataTutorialClearU", tutorialClear);
 }

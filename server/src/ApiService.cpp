@@ -109,12 +109,12 @@ ApiService::ApiService(Store& store, const Tables& tables, ServiceOptions option
     registerStoreOperations(*this);
 }
 
-void ApiService::addMemberOperation(const std::string& name, Handler handler) {
-    _operations[name] = Operation{std::move(handler), true};
+void ApiService::addMemberOperation(const std::string& name, Handler handler, Access access) {
+    _operations[name] = Operation{std::move(handler), true, access};
 }
 
-void ApiService::addOpenOperation(const std::string& name, Handler handler) {
-    _operations[name] = Operation{std::move(handler), false};
+void ApiService::addOpenOperation(const std::string& name, Handler handler, Access access) {
+    _operations[name] = Operation{std::move(handler), false, access};
 }
 
 std::string ApiService::refusal(const std::string& message) { return answer(Outcome::refuse(message), nullptr, nullptr); }
@@ -134,7 +134,10 @@ std::string ApiService::handle(std::string_view body) {
 
     Request in(doc);
     Context context{in, _store, _tables, _options, _clock()};
-    _store.begin();
+    if (op->second.access == Access::READ)
+        _store.beginRead();
+    else
+        _store.begin();
     Outcome outcome;
     try {
         if (op->second.needsMember) {
@@ -179,7 +182,7 @@ std::string ApiService::handle(std::string_view body) {
     if (context.sendTicker) ticker = _store.listTicker();
     if (!_store.commit()) return refusal(text::kStorageFailed);
 
-    rapidjson::StringBuffer buffer;
+    rapidjson::StringBuffer buffer(nullptr, 4096); // most answers fit without growing
     Writer w(buffer);
     w.StartObject();
     key(w, "resultCode"); w.Int(1);

@@ -82,10 +82,12 @@ public:
 
     std::string handle(std::string_view body);
 
+    // Whether an operation only reads: such requests run beside others instead of queueing for the writer.
+    enum class Access { WRITE, READ };
     // Operations that act for a member (checked against the request's device first).
-    void addMemberOperation(const std::string& name, Handler handler);
+    void addMemberOperation(const std::string& name, Handler handler, Access access = Access::WRITE);
     // Operations without a member: the login, the terms.
-    void addOpenOperation(const std::string& name, Handler handler);
+    void addOpenOperation(const std::string& name, Handler handler, Access access = Access::WRITE);
 
     int64_t now() const { return _clock(); }
 
@@ -93,6 +95,7 @@ private:
     struct Operation {
         Handler handler;
         bool needsMember;
+        Access access;
     };
     std::string answer(const Outcome& outcome, Context* context, const rapidjson::Value* request);
     std::string refusal(const std::string& message);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace server {
 
@@ -146,27 +147,66 @@ std::string columnText(sqlite3_stmt* s, int i) {
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
 }
 
+// One SQLite connection with its prepared statements.
+struct Connection {
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+    bool readOnly = false;
+
+    explicit Connection(sqlite3* handle, bool readOnlyConnection) : db(handle), readOnly(readOnlyConnection) {}
+    ~Connection() {
+        statements.clear();
+        sqlite3_close_v2(db);
+    }
+    // The prepared statement for a text, prepared on first use; reset and unbound.
+    sqlite3_stmt* statement(const std::string& sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end()) it = statements.emplace(sql, std::make_unique<Statement>(db, sql)).first;
+        return it->second->fresh();
+    }
+    bool run(const std::string& sql) {
+        sqlite3_stmt* s = statement(sql);
+        const bool ok = s && sqlite3_step(s) == SQLITE_DONE;
+        if (s) sqlite3_reset(s);
+        return ok;
+    }
+};
+
+// The connection of the transaction this thread holds. A request runs on one thread from begin to commit.
+thread_local Connection* t_connection = nullptr;
+
 class SqliteStore : public Store {
 public:
-    explicit SqliteStore(sqlite3* db) : _db(db) {}
+    SqliteStore(sqlite3* db, std::string path) : _writer(db, false), _path(std::move(path)) {}
     ~SqliteStore() override {
-        _statements.clear();
-        sqlite3_close_v2(_db);
+        _readers.clear();
     }
 
+    // Writes queue on the one writing connection: BEGIN IMMEDIATE takes SQLite's write lock at once, and the
+    // mutex keeps our own requests from waiting inside SQLite.
     void begin() override {
         _lock.lock();
-        exec("BEGIN IMMEDIATE");
+        t_connection = &_writer;
+        _writer.run("BEGIN IMMEDIATE");
+    }
+    // Reads go to a connection of their own and do not wait for writers: WAL gives each its snapshot.
+    void beginRead() override {
+        Connection* reader = takeReader();
+        if (!reader) return begin();
+        t_connection = reader;
+        reader->run("BEGIN");
     }
     bool commit() override {
-        bool ok = exec("COMMIT");
-        if (!ok) exec("ROLLBACK");
-        _lock.unlock();
+        Connection* c = current();
+        bool ok = c->run("COMMIT");
+        if (!ok) c->run("ROLLBACK");
+        release(c);
         return ok;
     }
     void rollback() override {
-        exec("ROLLBACK");
-        _lock.unlock();
+        Connection* c = current();
+        c->run("ROLLBACK");
+        release(c);
     }
 
     std::optional<Member> findMember(int64_t memberUID) override {
@@ -198,7 +238,7 @@ public:
         sqlite3_stmt* s = statement(sql);
         bindMember(s, member, 1);
         if (sqlite3_step(s) != SQLITE_DONE) return false;
-        member.memberUID = sqlite3_last_insert_rowid(_db);
+        member.memberUID = sqlite3_last_insert_rowid(db());
         return true;
     }
     bool updateMember(const Member& member) override {
@@ -214,7 +254,7 @@ public:
         sqlite3_stmt* s = statement(sql);
         bindMember(s, member, 1);
         sqlite3_bind_int64(s, static_cast<int>(std::size(kMemberColumns)) + 1, member.memberUID);
-        return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
+        return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db()) == 1;
     }
 
     std::vector<MemberEquip> listEquip(int64_t memberUID) override {
@@ -319,13 +359,13 @@ public:
         bindText(s, 9, m.reserveString);
         sqlite3_bind_int64(s, 10, m.expireAt);
         if (sqlite3_step(s) != SQLITE_DONE) return false;
-        m.mailUID = sqlite3_last_insert_rowid(_db);
+        m.mailUID = sqlite3_last_insert_rowid(db());
         return true;
     }
     bool deleteMail(int64_t mailUID) override {
         sqlite3_stmt* s = statement("DELETE FROM member_mail WHERE mail_uid = ?");
         sqlite3_bind_int64(s, 1, mailUID);
-        return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
+        return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db()) == 1;
     }
     bool deleteExpiredMails(int64_t now) override {
         sqlite3_stmt* s = statement("DELETE FROM member_mail WHERE expire_at <= ?");
@@ -351,14 +391,41 @@ public:
         return true;
     }
 
-    bool exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char* sql) { return sqlite3_exec(_writer.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 private:
-    // The prepared statement for a text, prepared on first use; reset and unbound.
-    sqlite3_stmt* statement(const std::string& sql) {
-        auto it = _statements.find(sql);
-        if (it == _statements.end()) it = _statements.emplace(sql, std::make_unique<Statement>(_db, sql)).first;
-        return it->second->fresh();
+    Connection* current() { return t_connection ? t_connection : &_writer; }
+    sqlite3* db() { return current()->db; }
+    sqlite3_stmt* statement(const std::string& sql) { return current()->statement(sql); }
+
+    void release(Connection* c) {
+        t_connection = nullptr;
+        if (c == &_writer) {
+            _lock.unlock();
+            return;
+        }
+        std::lock_guard<std::mutex> guard(_readersLock);
+        _idleReaders.push_back(c);
+    }
+
+    // An idle reading connection, opened on first need. None for a database only this connection sees
+    // (":memory:"): reads then take the writing path.
+    Connection* takeReader() {
+        if (_path.empty() || _path == ":memory:") return nullptr;
+        std::lock_guard<std::mutex> guard(_readersLock);
+        if (!_idleReaders.empty()) {
+            Connection* c = _idleReaders.back();
+            _idleReaders.pop_back();
+            return c;
+        }
+        sqlite3* handle = nullptr;
+        if (sqlite3_open_v2(_path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(handle);
+            return nullptr;
+        }
+        sqlite3_busy_timeout(handle, 5000);
+        _readers.push_back(std::make_unique<Connection>(handle, true));
+        return _readers.back().get();
     }
 
     static void bindMember(sqlite3_stmt* s, const Member& m, int first) {
@@ -401,9 +468,12 @@ private:
         return m;
     }
 
-    sqlite3* _db;
+    Connection _writer;
+    std::string _path;
     std::mutex _lock;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> _statements;
+    std::mutex _readersLock;
+    std::vector<std::unique_ptr<Connection>> _readers;
+    std::vector<Connection*> _idleReaders;
 };
 
 } // namespace
@@ -417,7 +487,7 @@ std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& err
         return nullptr;
     }
     sqlite3_busy_timeout(db, 5000);
-    auto store = std::make_unique<SqliteStore>(db);
+    auto store = std::make_unique<SqliteStore>(db, path);
     store->exec("PRAGMA journal_mode = WAL");
     store->exec(syncEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     store->exec("PRAGMA foreign_keys = ON");

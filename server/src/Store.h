@@ -76,6 +76,8 @@ public:
     // Serialises requests: begin waits for any other transaction; commit makes the request's changes
     // durable at once; rollback drops them. Every other call happens between begin and commit/rollback.
     virtual void begin() = 0;
+    // A transaction that only reads: it may run beside others on a snapshot (a write in it fails).
+    virtual void beginRead() { begin(); }
     virtual bool commit() = 0;
     virtual void rollback() = 0;
 

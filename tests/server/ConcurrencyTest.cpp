@@ -37,3 +37,32 @@ TEST_F(Concurrency, TwoPurchasesAtOnceCannotSpendTheSameGoldTwice) {
         EXPECT_EQ(memberRow(uid).gold, 1500) << "round " << round;
     }
 }
+
+TEST_F(Concurrency, ReadsRunBesideAWriteAndSeeItWholeOrNotAtAll) {
+    const int64_t uid = registeredMember("device-reader", "읽기왕");
+    editMember(uid, [](server::Member& m) { m.gold = 10000; });
+    const std::string read = "{\"requestProtocol\":\"protocolMemberDataR\",\"memberUID\":" + std::to_string(uid) + "," +
+                             envelope("device-reader") + "}";
+    std::latch go(4);
+    std::vector<int64_t> seen[3];
+    auto reader = [&](int slot) {
+        httplib::Client own("127.0.0.1", api->port());
+        go.arrive_and_wait();
+        for (int i = 0; i < 20; ++i) {
+            auto result = own.Post(server::ApiServer::kPath, read, "application/json");
+            rapidjson::Document doc;
+            if (result) doc.Parse(result->body.c_str());
+            seen[slot].push_back(doc.IsObject() && doc.HasMember("memberData") ? doc["memberData"]["gold"].GetInt64() : -1);
+        }
+    };
+    std::thread readers[3] = {std::thread(reader, 0), std::thread(reader, 1), std::thread(reader, 2)};
+    go.arrive_and_wait();
+    auto bought = call("protocolMemberDataEquipBuyU", uid, "\"equipID\":7,\"priceType\":0");
+    for (auto& t : readers) t.join();
+    ASSERT_EQ(code(bought), 1) << message(bought);
+    for (const auto& list : seen) {
+        ASSERT_EQ(list.size(), 20u);
+        for (int64_t gold : list) EXPECT_TRUE(gold == 10000 || gold == 7500) << gold;
+    }
+    EXPECT_EQ(call("protocolMemberDataR", uid)["memberData"]["gold"].GetInt64(), 7500);
+}
