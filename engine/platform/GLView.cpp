@@ -42,4 +42,15 @@ Vec2 GLView::convertFromFrame(const Vec2& pixel) const {
     return {(pixel.x - offsetX) / scale, (_frameSize.height - pixel.y - offsetY) / scale};
 }
 
+Vec2 GLView::convertToFrame(const Vec2& point) const {
+    Size design = _designSize.width > 0 ? _designSize : _frameSize;
+    if (design.width <= 0 || design.height <= 0) return point;
+    if (_policy == ResolutionPolicy::EXACT_FIT)
+        return {point.x * _frameSize.width / design.width, _frameSize.height - point.y * _frameSize.height / design.height};
+    float scale = std::min(_frameSize.width / design.width, _frameSize.height / design.height);
+    float offsetX = (_frameSize.width - design.width * scale) / 2;
+    float offsetY = (_frameSize.height - design.height * scale) / 2;
+    return {offsetX + point.x * scale, _frameSize.height - offsetY - point.y * scale};
+}
+
 } // namespace engine

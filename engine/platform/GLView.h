@@ -39,6 +39,8 @@ public:
     Size getFrameSize() const { return _frameSize; }
     // A point in the view's pixels (origin top left) to design points (origin bottom left).
     Vec2 convertFromFrame(const Vec2& pixel) const;
+    // The other way: a design point to the view's pixels.
+    Vec2 convertToFrame(const Vec2& designPoint) const;
 
     const std::string& getViewName() const { return _name; }
 

@@ -36,6 +36,7 @@ OffscreenView::~OffscreenView() {
 void OffscreenView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     GLView::setDesignResolutionSize(width, height, policy);
     _renderer->setDesignSize(Size(width, height));
+    _renderer->setResolutionPolicy(policy);
 }
 
 bool OffscreenView::saveFrame(const std::string& path) {
@@ -52,10 +53,8 @@ Color4B OffscreenView::getFramePixel(int x, int y) const {
 }
 
 Color4B OffscreenView::getPixelAt(const Vec2& designPoint) const {
-    const Size design = _designSize.width > 0 ? _designSize : _frameSize;
-    const float px = designPoint.x * _frameSize.width / design.width;
-    const float py = _frameSize.height - designPoint.y * _frameSize.height / design.height;
-    return getFramePixel(static_cast<int>(std::floor(px)), static_cast<int>(std::floor(py)));
+    const Vec2 pixel = convertToFrame(designPoint);
+    return getFramePixel(static_cast<int>(std::floor(pixel.x)), static_cast<int>(std::floor(pixel.y)));
 }
 
 } // namespace engine

@@ -50,10 +50,20 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
                             : Size(static_cast<float>(_outputW), static_cast<float>(_outputH));
     _pixelsPerPointX = design.width > 0 ? _outputW / design.width : 1;
     _pixelsPerPointY = design.height > 0 ? _outputH / design.height : 1;
+    _offsetX = _offsetY = 0;
+    _designHeight = design.height;
+    if (_policy == ResolutionPolicy::SHOW_ALL) {
+        const float scale = std::min(_pixelsPerPointX, _pixelsPerPointY);
+        _pixelsPerPointX = _pixelsPerPointY = scale;
+        _offsetX = (_outputW - design.width * scale) / 2;
+        _offsetY = (_outputH - design.height * scale) / 2;
+    }
     _clips.clear();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(_renderer);
+    // Nothing draws into the bars around a letterboxed design area.
+    if (_policy == ResolutionPolicy::SHOW_ALL) pushClip(Rect(0, 0, design.width, design.height));
     _quadsDrawn = 0;
 }
 
@@ -67,9 +77,7 @@ void SdlRenderer::mapCorners(const AffineTransform& t, const Size& size, float o
     // Bottom left, bottom right, top left, top right, in pixels with y down.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
     for (int i = 0; i < 4; ++i) {
-        const Vec2 w = t.apply(corners[i]);
-        out[i * 2] = w.x * _pixelsPerPointX;
-        out[i * 2 + 1] = static_cast<float>(_outputH) - w.y * _pixelsPerPointY;
+        toPixel(t.apply(corners[i]), out[i * 2], out[i * 2 + 1]);
     }
 }
 
@@ -141,10 +149,10 @@ void SdlRenderer::drawQuads(Texture* texture, const QuadVertex* vertices, int qu
     _vertices.resize(static_cast<size_t>(quadCount) * 4);
     for (int i = 0; i < quadCount * 4; ++i) {
         const QuadVertex& q = vertices[i];
-        _vertices[static_cast<size_t>(i)] =
-            SDL_Vertex{{q.position.x * _pixelsPerPointX, static_cast<float>(_outputH) - q.position.y * _pixelsPerPointY},
-                       toSdl(q.color),
-                       {q.u, q.v}};
+        SDL_Vertex& v = _vertices[static_cast<size_t>(i)];
+        toPixel(q.position, v.position.x, v.position.y);
+        v.color = toSdl(q.color);
+        v.tex_coord = SDL_FPoint{q.u, q.v};
     }
     SDL_SetTextureBlendMode(upload, blend == BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     submit(upload, quadCount);
@@ -174,10 +182,9 @@ void SdlRenderer::drawPlaceholder(const AffineTransform& toWorld, const Size& si
     if (!text) return;
     SDL_Texture* upload = SDL_CreateTextureFromSurface(_renderer, text);
     if (upload) {
-        const Vec2 centre = toWorld.apply(Vec2(w / 2, h / 2));
-        SDL_FRect dst{centre.x * _pixelsPerPointX - text->w / 2.0f,
-                      static_cast<float>(_outputH) - centre.y * _pixelsPerPointY - text->h / 2.0f,
-                      static_cast<float>(text->w), static_cast<float>(text->h)};
+        float cx = 0, cy = 0;
+        toPixel(toWorld.apply(Vec2(w / 2, h / 2)), cx, cy);
+        SDL_FRect dst{cx - text->w / 2.0f, cy - text->h / 2.0f, static_cast<float>(text->w), static_cast<float>(text->h)};
         SDL_RenderCopyF(_renderer, upload, nullptr, &dst);
         SDL_DestroyTexture(upload);
     }
@@ -185,10 +192,9 @@ void SdlRenderer::drawPlaceholder(const AffineTransform& toWorld, const Size& si
 }
 
 void SdlRenderer::pushClip(const Rect& worldRect) {
-    const float left = worldRect.origin.x * _pixelsPerPointX;
-    const float right = (worldRect.origin.x + worldRect.size.width) * _pixelsPerPointX;
-    const float top = static_cast<float>(_outputH) - (worldRect.origin.y + worldRect.size.height) * _pixelsPerPointY;
-    const float bottom = static_cast<float>(_outputH) - worldRect.origin.y * _pixelsPerPointY;
+    float left = 0, right = 0, top = 0, bottom = 0;
+    toPixel(worldRect.origin, left, bottom);
+    toPixel(Vec2(worldRect.origin.x + worldRect.size.width, worldRect.origin.y + worldRect.size.height), right, top);
     PixelRect r{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), 0, 0};
     r.w = static_cast<int>(std::lround(right)) - r.x;
     r.h = static_cast<int>(std::lround(bottom)) - r.y;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/GLView.h"
 #include "engine/scene/Renderer.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void setDesignSize(const Size& designSize) { _designSize = designSize; }
+    // EXACT_FIT stretches the design area over the output; SHOW_ALL keeps its proportions, centred between
+    // bars of the clear colour (the same mapping the view uses for input).
+    void setResolutionPolicy(ResolutionPolicy policy) { _policy = policy; }
     const Size& getDesignSize() const { return _designSize; }
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
     // The font that writes a missing picture's name into its placeholder (none: the frame alone).
@@ -51,13 +55,20 @@ private:
         int x, y, w, h;
     };
     void mapCorners(const AffineTransform& toWorld, const Size& size, float out[8]) const;
+    // A design point (origin lower left) in output pixels (origin top left).
+    void toPixel(const Vec2& world, float& x, float& y) const {
+        x = _offsetX + world.x * _pixelsPerPointX;
+        y = _offsetY + (_designHeight - world.y) * _pixelsPerPointY;
+    }
     void submit(SDL_Texture* texture, int quadCount);
     void applyClip();
 
     SDL_Renderer* _renderer;
     uint64_t _serial;
     Size _designSize;
+    ResolutionPolicy _policy = ResolutionPolicy::EXACT_FIT;
     float _pixelsPerPointX = 1, _pixelsPerPointY = 1;
+    float _offsetX = 0, _offsetY = 0, _designHeight = 0;
     int _outputW = 0, _outputH = 0;
     std::vector<PixelRect> _clips;
     std::vector<SDL_Vertex> _vertices;

@@ -60,6 +60,7 @@ WindowView::~WindowView() {
 void WindowView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     GLView::setDesignResolutionSize(width, height, policy);
     _renderer->setDesignSize(Size(width, height));
+    _renderer->setResolutionPolicy(policy);
 }
 
 void WindowView::setTextInputHandler(std::function<void(const std::string&)> handler) {

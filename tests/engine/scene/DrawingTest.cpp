@@ -256,3 +256,26 @@ TEST_F(DrawingTest, FrameAnimationShowsEachPictureForItsDelay) {
     EXPECT_TRUE(near(seen[19], kBlue));
     EXPECT_EQ(sprite->getFileName(), "frame3.png");
 }
+
+TEST_F(DrawingTest, ShowAllKeepsProportionsBetweenBarsAndInputMapsTheSameWay) {
+    // A wider frame than the design: 30-pixel bars left and right.
+    auto* wide = OffscreenView::create("wide", Size(600, 960));
+    ASSERT_NE(wide, nullptr);
+    wide->setDesignResolutionSize(540, 960, ResolutionPolicy::SHOW_ALL);
+    Director::getInstance()->setOpenGLView(wide);
+    auto* white = LayerColor::create(Color4B(255, 255, 255, 255));
+    white->setContentSize(Size(740, 960));
+    white->setPosition(Vec2(-100, 0)); // reaches past the design area on both sides
+    scene->addChild(white);
+    paintSolid("dot.png", 10, 10, kRed);
+    auto* dot = Sprite::create("dot.png");
+    dot->setPosition(Vec2(5, 5));
+    scene->addChild(dot, 1);
+    draw();
+    EXPECT_TRUE(near(wide->getFramePixel(10, 480), kBlack)) << "the bar stays clear";
+    EXPECT_TRUE(near(wide->getFramePixel(590, 480), kBlack));
+    EXPECT_TRUE(near(wide->getFramePixel(40, 480), kWhite));
+    EXPECT_TRUE(near(wide->getFramePixel(35, 955), kRed)) << "design (5, 5) is 30 pixels in";
+    EXPECT_EQ(wide->convertFromFrame(Vec2(300, 480)), Vec2(270, 480));
+    EXPECT_EQ(wide->convertToFrame(Vec2(270, 480)), Vec2(300, 480));
+}
