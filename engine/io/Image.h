@@ -11,8 +11,8 @@ namespace engine {
 // the file has transparency and 3 (R, G, B) when it has none.
 class Image {
 public:
-    // From a file (through the search paths) or from its bytes in memory. False when the bytes are not a
-    // picture SDL2_image can decode; the image is then empty.
+    // From a file (through the search paths) or from its bytes in memory. PNG and JPG only. False when the
+    // bytes are not such a picture; the image is then empty.
     bool initWithImageFile(const std::string& fileName);
     bool initWithImageData(const uint8_t* bytes, size_t size);
 

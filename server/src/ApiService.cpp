@@ -121,6 +121,7 @@ std::string ApiService::refusal(const std::string& message) { return answer(Outc
 
 std::string ApiService::handle(std::string_view body) {
     if (body.size() > kMaxRequestBytes) return refusal(text::kTooLarge);
+    if (body.empty()) return refusal(text::kMalformed); // (rapidjson 1.1 trips over an empty input)
     rapidjson::Document doc;
     doc.Parse(body.data(), body.size());
     if (doc.HasParseError() || !doc.IsObject()) return refusal(text::kMalformed);

@@ -80,4 +80,15 @@ TEST_F(FileTest, ImagesKeepAlphaOrNotAndRejectBrokenBytes) {
     }
     Image none;
     EXPECT_FALSE(none.initWithImageFile("no-such.png"));
+
+    // A header claiming 65535 × 65535 pixels is refused before the decoder allocates them.
+    std::string jpg = FileUtils::getInstance()->getStringFromFile("photo.jpg");
+    const size_t frame = jpg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    jpg[frame + 5] = jpg[frame + 6] = jpg[frame + 7] = jpg[frame + 8] = '\xFF';
+    Image huge;
+    EXPECT_FALSE(huge.initWithImageData(reinterpret_cast<const uint8_t*>(jpg.data()), jpg.size()));
+    // Only PNG and JPG: other formats SDL2_image knows are not even tried.
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"></svg>";
+    EXPECT_FALSE(none.initWithImageData(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()));
 }
