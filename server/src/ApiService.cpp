@@ -117,7 +117,7 @@ void ApiService::addOpenOperation(const std::string& name, Handler handler, Acce
     _operations[name] = Operation{std::move(handler), false, access};
 }
 
-std::string ApiService::refusal(const std::string& message) { return answer(Outcome::refuse(message), nullptr, nullptr); }
+std::string ApiService::refusal(const std::string& message) { return answer(Outcome::refuse(message), nullptr); }
 
 std::string ApiService::handle(std::string_view body) {
     if (body.size() > kMaxRequestBytes) return refusal(text::kTooLarge);
@@ -164,7 +164,7 @@ std::string ApiService::handle(std::string_view body) {
     }
     if (outcome.resultCode != 1) {
         _store.rollback();
-        return answer(outcome, &context, &doc);
+        return answer(outcome, &context);
     }
 
     // The collections the answer carries are read inside the transaction, so they match what it committed.
@@ -304,7 +304,7 @@ std::string ApiService::handle(std::string_view body) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::string ApiService::answer(const Outcome& outcome, Context* context, const rapidjson::Value*) {
+std::string ApiService::answer(const Outcome& outcome, Context* context) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();

@@ -53,13 +53,11 @@ struct Context {
     // Collections to send back, read from the store just before the commit.
     bool sendMember = true, sendEquip = false, sendQuests = false, sendArenas = false, sendMails = false,
          sendTicker = false;
-    // Data tables to send regardless of the client's versions (the login sends what the client lacks).
-    bool sendTables = false;
     // Further top-level keys, in order.
     using Extra = std::variant<int32_t, int64_t, double, std::string>;
     std::vector<std::pair<std::string, Extra>> extras;
 
-    // Saves the member row; false (storage failure) makes the handler's caller answer kStorageFailed.
+    // Saves the member row; false on a storage failure (the handler then refuses with kStorageFailed).
     bool saveMember();
 };
 
@@ -97,7 +95,8 @@ private:
         bool needsMember;
         Access access;
     };
-    std::string answer(const Outcome& outcome, Context* context, const rapidjson::Value* request);
+    // A refusal (or the update answer): the result, the message, the time and the handler's text extras.
+    std::string answer(const Outcome& outcome, Context* context);
     std::string refusal(const std::string& message);
 
     Store& _store;
