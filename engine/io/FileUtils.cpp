@@ -99,6 +99,9 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
 
 std::string FileUtils::getWritablePath() const {
     std::string path = _writablePath;
+    // Tests and scripted runs point the program at a folder of their own without touching the user's.
+    const char* overridden = std::getenv("ENGINE_WRITABLE_PATH");
+    if (path.empty() && overridden && *overridden) path = withSlash(overridden);
     if (path.empty()) {
         const char* dataHome = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");

@@ -9,7 +9,8 @@ namespace engine {
 
 // Where files are found and written. Relative names are looked up in the search paths in order (the
 // resource tree first); absolute names are used as they are. The writable directory is the user's own
-// (the program's folder under $XDG_DATA_HOME, or ~/.local/share) unless the program sets another.
+// (the program's folder under $XDG_DATA_HOME, or ~/.local/share) unless the program sets another
+// (setWritablePath, the desktop flag --data-dir) or the environment names one (ENGINE_WRITABLE_PATH).
 class FileUtils {
 public:
     static FileUtils* getInstance();

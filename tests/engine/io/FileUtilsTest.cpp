@@ -46,7 +46,14 @@ TEST_F(FileTest, WritingReplacesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(files->getStringFromFile(dir + "option.dat"), binary);
     EXPECT_FALSE(std::filesystem::exists(dir + "option.dat.tmp"));
     EXPECT_FALSE(files->writeStringToFile("x", dir + "no-such-folder/option.dat"));
+
+    // Without a folder set by the program, the environment may name one; a set folder wins over it.
+    setenv("ENGINE_WRITABLE_PATH", (folder / "from-env").c_str(), 1);
+    EXPECT_EQ(files->getWritablePath(), dir);
     files->setWritablePath("");
+    EXPECT_EQ(files->getWritablePath(), (folder / "from-env").string() + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "from-env"));
+    unsetenv("ENGINE_WRITABLE_PATH");
 }
 
 TEST_F(FileTest, ImagesKeepAlphaOrNotAndRejectBrokenBytes) {
