@@ -149,6 +149,13 @@ TEST_F(DrawingTest, ProgressBarFillsFromTheLeft) {
     draw();
     EXPECT_FLOAT_EQ(bar->getPercentage(), 100);
     EXPECT_TRUE(near(at(318, 480), kWhite));
+
+    // Driven by the progress action: halfway through 0.5 s from 100 % to 0 % the bar is half full.
+    bar->runAction(ProgressTo::create(0.5f, 0));
+    frames(15);
+    EXPECT_NEAR(bar->getPercentage(), 50, 0.5);
+    EXPECT_TRUE(near(at(268, 480), kWhite));
+    EXPECT_TRUE(near(at(272, 480), kBlack));
 }
 
 TEST_F(DrawingTest, MissingPictureDrawsAMagentaFrameAndIsReportedOnce) {
@@ -178,7 +185,7 @@ int countNear(OffscreenView* view, const Rect& r, const Color4B& c) {
 }
 } // namespace
 
-TEST_F(DrawingTest, KoreanLabelWithAndWithoutOutline) {
+TEST_F(DrawingTest, KoreanLabelWithOutlineAndShadow) {
     auto* background = LayerColor::create(Color4B(255, 0, 0, 255));
     scene->addChild(background, -1);
     auto* label = Label::createWithTTF("달리기 한판!", "font/BM-HANNA.ttf", 40);
@@ -197,6 +204,15 @@ TEST_F(DrawingTest, KoreanLabelWithAndWithoutOutline) {
     EXPECT_FLOAT_EQ(outlined.size.width, box.size.width + 6);
     EXPECT_GT(countNear(view, outlined, kBlack), 200) << "an outline rings the glyphs";
     EXPECT_GT(countNear(view, outlined, kWhite), glyphs / 2) << "the glyphs stay on top of their outline";
+
+    // A shadow instead: the box grows by its offset, and a dark copy shows below and to the right.
+    label->disableEffect();
+    label->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2));
+    draw();
+    const Rect shadowed = label->getBoundingBox();
+    EXPECT_FLOAT_EQ(shadowed.size.width, box.size.width + 2);
+    EXPECT_FLOAT_EQ(shadowed.size.height, box.size.height + 2);
+    EXPECT_GT(countNear(view, shadowed, kBlack), 100);
 }
 
 TEST_F(DrawingTest, LabelRendersOnlyWhenTextOrStyleChange) {
