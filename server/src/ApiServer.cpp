@@ -22,17 +22,19 @@ ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_u
             return true;
         });
         // An oversized body is answered as too large, whatever its first bytes say.
-        if (total > ApiService::kMaxRequestBytes) body.assign(kKeptBytes, ' ');
-        response.set_content(_service.handle(body), "application/json; charset=utf-8");
+        response.set_content(total > ApiService::kMaxRequestBytes ? _service.refusal(text::kTooLarge) : _service.handle(body),
+                             "application/json; charset=utf-8");
     });
     // Anything else (another path, another method, an upload over the hard limit) still gets a JSON refusal.
     _http->set_error_handler([this](const httplib::Request&, httplib::Response& response) {
+        const bool tooLarge = response.status == 413;
         response.status = 200;
-        response.set_content(_service.handle(""), "application/json; charset=utf-8");
+        response.set_content(_service.refusal(tooLarge ? text::kTooLarge : text::kMalformed),
+                             "application/json; charset=utf-8");
     });
     _http->set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 200;
-        response.set_content(_service.handle(""), "application/json; charset=utf-8");
+        response.set_content(_service.refusal(text::kStorageFailed), "application/json; charset=utf-8");
     });
     _http->set_tcp_nodelay(true); // answers are small: no waiting for a delayed ACK
     _http->set_read_timeout(10, 0);

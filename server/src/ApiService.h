@@ -79,6 +79,8 @@ public:
     ApiService(Store& store, const Tables& tables, ServiceOptions options, Clock clock);
 
     std::string handle(std::string_view body);
+    // The answer to a request refused before it could be read (too large, not a POST to the endpoint).
+    std::string refusal(const std::string& message);
 
     // Whether an operation only reads: such requests run beside others instead of queueing for the writer.
     enum class Access { WRITE, READ };
@@ -97,7 +99,6 @@ private:
     };
     // A refusal (or the update answer): the result, the message, the time and the handler's text extras.
     std::string answer(const Outcome& outcome, Context* context);
-    std::string refusal(const std::string& message);
 
     Store& _store;
     const Tables& _tables;

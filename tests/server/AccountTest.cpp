@@ -30,6 +30,11 @@ TEST_F(Account, MalformedRequestsGetAJsonRefusalNeverAnError) {
         EXPECT_EQ(code(doc), 0) << c.body.substr(0, 80);
         EXPECT_EQ(message(doc), c.message) << c.body.substr(0, 80);
     }
+    // Past the hard limit the connection's body is not even read: still a JSON answer.
+    auto huge = client->Post(server::ApiServer::kPath, std::string(17 * 1024 * 1024, 'x'), "application/json");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->status, 200);
+    EXPECT_NE(huge->body.find("요청이 너무 큽니다."), std::string::npos) << huge->body;
     // Another path or method: still a JSON refusal with status 200.
     auto other = client->Get("/index.html");
     ASSERT_TRUE(other);
