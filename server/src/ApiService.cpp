@@ -1,6 +1,8 @@
 #include "ApiService.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 
@@ -15,10 +17,15 @@ constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
 // A float as the shortest decimal that reads back as the same float, so 0.1f goes out as 0.1 and the
 // client's double-to-float narrowing gives exactly the stored value.
 void writeFloat(Writer& w, float value) {
+    if (!std::isfinite(value)) value = 0; // JSON has no NaN or infinity
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-    *result.ptr = '\0';
-    w.Double(std::strtod(buffer, nullptr));
+    auto result = std::to_chars(buffer, buffer + sizeof buffer - 3, value);
+    // Always a real number in the text ("1.0", not "1"), as the client reads these keys as reals.
+    if (std::find_if(buffer, result.ptr, [](char c) { return c == '.' || c == 'e'; }) == result.ptr) {
+        *result.ptr++ = '.';
+        *result.ptr++ = '0';
+    }
+    w.RawValue(buffer, static_cast<size_t>(result.ptr - buffer), rapidjson::kNumberType);
 }
 
 void key(Writer& w, const char* name) { w.Key(name); }
@@ -122,7 +129,10 @@ std::string ApiService::refusal(const std::string& message) { return answer(Outc
 std::string ApiService::handle(std::string_view body) {
     if (body.size() > kMaxRequestBytes) return refusal(text::kTooLarge);
     if (body.empty()) return refusal(text::kMalformed); // (rapidjson 1.1 trips over an empty input)
-    rapidjson::Document doc;
+    // The parsed request lives in a buffer on the stack; only a large one spills to the heap.
+    char arena[16 * 1024];
+    rapidjson::MemoryPoolAllocator<> allocator(arena, sizeof arena);
+    rapidjson::Document doc(&allocator);
     doc.Parse(body.data(), body.size());
     if (doc.HasParseError() || !doc.IsObject()) return refusal(text::kMalformed);
     auto protocol = doc.FindMember("requestProtocol");
