@@ -2,8 +2,6 @@
 
 #include "engine/scene/TextureCache.h"
 
-#include <utility>
-
 namespace engine {
 
 namespace {
@@ -77,28 +75,11 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {
-    if (_texture) {
-        const Color4B color(state.color, state.opacity);
-        if (_blend == BlendMode::ALPHA) {
-            renderer.drawTexture(state.toWorld, _contentSize, _texture, _rect, color, _flippedX, _flippedY);
-        } else {
-            // Additive pictures go through the quad path, which carries the blend mode.
-            const float w = _contentSize.width, h = _contentSize.height;
-            const float tw = static_cast<float>(_texture->getPixelsWide()), th = static_cast<float>(_texture->getPixelsHigh());
-            if (tw <= 0 || th <= 0) return;
-            float u0 = _rect.origin.x / tw, u1 = (_rect.origin.x + _rect.size.width) / tw;
-            float vTop = _rect.origin.y / th, vBottom = (_rect.origin.y + _rect.size.height) / th;
-            if (_flippedX) std::swap(u0, u1);
-            if (_flippedY) std::swap(vTop, vBottom);
-            const QuadVertex quad[4] = {{state.toWorld.apply(Vec2(0, 0)), u0, vBottom, color},
-                                        {state.toWorld.apply(Vec2(w, 0)), u1, vBottom, color},
-                                        {state.toWorld.apply(Vec2(0, h)), u0, vTop, color},
-                                        {state.toWorld.apply(Vec2(w, h)), u1, vTop, color}};
-            renderer.drawQuads(_texture, quad, 1, _blend);
-        }
-    } else if (_missing) {
+    if (_texture)
+        renderer.drawTexture(state.toWorld, _contentSize, _texture, _rect, Color4B(state.color, state.opacity), _flippedX,
+                             _flippedY);
+    else if (_missing)
         renderer.drawPlaceholder(state.toWorld, _contentSize, _fileName);
-    }
 }
 
 } // namespace engine

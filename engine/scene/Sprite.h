@@ -41,9 +41,6 @@ public:
     void setDisplayFrame(const std::string& file) override { setTexture(file); }
     std::string getDisplayFrame() const override { return _fileName; }
 
-    void setBlendMode(BlendMode mode) { _blend = mode; }
-    BlendMode getBlendMode() const { return _blend; }
-
     void draw(Renderer& renderer, const DrawState& state) override;
 
 protected:
@@ -56,7 +53,6 @@ private:
     Rect _rect;
     bool _missing = false;
     bool _flippedX = false, _flippedY = false;
-    BlendMode _blend = BlendMode::ALPHA;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "Rules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace server::rules {
@@ -87,6 +88,12 @@ bool isValidNickname(const std::string& nickname) {
     return weight <= 12;
 }
 
+bool addGold(Member& m, int64_t gold) {
+    if (gold < 0 || m.gold > std::numeric_limits<int64_t>::max() - gold) return false;
+    m.gold += gold;
+    return true;
+}
+
 int32_t ownedLevel(Context& context, int32_t equipID) {
     for (const auto& e : context.store.listEquip(context.member.memberUID))
         if (e.equipID == equipID) return e.level;
@@ -147,10 +154,11 @@ bool payQuestReward(Context& context, MemberQuest quest) {
     if (row) {
         switch (row->rewardType) {
         case 0:
-            context.member.gold += std::max(0, row->rewardAmount);
+            if (!addGold(context.member, std::max(0, row->rewardAmount))) return false;
             break;
         case 1:
-            context.member.cash += std::max(0, row->rewardAmount);
+            context.member.cash = static_cast<int32_t>(std::min<int64_t>(
+                static_cast<int64_t>(context.member.cash) + std::max(0, row->rewardAmount), INT32_MAX));
             break;
         case 2:
             if (context.tables.equip(row->rewardReserveInt) && !grantItem(context, row->rewardReserveInt, 1)) return false;

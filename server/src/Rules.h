@@ -23,6 +23,9 @@ int64_t priceCashOfLevel(const EquipRow& row, int32_t ownedLevel);
 // At most 6 Hangul syllables or 12 Latin letters and digits (a syllable counts as two), nothing else.
 bool isValidNickname(const std::string& nickname);
 
+// Adds gold; false (nothing added) when the sum would not fit.
+bool addGold(Member& member, int64_t gold);
+
 // The member's owned level of an item, 0 when not owned.
 int32_t ownedLevel(Context& context, int32_t equipID);
 // Gives an item at `level`, or raises an owned one by `level`. False on a storage failure.

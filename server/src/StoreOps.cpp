@@ -46,12 +46,6 @@ int64_t wholeAmount(float value) {
     return value >= 1.0f && value <= kLargestAmount ? static_cast<int64_t>(value) : 0;
 }
 
-bool addGold(Member& m, int64_t gold) {
-    if (m.gold > std::numeric_limits<int64_t>::max() - gold) return false;
-    m.gold += gold;
-    return true;
-}
-
 // A wait as the store shows it, rounded up to the second: minutes and seconds, with hours only when there
 // are any.
 std::string waitText(int64_t ms) {
@@ -101,7 +95,7 @@ Outcome exchangeCashToGold(Context& c) {
     if (rate < 1) return Outcome::refuse(kNoExchange);
     Member& m = c.member;
     if (cash > m.cash) return Outcome::refuse(text::kNotEnoughCash);
-    if (!addGold(m, static_cast<int64_t>(cash) * rate)) return Outcome::refuse(kGoldFull);
+    if (!rules::addGold(m, static_cast<int64_t>(cash) * rate)) return Outcome::refuse(kGoldFull);
     m.cash -= cash;
     if (!c.saveMember()) return Outcome::refuse(text::kStorageFailed);
     return Outcome::ok();
@@ -125,7 +119,7 @@ Outcome arenaGoldAd(Context& c) {
     // Measured as time since the last reward, so a stored time of any size cannot overflow a sum.
     if (m.reserveTime2 >= 0 && c.now - m.reserveTime2 < wait)
         return Outcome::refuse(waitText(wait - (c.now - m.reserveTime2)) + " 이후 골드를 획득 할 수 있습니다.");
-    if (!addGold(m, gold)) return Outcome::refuse(kGoldFull);
+    if (!rules::addGold(m, gold)) return Outcome::refuse(kGoldFull);
     m.reserveTime2 = c.now;
     if (!c.saveMember()) return Outcome::refuse(text::kStorageFailed);
     return Outcome::ok();
