@@ -1,0 +1,12 @@
+#include "app/SceneRegister.h"
+
+#include "lobby/LayerRegister.h"
+
+bool SceneRegister::init() {
+    if (!engine::Scene::init()) return false;
+    _layerRegister = LayerRegister::create();
+    _layerRegister->setAnchorPoint(engine::Vec2(0, 0));
+    _layerRegister->setPosition(engine::Vec2(0, 0));
+    addChild(_layerRegister);
+    return true;
+}

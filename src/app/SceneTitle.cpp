@@ -1,0 +1,12 @@
+#include "app/SceneTitle.h"
+
+#include "lobby/LayerTitle.h"
+
+bool SceneTitle::init() {
+    if (!engine::Scene::init()) return false;
+    _layerTitle = LayerTitle::create();
+    _layerTitle->setAnchorPoint(engine::Vec2(0, 0));
+    _layerTitle->setPosition(engine::Vec2(0, 0));
+    addChild(_layerTitle);
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "lobby/LayerMenu.h"
+
+bool LayerMenu::init() {
+    if (!engine::Layer::init()) return false;
+    setContentSize(engine::Size(540, 960));
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "tutorial/LayerTutorialGame.h"
+
+bool LayerTutorialGame::init() {
+    if (!engine::Layer::init()) return false;
+    setContentSize(engine::Size(540, 960));
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+// Every modal window of the game. It is attached to whatever scene runs when it opens and detached once it has
+// closed; owners create it once and keep it, so detaching never destroys it. A request that does not fit the
+// state (opening an open or animating popup, closing a closed one) is ignored. The open and close animations
+// every popup shares live here.
+class LayerPopUpBase : public engine::Layer {
+public:
+    static constexpr int kStateAnimating = 0; // opening or closing
+    static constexpr int kStateOpen = 1;
+    static constexpr int kStateClosed = 2; // not attached
+
+    ENGINE_CREATE_FUNC(LayerPopUpBase)
+
+    virtual int getState() const { return state; }
+    virtual void setState(int value) { state = value; }
+
+    // Only when closed: attaches the popup to the running scene (local z-order 2) and starts animating.
+    virtual bool readyOpen();
+    virtual void completeOpen();
+    // Not when closed; a popup may be closed while it is still opening.
+    virtual bool readyClose();
+    // Closed, and detached from its parent (its actions stop).
+    virtual void completeClose();
+
+    // A popup whose scene goes while it is shown counts as closed (and hidden) from then on.
+    void onExit() override;
+
+protected:
+    LayerPopUpBase();
+
+    // The opening every popup shares, after a successful readyOpen(): visible, from opacity 0 and scale 0.8 to
+    // full over 0.1 s, then completeOpen().
+    void runOpenAnimation();
+    // The closing every popup shares, after a successful readyClose(): to scale 0.8 while fading out over
+    // 0.1 s, a 0.1 s pause, hidden, onCloseAnimationEnd(), completeClose().
+    void runCloseAnimation();
+    // Runs just before completeClose() at the end of the closing; popups with a touch listener of their own
+    // stop swallowing here.
+    virtual void onCloseAnimationEnd() {}
+
+private:
+    int state = kStateClosed;
+};

@@ -1,0 +1,3 @@
+#include "ui/ListItem.h"
+
+void ListItem::onSelect(engine::Touch*, int) {}

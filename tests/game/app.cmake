@@ -1,0 +1,17 @@
+# Start-up, the scene manager, the server clock, the language table and the shared helpers.
+runner_add_test(game_app_tests LABEL unit
+    SOURCES app/CommonUtilTest.cpp app/GameManagerTest.cpp
+    LIBS runner_game)
+target_compile_definitions(game_app_tests PRIVATE RUNNER_RESOURCE_DIR="${RUNNER_RESOURCE_DIR}")
+target_include_directories(game_app_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_dependencies(game_app_tests runner_resources)
+
+# The program itself starts headless on the title scene and takes a script.
+add_test(NAME runner.headless
+    COMMAND ${CMAKE_COMMAND} -E env ENGINE_AUDIO=silent
+        $<TARGET_FILE:runner> --headless --frames 30 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/runner-headless-data)
+add_test(NAME runner.script
+    COMMAND ${CMAKE_COMMAND} -E env ENGINE_AUDIO=silent
+        $<TARGET_FILE:runner> --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/app/title.script
+        --shots ${CMAKE_CURRENT_BINARY_DIR}/runner-shots --data-dir ${CMAKE_CURRENT_BINARY_DIR}/runner-script-data)
+set_tests_properties(runner.headless runner.script PROPERTIES LABELS e2e)
