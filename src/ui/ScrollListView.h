@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ui/ListView.h"
-#include "ui/ListItem.h"
+#include "ui/ListItemView.h"
 
 // The game's scrolling list of entries (shop items, gifts, rankings, terms): tap to select, drag to scroll.
 // Its opacity cascades to the entries.

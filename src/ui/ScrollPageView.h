@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ui/PageView.h"
-#include "ui/ListItem.h"
+#include "ui/ListItemView.h"
 
 // The game's row of pages (the stadium's arenas): tap to select a page, drag to turn. Pages keep their own
 // opacity.
