@@ -1,26 +1,17 @@
 // The terms, the login, the member's data, the registration and the end of the tutorial.
 #include "ApiService.h"
+#include "Rankings.h"
 #include "Rules.h"
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 
 namespace server {
 
 namespace {
 
-constexpr int32_t kAttendanceDays = 8; // the attendance card has eight stamps, then starts again
 constexpr int32_t kTutorialQuests[] = {1, 2};
 constexpr int32_t kMaleHair = 12, kFemaleHair = 9, kStartingFace = 14;
-
-// The server's local calendar date as yyyymmdd.
-int32_t localDate(int64_t nowMs) {
-    const std::time_t seconds = static_cast<std::time_t>(nowMs / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
 
 // Dotted version numbers compared part by part ("0.1.10" is newer than "0.1.9"); a part keeps at most nine
 // digits, so no version text can overflow it.
@@ -83,12 +74,9 @@ Outcome login(Context& c) {
     }
     c.hasMember = true;
 
-    const int32_t today = localDate(c.now);
-    if (c.member.lastAttendanceDate != today) {
-        c.member.attendance = c.member.attendance % kAttendanceDays + 1;
-        c.member.attendanceReward = 0;
-        c.member.lastAttendanceDate = today;
-    }
+    rules::countAttendance(c.member, c.now);
+    // The first login of a day pays the medal rankings of the days before (to everybody ranked).
+    if (!rankings::settleMedalDays(c.store, c.now)) return Outcome::refuse(text::kStorageFailed);
     // Taps the device kept while it was away; they count for the tap quests like any others.
     rules::advanceQuest(c, 2, 2, rules::tapsIn(c.member, rules::creditTrainingReduction(c, reduction)));
     c.member.platformCode = platformCode;

@@ -114,6 +114,11 @@ ApiService::ApiService(Store& store, const Tables& tables, ServiceOptions option
     registerEquipmentOperations(*this);
     registerTrainingOperations(*this);
     registerStoreOperations(*this);
+    registerQuestOperations(*this);
+    registerMailOperations(*this);
+    registerGiftBoxOperations(*this);
+    registerAttendanceOperations(*this);
+    registerRankingOperations(*this);
 }
 
 void ApiService::addMemberOperation(const std::string& name, Handler handler, Access access) {
@@ -306,6 +311,9 @@ std::string ApiService::handle(std::string_view body) {
                 if constexpr (std::is_same_v<T, int32_t>) w.Int(v);
                 else if constexpr (std::is_same_v<T, int64_t>) w.Int64(v);
                 else if constexpr (std::is_same_v<T, double>) w.Double(v);
+                else if constexpr (std::is_same_v<T, Context::RawJson>)
+                    w.RawValue(v.text.c_str(), v.text.size(),
+                               v.text.starts_with('[') ? rapidjson::kArrayType : rapidjson::kObjectType);
                 else writeString(w, v);
             },
             value);

@@ -25,6 +25,9 @@ inline constexpr const char* kNotYourAccount = "계정 정보가 올바르지 �
 inline constexpr const char* kStorageFailed = "일시적인 오류입니다.\n잠시 후 다시 시도해 주세요.";
 inline constexpr const char* kNotEnoughGold = "골드가 부족합니다.";
 inline constexpr const char* kNotEnoughCash = "보석이 부족합니다.";
+inline constexpr const char* kGoldFull = "더 이상 골드를 받을 수 없습니다.";
+inline constexpr const char* kCashFull = "더 이상 보석을 받을 수 없습니다.";
+inline constexpr const char* kTicketsFull = "더 이상 훈련권을 받을 수 없습니다.";
 } // namespace text
 
 struct ServiceOptions {
@@ -53,8 +56,11 @@ struct Context {
     // Collections to send back, read from the store just before the commit.
     bool sendMember = true, sendEquip = false, sendQuests = false, sendArenas = false, sendMails = false,
          sendTicker = false;
-    // Further top-level keys, in order.
-    using Extra = std::variant<int32_t, int64_t, double, std::string>;
+    // Further top-level keys, in order; a RawJson is an array or object written by the handler.
+    struct RawJson {
+        std::string text;
+    };
+    using Extra = std::variant<int32_t, int64_t, double, std::string, RawJson>;
     std::vector<std::pair<std::string, Extra>> extras;
 
     // Saves the member row; false on a storage failure (the handler then refuses with kStorageFailed).
@@ -112,5 +118,10 @@ void registerAccountOperations(ApiService& service);
 void registerEquipmentOperations(ApiService& service);
 void registerTrainingOperations(ApiService& service);
 void registerStoreOperations(ApiService& service);
+void registerQuestOperations(ApiService& service);
+void registerMailOperations(ApiService& service);
+void registerGiftBoxOperations(ApiService& service);
+void registerAttendanceOperations(ApiService& service);
+void registerRankingOperations(ApiService& service);
 
 } // namespace server

@@ -1,8 +1,11 @@
 #include "Rules.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <limits>
+#include <random>
 
 namespace server::rules {
 
@@ -94,6 +97,74 @@ bool addGold(Member& m, int64_t gold) {
     return true;
 }
 
+bool addCash(Member& m, int64_t cash) {
+    if (cash < 0 || m.cash > std::numeric_limits<int32_t>::max() - cash) return false;
+    m.cash += static_cast<int32_t>(cash);
+    return true;
+}
+
+bool addTickets(Member& m, int64_t tickets) {
+    if (tickets < 0 || m.trainingTicketTime > std::numeric_limits<int32_t>::max() - tickets) return false;
+    m.trainingTicketTime += static_cast<int32_t>(tickets);
+    return true;
+}
+
+int32_t randomInt(int32_t low, int32_t high) {
+    thread_local std::mt19937_64 generator{[] {
+        std::random_device device;
+        const auto clock = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        std::seed_seq seed{device(), device(), static_cast<uint32_t>(clock), static_cast<uint32_t>(clock >> 32)};
+        return std::mt19937_64(seed);
+    }()};
+    if (high <= low) return low;
+    return std::uniform_int_distribution<int32_t>(low, high)(generator);
+}
+
+int32_t localDate(int64_t nowMs) {
+    const std::time_t seconds = static_cast<std::time_t>(nowMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+int32_t dayBefore(int32_t date) {
+    // Calendar arithmetic at noon UTC, so no time zone or summer time can skip or repeat a day.
+    std::tm day{};
+    day.tm_year = date / 10000 - 1900;
+    day.tm_mon = date / 100 % 100 - 1;
+    day.tm_mday = date % 100 - 1;
+    day.tm_hour = 12;
+    const std::time_t t = timegm(&day);
+    std::tm out{};
+    gmtime_r(&t, &out);
+    return (out.tm_year + 1900) * 10000 + (out.tm_mon + 1) * 100 + out.tm_mday;
+}
+
+bool countAttendance(Member& m, int64_t now) {
+    constexpr int32_t kAttendanceDays = 8; // the attendance card has eight stamps, then starts again
+    const int32_t today = localDate(now);
+    if (m.lastAttendanceDate == today) return false;
+    m.attendance = (m.attendance < 0 ? 0 : m.attendance) % kAttendanceDays + 1;
+    m.attendanceReward = 0;
+    m.lastAttendanceDate = today;
+    return true;
+}
+
+bool sendGiftMail(Store& store, int64_t memberUID, int64_t now, int32_t giftType, int32_t amount, int32_t reserveInt,
+                  const std::string& message) {
+    constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+    MemberMail mail;
+    mail.recvMemberUID = memberUID;
+    mail.sendMemberUID = -1;
+    mail.sendNickname = "관리자";
+    mail.message = message;
+    mail.giftType = giftType;
+    mail.amount = amount;
+    mail.reserveInt = reserveInt;
+    mail.expireAt = now + kGiftMailDays * kDayMs;
+    return store.insertMail(mail);
+}
+
 int32_t ownedLevel(Context& context, int32_t equipID) {
     for (const auto& e : context.store.listEquip(context.member.memberUID))
         if (e.equipID == equipID) return e.level;
@@ -101,9 +172,10 @@ int32_t ownedLevel(Context& context, int32_t equipID) {
 }
 
 bool grantItem(Context& context, int32_t equipID, int32_t level) {
-    const int32_t owned = ownedLevel(context, equipID);
+    const int64_t owned = ownedLevel(context, equipID);
     context.sendEquip = true;
-    return context.store.putEquip(context.member.memberUID, MemberEquip{equipID, owned + std::max(1, level)});
+    const int64_t raised = std::min<int64_t>(owned + std::max(1, level), std::numeric_limits<int32_t>::max());
+    return context.store.putEquip(context.member.memberUID, MemberEquip{equipID, static_cast<int32_t>(raised)});
 }
 
 int64_t trainingRemaining(const Member& m, int64_t now) {
@@ -174,6 +246,8 @@ bool payQuestReward(Context& context, MemberQuest quest) {
 
 bool giveNextQuest(Context& context) {
     const auto had = context.store.listQuests(context.member.memberUID);
+    if (std::any_of(had.begin(), had.end(), [](const MemberQuest& q) { return q.state == 1 || q.state == 2; }))
+        return false;
     for (const QuestRow& row : context.tables.quests()) {
         const bool given = std::any_of(had.begin(), had.end(), [&](const MemberQuest& q) { return q.questID == row.questID; });
         if (given) continue;

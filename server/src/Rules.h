@@ -23,8 +23,30 @@ int64_t priceCashOfLevel(const EquipRow& row, int32_t ownedLevel);
 // At most 6 Hangul syllables or 12 Latin letters and digits (a syllable counts as two), nothing else.
 bool isValidNickname(const std::string& nickname);
 
-// Adds gold; false (nothing added) when the sum would not fit.
+// Adds gold, gems or training tickets; false (nothing added) when the amount is negative or the sum would
+// not fit.
 bool addGold(Member& member, int64_t gold);
+bool addCash(Member& member, int64_t cash);
+bool addTickets(Member& member, int64_t tickets);
+
+// A uniform draw in [low, high]. The generator is seeded once per thread from the system's entropy and the
+// clock, so nobody can time a request to a lucky draw.
+int32_t randomInt(int32_t low, int32_t high);
+
+// The server's local calendar date of a time (ms), as yyyymmdd; the day before a yyyymmdd date.
+int32_t localDate(int64_t nowMs);
+int32_t dayBefore(int32_t date);
+// Counts one attendance day per calendar day, 1 to 8 and round again, and clears the day's reward flag.
+// False when the day was already counted.
+bool countAttendance(Member& member, int64_t now);
+
+// Gift kinds of a mail (giftType).
+enum Gift : int32_t { GIFT_GOLD = 0, GIFT_CASH = 1, GIFT_ITEM = 2, GIFT_RANDOM_BOX = 3, GIFT_TICKETS = 4 };
+// Days a gift from the game waits in the gift box.
+inline constexpr int32_t kGiftMailDays = 30;
+// Puts a gift from the game (sender -1) into a member's gift box. False on a storage failure.
+bool sendGiftMail(Store& store, int64_t memberUID, int64_t now, int32_t giftType, int32_t amount, int32_t reserveInt,
+                  const std::string& message);
 
 // The member's owned level of an item, 0 when not owned.
 int32_t ownedLevel(Context& context, int32_t equipID);
@@ -51,7 +73,8 @@ int32_t advanceQuest(Context& context, int32_t questType, int32_t questSubType, 
 // Pays a quest's reward: gold (rewardType 0), gems (1) or the item rewardReserveInt (2). Sets the quest to
 // state 3. False on a storage failure.
 bool payQuestReward(Context& context, MemberQuest quest);
-// Hands out the first quest of the table the member has not had yet (state 1). False when none is left.
+// Hands out the first quest of the table the member has not had yet (state 1), unless one is still in
+// progress or waiting for its reward: a member has one quest at a time. False when none is handed out.
 bool giveNextQuest(Context& context);
 
 } // namespace rules

@@ -118,7 +118,28 @@ const char* const kMigrations[] = {
     // Member numbers start at 100001, so they never look like small counts.
     "INSERT INTO sqlite_sequence(name, seq) SELECT 'members', 100000"
     " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'members');",
+    // 3: races (each id once, with every runner's outcome), each member's latest race per arena, the
+    // rankings' indexes, the medals of each day and the days whose medal rewards are paid.
+    "CREATE INDEX IF NOT EXISTS member_mail_expire ON member_mail(expire_at);"
+    "CREATE TABLE IF NOT EXISTS race (race_seq INTEGER PRIMARY KEY AUTOINCREMENT, race_id TEXT NOT NULL UNIQUE,"
+    " arena_id INTEGER NOT NULL, recorded_at INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS race_entry (race_seq INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " member_uid INTEGER NOT NULL, place INTEGER NOT NULL, record INTEGER NOT NULL,"
+    " is_track_record INTEGER NOT NULL, reward_gold INTEGER NOT NULL, reward_add_gold INTEGER NOT NULL,"
+    " reward_cash INTEGER NOT NULL, completed_quest_id INTEGER NOT NULL, PRIMARY KEY (race_seq, position));"
+    "CREATE TABLE IF NOT EXISTS member_last_race (member_uid INTEGER NOT NULL, arena_id INTEGER NOT NULL,"
+    " race_seq INTEGER NOT NULL, finished INTEGER NOT NULL, spun INTEGER NOT NULL,"
+    " PRIMARY KEY (member_uid, arena_id));"
+    "CREATE INDEX IF NOT EXISTS member_arena_best ON member_arena(arena_id, record, member_uid) WHERE record > 0;"
+    "CREATE TABLE IF NOT EXISTS medal_day (day INTEGER NOT NULL, member_uid INTEGER NOT NULL,"
+    " gold_medal_count INTEGER NOT NULL, silver_medal_count INTEGER NOT NULL, bronze_medal_count INTEGER NOT NULL,"
+    " medal_point INTEGER NOT NULL, updated_at INTEGER NOT NULL, PRIMARY KEY (day, member_uid));"
+    "CREATE INDEX IF NOT EXISTS medal_day_rank ON medal_day(day, medal_point DESC, updated_at, member_uid);"
+    "CREATE TABLE IF NOT EXISTS medal_day_settled (day INTEGER PRIMARY KEY);",
 };
+
+// The look columns of a member, in slot order, as the rankings read them.
+constexpr const char* kLookColumns = "m.skin_id, m.shirts_id, m.pants_id, m.hair_id, m.face_id, m.head_id, m.deco_id";
 
 class Statement {
 public:
@@ -164,6 +185,12 @@ struct Connection {
         if (it == statements.end()) it = statements.emplace(sql, std::make_unique<Statement>(db, sql)).first;
         return it->second->fresh();
     }
+    // A statement left on a row keeps its read open past the COMMIT, and a reading connection would then
+    // answer its next request from the old snapshot: every statement still stepping is reset first.
+    void finishStatements() {
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+            if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
+    }
     bool run(const std::string& sql) {
         sqlite3_stmt* s = statement(sql);
         const bool ok = s && sqlite3_step(s) == SQLITE_DONE;
@@ -198,6 +225,7 @@ public:
     }
     bool commit() override {
         Connection* c = current();
+        c->finishStatements();
         bool ok = c->run("COMMIT");
         if (!ok) c->run("ROLLBACK");
         release(c);
@@ -205,6 +233,7 @@ public:
     }
     void rollback() override {
         Connection* c = current();
+        c->finishStatements();
         c->run("ROLLBACK");
         release(c);
     }
@@ -389,6 +418,176 @@ public:
             if (sqlite3_step(s) != SQLITE_DONE) return false;
         }
         return true;
+    }
+
+    std::optional<int64_t> findRace(const std::string& raceID) override {
+        sqlite3_stmt* s = statement("SELECT race_seq FROM race WHERE race_id = ?");
+        bindText(s, 1, raceID);
+        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        return sqlite3_column_int64(s, 0);
+    }
+    bool insertRace(const std::string& raceID, int32_t arenaID, int64_t recordedAt, int64_t& raceSeq) override {
+        sqlite3_stmt* s = statement("INSERT INTO race (race_id, arena_id, recorded_at) VALUES (?, ?, ?)");
+        bindText(s, 1, raceID);
+        sqlite3_bind_int(s, 2, arenaID);
+        sqlite3_bind_int64(s, 3, recordedAt);
+        if (sqlite3_step(s) != SQLITE_DONE) return false;
+        raceSeq = sqlite3_last_insert_rowid(db());
+        return true;
+    }
+    std::vector<RaceEntry> listRaceEntries(int64_t raceSeq) override {
+        sqlite3_stmt* s = statement("SELECT member_uid, place, record, is_track_record, reward_gold, reward_add_gold,"
+                                    " reward_cash, completed_quest_id FROM race_entry WHERE race_seq = ?"
+                                    " ORDER BY position");
+        sqlite3_bind_int64(s, 1, raceSeq);
+        std::vector<RaceEntry> out;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int64(s, 2),
+                           sqlite3_column_int(s, 3), sqlite3_column_int(s, 4), sqlite3_column_int(s, 5),
+                           sqlite3_column_int(s, 6), sqlite3_column_int(s, 7)});
+        return out;
+    }
+    bool insertRaceEntry(int64_t raceSeq, int32_t position, const RaceEntry& e) override {
+        sqlite3_stmt* s = statement(
+            "INSERT INTO race_entry (race_seq, position, member_uid, place, record, is_track_record, reward_gold,"
+            " reward_add_gold, reward_cash, completed_quest_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sqlite3_bind_int64(s, 1, raceSeq);
+        sqlite3_bind_int(s, 2, position);
+        sqlite3_bind_int64(s, 3, e.memberUID);
+        sqlite3_bind_int(s, 4, e.rank);
+        sqlite3_bind_int64(s, 5, e.record);
+        sqlite3_bind_int(s, 6, e.isTrackRecord);
+        sqlite3_bind_int(s, 7, e.rewardGold);
+        sqlite3_bind_int(s, 8, e.rewardAddGold);
+        sqlite3_bind_int(s, 9, e.rewardCash);
+        sqlite3_bind_int(s, 10, e.completedQuestID);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+    std::vector<MemberRace> listLatestRaces(int64_t memberUID) override {
+        sqlite3_stmt* s = statement("SELECT arena_id, race_seq, finished, spun FROM member_last_race"
+                                    " WHERE member_uid = ? ORDER BY arena_id");
+        sqlite3_bind_int64(s, 1, memberUID);
+        std::vector<MemberRace> out;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int(s, 2) != 0,
+                           sqlite3_column_int(s, 3) != 0});
+        return out;
+    }
+    bool putLatestRace(int64_t memberUID, const MemberRace& r) override {
+        sqlite3_stmt* s = statement(
+            "INSERT INTO member_last_race (member_uid, arena_id, race_seq, finished, spun) VALUES (?, ?, ?, ?, ?)"
+            " ON CONFLICT(member_uid, arena_id) DO UPDATE SET race_seq = excluded.race_seq,"
+            " finished = excluded.finished, spun = excluded.spun");
+        sqlite3_bind_int64(s, 1, memberUID);
+        sqlite3_bind_int(s, 2, r.arenaID);
+        sqlite3_bind_int64(s, 3, r.raceSeq);
+        sqlite3_bind_int(s, 4, r.finished ? 1 : 0);
+        sqlite3_bind_int(s, 5, r.spun ? 1 : 0);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+
+    int64_t bestRecord(int32_t arenaID) override {
+        sqlite3_stmt* s = statement("SELECT MIN(record) FROM member_arena WHERE arena_id = ? AND record > 0");
+        sqlite3_bind_int(s, 1, arenaID);
+        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0; // NULL reads as 0
+    }
+    std::vector<ArenaRankRow> listArenaRanking(int32_t arenaID, int32_t limit) override {
+        static const std::string sql = std::string("SELECT a.member_uid, m.nickname, ") + kLookColumns +
+                                       ", a.record FROM member_arena a JOIN members m ON m.member_uid = a.member_uid"
+                                       " WHERE a.arena_id = ? AND a.record > 0 ORDER BY a.record, a.member_uid LIMIT ?";
+        sqlite3_stmt* s = statement(sql);
+        sqlite3_bind_int(s, 1, arenaID);
+        sqlite3_bind_int(s, 2, limit);
+        std::vector<ArenaRankRow> out;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ArenaRankRow row;
+            row.memberUID = sqlite3_column_int64(s, 0);
+            row.nickname = columnText(s, 1);
+            for (int i = 0; i < 7; ++i) row.look[i] = sqlite3_column_int(s, 2 + i);
+            row.record = sqlite3_column_int64(s, 9);
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+    int32_t arenaRankOf(int32_t arenaID, int64_t memberUID) override {
+        sqlite3_stmt* s = statement(
+            "SELECT 1 + (SELECT COUNT(*) FROM member_arena o WHERE o.arena_id = me.arena_id AND o.record > 0 AND"
+            " (o.record < me.record OR (o.record = me.record AND o.member_uid < me.member_uid)))"
+            " FROM member_arena me WHERE me.arena_id = ? AND me.member_uid = ? AND me.record > 0");
+        sqlite3_bind_int(s, 1, arenaID);
+        sqlite3_bind_int64(s, 2, memberUID);
+        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    }
+
+    std::optional<MedalDay> findMedalDay(int32_t day, int64_t memberUID) override {
+        sqlite3_stmt* s = statement("SELECT gold_medal_count, silver_medal_count, bronze_medal_count, medal_point,"
+                                    " updated_at FROM medal_day WHERE day = ? AND member_uid = ?");
+        sqlite3_bind_int(s, 1, day);
+        sqlite3_bind_int64(s, 2, memberUID);
+        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        return MedalDay{day, memberUID, sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+                        sqlite3_column_int(s, 3), sqlite3_column_int64(s, 4)};
+    }
+    bool putMedalDay(const MedalDay& d) override {
+        sqlite3_stmt* s = statement(
+            "INSERT INTO medal_day (day, member_uid, gold_medal_count, silver_medal_count, bronze_medal_count,"
+            " medal_point, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(day, member_uid) DO UPDATE SET"
+            " gold_medal_count = excluded.gold_medal_count, silver_medal_count = excluded.silver_medal_count,"
+            " bronze_medal_count = excluded.bronze_medal_count, medal_point = excluded.medal_point,"
+            " updated_at = excluded.updated_at");
+        sqlite3_bind_int(s, 1, d.day);
+        sqlite3_bind_int64(s, 2, d.memberUID);
+        sqlite3_bind_int(s, 3, d.goldMedalCount);
+        sqlite3_bind_int(s, 4, d.silverMedalCount);
+        sqlite3_bind_int(s, 5, d.bronzeMedalCount);
+        sqlite3_bind_int(s, 6, d.medalPoint);
+        sqlite3_bind_int64(s, 7, d.updatedAt);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+    std::vector<MedalRankRow> listMedalRanking(int32_t day, int32_t limit) override {
+        static const std::string sql =
+            std::string("SELECT d.member_uid, d.gold_medal_count, d.silver_medal_count, d.bronze_medal_count,"
+                        " d.medal_point, d.updated_at, m.nickname, ") +
+            kLookColumns +
+            " FROM medal_day d JOIN members m ON m.member_uid = d.member_uid WHERE d.day = ?"
+            " ORDER BY d.medal_point DESC, d.updated_at, d.member_uid LIMIT ?";
+        sqlite3_stmt* s = statement(sql);
+        sqlite3_bind_int(s, 1, day);
+        sqlite3_bind_int(s, 2, limit);
+        std::vector<MedalRankRow> out;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            MedalRankRow row;
+            row.medals = MedalDay{day, sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+                                  sqlite3_column_int(s, 3), sqlite3_column_int(s, 4), sqlite3_column_int64(s, 5)};
+            row.nickname = columnText(s, 6);
+            for (int i = 0; i < 7; ++i) row.look[i] = sqlite3_column_int(s, 7 + i);
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+    int32_t medalRankOf(int32_t day, int64_t memberUID) override {
+        sqlite3_stmt* s = statement(
+            "SELECT 1 + (SELECT COUNT(*) FROM medal_day o WHERE o.day = me.day AND (o.medal_point > me.medal_point OR"
+            " (o.medal_point = me.medal_point AND (o.updated_at < me.updated_at OR"
+            " (o.updated_at = me.updated_at AND o.member_uid < me.member_uid)))))"
+            " FROM medal_day me WHERE me.day = ? AND me.member_uid = ?");
+        sqlite3_bind_int(s, 1, day);
+        sqlite3_bind_int64(s, 2, memberUID);
+        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    }
+    std::vector<int32_t> listUnsettledMedalDays(int32_t beforeDay) override {
+        // Days are settled in order, so only those after the last settled one are looked at.
+        sqlite3_stmt* s = statement("SELECT DISTINCT day FROM medal_day WHERE day < ?"
+                                    " AND day > (SELECT COALESCE(MAX(day), 0) FROM medal_day_settled) ORDER BY day");
+        sqlite3_bind_int(s, 1, beforeDay);
+        std::vector<int32_t> out;
+        while (sqlite3_step(s) == SQLITE_ROW) out.push_back(sqlite3_column_int(s, 0));
+        return out;
+    }
+    bool markMedalDaySettled(int32_t day) override {
+        sqlite3_stmt* s = statement("INSERT OR IGNORE INTO medal_day_settled (day) VALUES (?)");
+        sqlite3_bind_int(s, 1, day);
+        return sqlite3_step(s) == SQLITE_DONE;
     }
 
     bool exec(const char* sql) { return sqlite3_exec(_writer.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }

@@ -66,6 +66,49 @@ struct MemberMail {
     int64_t expireAt = 0; // server time (ms) after which the mail is gone
 };
 
+// One runner's outcome of a recorded race: what the race server tells the room. Kept with the race, so a
+// race sent again gets the same answer.
+struct RaceEntry {
+    int64_t memberUID = -1; // negative: a runner the race server plays itself
+    int32_t rank = 0;
+    int64_t record = 0;     // ms; 0 for a runner who did not finish
+    int32_t isTrackRecord = 0;
+    int32_t rewardGold = 0, rewardAddGold = 0, rewardCash = 0;
+    int32_t completedQuestID = -1; // a quest this race completed for the member, else -1
+};
+
+// A member's latest race in one arena: what the finish-fail roulette checks.
+struct MemberRace {
+    int32_t arenaID = -1;
+    int64_t raceSeq = 0; // the order races were recorded in: a larger one is later
+    bool finished = false;
+    bool spun = false; // the roulette's one spin for it is taken
+};
+
+// One row of a race ranking: the member's best record in the arena and how he looks.
+struct ArenaRankRow {
+    int64_t memberUID = -1;
+    std::string nickname;
+    int32_t look[7] = {-1, -1, -1, -1, -1, -1, -1}; // skin … deco
+    int64_t record = 0;
+};
+
+// A member's medals of one day (yyyymmdd, the server's local date). The point is stored so the ranking
+// orders by it; updatedAt (the time of the day's last medal) decides between equal points: who got there
+// first ranks higher.
+struct MedalDay {
+    int32_t day = 0;
+    int64_t memberUID = -1;
+    int32_t goldMedalCount = 0, silverMedalCount = 0, bronzeMedalCount = 0, medalPoint = 0;
+    int64_t updatedAt = 0;
+};
+
+struct MedalRankRow {
+    MedalDay medals;
+    std::string nickname;
+    int32_t look[7] = {-1, -1, -1, -1, -1, -1, -1};
+};
+
 // Where players live. Narrow on purpose: whole rows in and out, one transaction per request, so a second
 // store (PostgreSQL, for servers that outgrow one machine) is a second implementation of this interface.
 // Every call is made by the one request holding the transaction; implementations need not be reentrant.
@@ -105,6 +148,30 @@ public:
 
     virtual std::vector<std::string> listTicker() = 0;
     virtual bool setTicker(const std::vector<std::string>& messages) = 0;
+
+    // Races. A race id is recorded once: findRace gives its sequence number when it was.
+    virtual std::optional<int64_t> findRace(const std::string& raceID) = 0;
+    virtual bool insertRace(const std::string& raceID, int32_t arenaID, int64_t recordedAt, int64_t& raceSeq) = 0;
+    virtual std::vector<RaceEntry> listRaceEntries(int64_t raceSeq) = 0; // in the order they were put
+    virtual bool insertRaceEntry(int64_t raceSeq, int32_t position, const RaceEntry& entry) = 0;
+    virtual std::vector<MemberRace> listLatestRaces(int64_t memberUID) = 0; // by arenaID
+    virtual bool putLatestRace(int64_t memberUID, const MemberRace& race) = 0;
+
+    // Race rankings from the members' best records (MemberArena::record above 0): best first, equal records
+    // by member number. The rank of a member is 1 + those before him; -1 without a record.
+    virtual int64_t bestRecord(int32_t arenaID) = 0; // 0 when nobody has one
+    virtual std::vector<ArenaRankRow> listArenaRanking(int32_t arenaID, int32_t limit) = 0;
+    virtual int32_t arenaRankOf(int32_t arenaID, int64_t memberUID) = 0;
+
+    // Medal rankings per day: most points first, then the earlier updatedAt, then the member number.
+    virtual std::optional<MedalDay> findMedalDay(int32_t day, int64_t memberUID) = 0;
+    virtual bool putMedalDay(const MedalDay& medals) = 0;
+    virtual std::vector<MedalRankRow> listMedalRanking(int32_t day, int32_t limit) = 0;
+    virtual int32_t medalRankOf(int32_t day, int64_t memberUID) = 0; // -1 without medals that day
+    // Days before `day` with medals and after the last settled day (whose ranking rewards are paid), oldest
+    // first; days are settled in that order.
+    virtual std::vector<int32_t> listUnsettledMedalDays(int32_t beforeDay) = 0;
+    virtual bool markMedalDaySettled(int32_t day) = 0;
 };
 
 // SQLite in WAL mode; the schema is created or migrated when it opens. ":memory:" for a private database.

@@ -30,7 +30,6 @@ constexpr const char* kNoExchange = "지금은 골드로 교환할 수 없습니
 constexpr const char* kExchangeAmount = "교환할 보석 개수를 확인해주세요.";
 constexpr const char* kNoRefresh = "지금은 보석으로 갱신할 수 없습니다.";
 constexpr const char* kNoAdReward = "지금은 광고 보상을 받을 수 없습니다.";
-constexpr const char* kGoldFull = "더 이상 골드를 받을 수 없습니다.";
 
 // The member pays `price` gems. Nothing in the store is free: a price below one (a broken table) refuses
 // the sale with `notForSale`.
@@ -95,7 +94,7 @@ Outcome exchangeCashToGold(Context& c) {
     if (rate < 1) return Outcome::refuse(kNoExchange);
     Member& m = c.member;
     if (cash > m.cash) return Outcome::refuse(text::kNotEnoughCash);
-    if (!rules::addGold(m, static_cast<int64_t>(cash) * rate)) return Outcome::refuse(kGoldFull);
+    if (!rules::addGold(m, static_cast<int64_t>(cash) * rate)) return Outcome::refuse(text::kGoldFull);
     m.cash -= cash;
     if (!c.saveMember()) return Outcome::refuse(text::kStorageFailed);
     return Outcome::ok();
@@ -119,7 +118,7 @@ Outcome arenaGoldAd(Context& c) {
     // Measured as time since the last reward, so a stored time of any size cannot overflow a sum.
     if (m.reserveTime2 >= 0 && c.now - m.reserveTime2 < wait)
         return Outcome::refuse(waitText(wait - (c.now - m.reserveTime2)) + " 이후 골드를 획득 할 수 있습니다.");
-    if (!rules::addGold(m, gold)) return Outcome::refuse(kGoldFull);
+    if (!rules::addGold(m, gold)) return Outcome::refuse(text::kGoldFull);
     m.reserveTime2 = c.now;
     if (!c.saveMember()) return Outcome::refuse(text::kStorageFailed);
     return Outcome::ok();

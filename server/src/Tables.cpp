@@ -114,6 +114,7 @@ bool Tables::load(const std::string& folder, std::string& error) {
                 e.equipMaxSpeed = r.f32("equipMaxSpeed");
                 e.equipEndurance = r.f32("equipEndurance");
                 e.equipBoosterDuration = r.f32("equipBoosterDuration");
+                e.addEndurancePerLevel = r.f32("addEndurancePerLevel");
                 e.priceGold = r.i32("priceGold");
                 e.priceCash = r.i32("priceCash");
                 e.addPriceGoldPerLevel = r.i32("addPriceGoldPerLevel");

@@ -27,6 +27,7 @@ struct EquipRow {
     int32_t equipID = 0, equipType = 0, equipGrade = 0;
     std::string equipName;
     float equipAcceleration = 0, equipMaxSpeed = 0, equipEndurance = 0, equipBoosterDuration = 0;
+    float addEndurancePerLevel = 0; // the gold bonus a level above 1 adds (race rewards)
     int32_t priceGold = 0, priceCash = 0, addPriceGoldPerLevel = 0, addPriceCashPerLevel = 0;
     int32_t priceEachType = 0, isShopAllow = 0;
 };

@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdlib>
 #include <limits>
-#include <random>
 #include <string>
 
 namespace server {
@@ -91,18 +89,6 @@ int32_t greatSuccessPercent(const Tables& tables, size_t course) {
     return std::clamp(percent, 0, 100);
 }
 
-// A roll in 0…99. Seeded once per thread from the system's entropy and the clock, so nobody can time a
-// request to a great success.
-int32_t rollPercent() {
-    thread_local std::mt19937_64 generator{[] {
-        std::random_device device;
-        const auto clock = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        std::seed_seq seed{device(), device(), static_cast<uint32_t>(clock), static_cast<uint32_t>(clock >> 32)};
-        return std::mt19937_64(seed);
-    }()};
-    return std::uniform_int_distribution<int32_t>(0, 99)(generator);
-}
-
 // A gain as the answer carries it: the shortest decimal that reads back as the same float, so the game's
 // narrowing gives exactly the value added to the member.
 double asSent(float value) {
@@ -129,7 +115,7 @@ Outcome finish(Context& c, CompletedQuest& quest, bool atOnce) {
     Member& m = c.member;
     const size_t index = courseOf(m.trainingTotalTime);
     const Course& course = kCourses[index];
-    const bool great = rollPercent() < greatSuccessPercent(c.tables, index);
+    const bool great = rules::randomInt(0, 99) < greatSuccessPercent(c.tables, index);
     const float factor = great ? kGreatSuccessFactor : 1.0f;
     const float acceleration = course.acceleration * factor, maxSpeed = course.maxSpeed * factor,
                 endurance = course.endurance * factor, boosterDuration = course.boosterDuration * factor;

@@ -210,3 +210,13 @@ TEST_F(Account, LoginCreditsReportedTrainingTapsUpToTheFinish) {
     doc = loginAs("device-a", ",\"trainingAddTime\":-5000");
     EXPECT_EQ(doc["memberData"]["trainingAddTime"].GetInt64(), kHour);
 }
+
+TEST_F(Account, MemberDataReadsTheLatestCommit) {
+    // The race result reloads the member this way: a read after a write on the same reading connection must
+    // not answer from the snapshot of the read before.
+    const int64_t uid = registeredMember("device-r", "읽기왕");
+    editMember(uid, [](server::Member& m) { m.gold = 10000; });
+    EXPECT_EQ(call("protocolMemberDataR", uid)["memberData"]["gold"].GetInt64(), 10000);
+    ASSERT_EQ(code(call("protocolMemberDataEquipBuyU", uid, "\"equipID\":7,\"priceType\":0")), 1);
+    EXPECT_EQ(call("protocolMemberDataR", uid)["memberData"]["gold"].GetInt64(), 7500);
+}
