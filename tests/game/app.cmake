@@ -8,10 +8,18 @@ add_dependencies(game_app_tests runner_resources)
 
 # The program itself starts headless on the title scene and takes a script.
 add_test(NAME runner.headless
-    COMMAND ${CMAKE_COMMAND} -E env ENGINE_AUDIO=silent
-        $<TARGET_FILE:runner> --headless --frames 30 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/runner-headless-data)
+    COMMAND runner --headless --frames 30 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/runner-headless-data)
 add_test(NAME runner.script
-    COMMAND ${CMAKE_COMMAND} -E env ENGINE_AUDIO=silent
-        $<TARGET_FILE:runner> --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/app/title.script
+    COMMAND runner --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/app/title.script
         --shots ${CMAKE_CURRENT_BINARY_DIR}/runner-shots --data-dir ${CMAKE_CURRENT_BINARY_DIR}/runner-script-data)
-set_tests_properties(runner.headless runner.script PROPERTIES LABELS e2e)
+set_tests_properties(runner.headless runner.script PROPERTIES LABELS e2e ENVIRONMENT "ENGINE_AUDIO=silent")
+
+# Once in a real window under Xvfb, in the plain build only (X's own libraries are not sanitizer-clean).
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN AND RUNNER_SANITIZE STREQUAL "")
+    add_test(NAME runner.window
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 720x1280x24" $<TARGET_FILE:runner>
+                --script ${CMAKE_CURRENT_SOURCE_DIR}/app/title.script --shots ${CMAKE_CURRENT_BINARY_DIR}/runner-window-shots
+                --data-dir ${CMAKE_CURRENT_BINARY_DIR}/runner-window-data)
+    set_tests_properties(runner.window PROPERTIES LABELS e2e ENVIRONMENT "ENGINE_AUDIO=silent" TIMEOUT 120)
+endif()
