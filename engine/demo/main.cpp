@@ -4,12 +4,10 @@
 //   engine_demo --headless --script FILE --shots DIR  offscreen, driven by a script
 // The script's `expect` knows: scene (always "demo"), list-moved ("yes" once the list has been dragged).
 #include "engine/engine.h"
-#include "engine/io/FileUtils.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/CommandLine.h"
-#include "engine/platform/OffscreenView.h"
+#include "engine/platform/DesktopSetup.h"
 #include "engine/platform/ScriptDriver.h"
-#include "engine/platform/WindowView.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -171,16 +169,7 @@ int main(int argc, char** argv) {
         std::printf("%s", commandLine.getUsage().c_str());
         return 0;
     }
-    FileUtils::getInstance()->setApplicationName("engine-demo");
-    FileUtils::getInstance()->setSearchPaths({options.resourcesDir.empty() ? RUNNER_RESOURCE_DIR : options.resourcesDir});
-    if (!options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(options.dataDir);
-
-    const bool headless = options.headless;
-    const Size frame = options.windowSize ? *options.windowSize : Size(kWidth, kHeight);
-    GLView::setFactory([headless, frame](const std::string& title, const Rect& rect) -> GLView* {
-        if (headless) return OffscreenView::create(title, frame);
-        return WindowView::create(title, rect.size);
-    });
+    applyDesktopOptions(options, "engine-demo", RUNNER_RESOURCE_DIR, Size(kWidth, kHeight));
 
     DemoApp app(options);
     const int code = app.run();

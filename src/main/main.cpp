@@ -11,13 +11,11 @@
 #include "app/SceneTutorial.h"
 
 #include "engine/Director.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/CommandLine.h"
-#include "engine/platform/OffscreenView.h"
+#include "engine/platform/DesktopSetup.h"
 #include "engine/platform/ScriptDriver.h"
-#include "engine/platform/WindowView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,17 +52,7 @@ int main(int argc, char** argv) {
         std::printf("%s", commandLine.getUsage().c_str());
         return 0;
     }
-    FileUtils* files = FileUtils::getInstance();
-    files->setApplicationName("runner");
-    files->setSearchPaths({options.resourcesDir.empty() ? RUNNER_RESOURCE_DIR : options.resourcesDir});
-    if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
-
-    const bool headless = options.headless;
-    const Size frame = options.windowSize ? *options.windowSize : Size(540, 960);
-    GLView::setFactory([headless, frame](const std::string& title, const Rect& rect) -> GLView* {
-        if (headless) return OffscreenView::create(title, frame);
-        return WindowView::create(title, rect.size);
-    });
+    applyDesktopOptions(options, "runner", RUNNER_RESOURCE_DIR, Size(540, 960));
 
     GameApp app;
     if (!options.language.empty()) app.setCurrentLanguageOverride(options.language);
