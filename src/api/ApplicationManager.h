@@ -1,7 +1,8 @@
 #pragma once
 
 // The game's link to the outside: the API client (one method per server operation) and the host bridge.
-// Created on first use, never destroyed. Only the parts every screen needs live here so far.
+// Created on first use, never destroyed. The API client lives in ApplicationManagerApi.cpp, the host bridge
+// in ApplicationManagerHost.cpp.
 class ApplicationManager {
 public:
     static ApplicationManager* getInstance();
@@ -15,6 +16,10 @@ public:
     bool getIsShowIndicator() const { return isShowIndicator; }
     void setIsShowIndicator(bool value) { isShowIndicator = value; }
 
+    // ---- API client ----
+
+    // ---- Host bridge ----
+
     // The local notifications of the host. Without a host they only keep the saved id list in step.
     void cancelPushAll();
     void localPush(int delay, const char* text, int notificationId);
@@ -22,4 +27,8 @@ public:
 private:
     ApplicationManager() = default;
     bool isShowIndicator = false;
+
+    // ---- API client state ----
+
+    // ---- Host bridge state ----
 };

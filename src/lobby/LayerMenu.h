@@ -7,4 +7,10 @@ class LayerMenu : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(LayerMenu);
     bool init() override;
+
+    // Recomputes the markers for new things on the tab bar (the training and gift badges).
+    void updateNewSprite();
+
+    // The race server has put the player in a room: the race scene replaces the menu.
+    void changeToGameScene();
 };
