@@ -37,6 +37,10 @@ GameManager* GameManager::getInstance() {
     return s_instance;
 }
 
+void GameManager::forgetSceneGame(SceneGame* scene) {
+    if (s_instance && s_instance->sceneGame == scene) s_instance->sceneGame = nullptr;
+}
+
 void GameManager::resetInstanceForTests() {
     delete s_instance;
     s_instance = nullptr;

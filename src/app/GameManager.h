@@ -20,6 +20,8 @@ public:
     static GameManager* getInstance();
     // Tests only: drops the instance, so the next getInstance() builds a fresh one.
     static void resetInstanceForTests();
+    // A race scene is being destroyed: the remembered one is forgotten, so no one reaches a dead scene.
+    static void forgetSceneGame(SceneGame* scene);
 
     // Once, from the start hook.
     void initManager();

@@ -1,5 +1,6 @@
 #include "app/SceneGame.h"
 
+#include "app/GameManager.h"
 #include "race/LayerGame.h"
 
 bool SceneGame::init() {
@@ -10,3 +11,5 @@ bool SceneGame::init() {
     addChild(_layerGame);
     return true;
 }
+
+SceneGame::~SceneGame() { GameManager::forgetSceneGame(this); }

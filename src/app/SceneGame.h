@@ -8,6 +8,7 @@ class LayerGame;
 class SceneGame : public engine::Scene {
 public:
     ENGINE_CREATE_FUNC(SceneGame);
+    ~SceneGame() override;
     bool init() override;
 
     LayerGame* getLayerGame() const { return _layerGame; }

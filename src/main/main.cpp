@@ -9,6 +9,7 @@
 #include "app/SceneRegister.h"
 #include "app/SceneTitle.h"
 #include "app/SceneTutorial.h"
+#include "net/TcpManager.h"
 
 #include "engine/Director.h"
 #include "engine/io/HttpClient.h"
@@ -43,6 +44,7 @@ std::string runningSceneName() {
 
 int main(int argc, char** argv) {
     CommandLine commandLine("runner");
+    commandLine.addOption("race-host", "HOST", "race server host (default " RUNNER_RACE_HOST_DEFAULT ")");
     if (!commandLine.parse(argc, argv)) {
         std::fprintf(stderr, "%s\n%s", commandLine.getError().c_str(), commandLine.getUsage().c_str());
         return 2;
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
         std::printf("%s", commandLine.getUsage().c_str());
         return 0;
     }
+    if (auto host = options.extra.find("race-host"); host != options.extra.end()) TcpManager::setHost(host->second);
     applyDesktopOptions(options, "runner", RUNNER_RESOURCE_DIR, Size(540, 960));
 
     GameApp app;

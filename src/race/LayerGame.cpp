@@ -6,4 +6,11 @@ bool LayerGame::init() {
     return true;
 }
 
+// The race screen itself comes with its own work; until then the server's steps only move the room state.
+void LayerGame::roomSetting(int state) { roomState = state; }
+void LayerGame::memberInSetting() {}
+void LayerGame::memberOutSetting() {}
+void LayerGame::memberBooster(long long) {}
+void LayerGame::receiveHeartBeat() {}
+
 void LayerGame::checkPauseResumeTime() {}

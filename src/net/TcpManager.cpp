@@ -1,0 +1,484 @@
+#include "net/TcpManager.h"
+
+#include "net/ByteBuffer.h"
+#include "net/RaceMessages.h"
+#include "net/TsThreadHelper.h"
+
+#include "api/ApplicationManager.h"
+#include "app/GameManager.h"
+#include "app/SceneGame.h"
+#include "app/SceneMenu.h"
+#include "data/ObjectMemberData.h"
+#include "data/ObjectPlayerInfo.h"
+#include "data/UserData.h"
+#include "lobby/LayerMenu.h"
+#include "race/LayerGame.h"
+#include "race/NodeBackground.h"
+#include "ui/CommonUtil.h"
+#include "ui/LayerPopUpCommon.h"
+#include "ui/LayerPopUpIndicator.h"
+
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+
+#include <cstdio>
+
+#ifndef RUNNER_RACE_HOST
+#define RUNNER_RACE_HOST "127.0.0.1"
+#endif
+
+using namespace engine;
+
+const char* const TcpManager::kLostConnectionText = "경기 서버와 연결이 끊어졌습니다.";
+
+namespace {
+
+TcpManager* s_instance = nullptr;
+
+std::string& raceHost() {
+    static std::string host = RUNNER_RACE_HOST;
+    return host;
+}
+
+// The race scene while it exists, and its layer.
+SceneGame* raceScene() { return GameManager::getInstance()->getSceneGame(); }
+
+LayerGame* raceLayer() {
+    SceneGame* scene = raceScene();
+    return scene ? scene->getLayerGame() : nullptr;
+}
+
+bool raceSceneRunning() {
+    SceneGame* scene = raceScene();
+    return scene && Director::getInstance()->getRunningScene() == scene;
+}
+
+// A runner of the room as the server described it. A decoID of -1000 is a figure without hair and head.
+ObjectPlayerInfo* makePlayer(const race::PlayerEntry& entry) {
+    ObjectPlayerInfo* player = ObjectPlayerInfo::create();
+    player->setMemberUID(entry.memberUID);
+    player->setNickName(entry.nickName);
+    player->setSkinID(entry.skinID);
+    player->setShirtsID(entry.shirtsID);
+    player->setPantsID(entry.pantsID);
+    player->setHairID(entry.hairID);
+    player->setFaceID(entry.faceID);
+    player->setHeadID(entry.headID);
+    player->setDecoID(entry.decoID);
+    player->setLineNumber(entry.lineNumber);
+    if (entry.decoID == -1000) {
+        player->setHairID(-1);
+        player->setHeadID(-1);
+    }
+    player->setDistance(0);
+    player->setRunningSpeed(0);
+    return player;
+}
+
+int64_t ownMemberUID() {
+    ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
+    return member ? member->getMemberUID() : 0;
+}
+
+void sendPacket(short opcode, WorldPacket& packet) {
+    TcpManager::getInstance()->NetSend(opcode, packet.contents(), static_cast<short>(packet.size()));
+}
+
+} // namespace
+
+TcpManager* TcpManager::getInstance() {
+    if (!s_instance) s_instance = new TcpManager();
+    return s_instance;
+}
+
+void TcpManager::resetInstanceForTests() {
+    if (!s_instance) return;
+    TCPSocket* old = s_instance->socket;
+    s_instance->socket = nullptr;
+    delete old;   // a socket being destroyed tells its delegate nothing
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+TcpManager::TcpManager() { initManager(); }
+
+TcpManager::~TcpManager() { delete socket; }
+
+void TcpManager::initManager() {
+    isOnClose = false;
+    errorMessage.clear();
+    dataLength = 0;
+    stringLog = "START";
+    lastHeartBeat = GameManager::getInstance()->getCurrentServerTime();
+    heartBeatInterval = 0;
+    nickName.clear();
+    photoUrl.clear();
+    fixingDesc = "서버점검중입니다.\n잠시후 다시 접속해주세요";
+    enemyConnected = false;
+    serverConnected = false;
+    isUserDisConnected = false;
+}
+
+void TcpManager::setHost(const std::string& host) { raceHost() = host; }
+const std::string& TcpManager::getHost() { return raceHost(); }
+
+void TcpManager::connect(int port) {
+    // One race at a time: frames of an older connection must not reach this session's room.
+    if (socket) disconnect();
+    if (socket) {
+        TCPSocket* old = socket;
+        socket = nullptr;
+        delete old;
+    }
+
+    char url[300];
+    std::snprintf(url, sizeof url, "tcp://%s:%d", raceHost().c_str(), port);
+    ApplicationManager::ccLog("TcpManager connect %s", url);
+    socket = new TCPSocket();
+    if (!socket->init(*this, url)) {
+        TCPSocket* failed = socket;
+        socket = nullptr;
+        delete failed;
+    }
+    isOnClose = false;
+    connected = true;
+    awaitingResults = true;
+    if (!socket) reportLostConnection();
+}
+
+void TcpManager::disconnect() {
+    if (!connected) return;
+    connected = false;
+    if (!socket) return;
+    closingOnRequest = true;
+    socket->close();   // reports onClose at once, which deletes the socket
+    closingOnRequest = false;
+}
+
+int TcpManager::NetSend(short opcode, void* payload, short length) {
+    if (isOnClose || !socket || socket->getReadyState() != TCPSocket::OPEN) return 0;
+    socket->send(opcode, static_cast<const char*>(payload), length);
+    return 1;
+}
+
+bool TcpManager::IsReady() const { return socket && socket->getReadyState() == TCPSocket::OPEN; }
+
+// ---- messages to the server ----
+
+void TcpManager::socketProtocolHeartBeat() {
+    ApplicationManager::ccLog("HEART_BEAT send");
+    WorldPacket packet;
+    packet << static_cast<unsigned long long>(ownMemberUID());
+    sendPacket(race::OP_HEART_BEAT, packet);
+}
+
+void TcpManager::socketProtocolLogin() {
+    WorldPacket packet;
+    packet << static_cast<unsigned long long>(ownMemberUID());
+    packet << static_cast<unsigned int>(UserData::getInstance()->getArenaID());
+    sendPacket(race::OP_LOGIN, packet);
+}
+
+void TcpManager::socketProtocolLoginRoomCreate() {
+    WorldPacket packet;
+    packet << static_cast<unsigned long long>(ownMemberUID());
+    packet << static_cast<unsigned int>(UserData::getInstance()->getCreateArenaID());
+    packet.AppendPacketString(UserData::getInstance()->getRoomName());
+    sendPacket(race::OP_LOGIN_ROOM_CREATE, packet);
+}
+
+void TcpManager::socketProtocolLoginRoomIn() {
+    WorldPacket packet;
+    packet << static_cast<unsigned long long>(ownMemberUID());
+    packet.AppendPacketString(UserData::getInstance()->getRoomName());
+    sendPacket(race::OP_LOGIN_ROOM_IN, packet);
+}
+
+void TcpManager::socketProtocolUserRun(int distance, float speed) {
+    WorldPacket packet;
+    packet << static_cast<unsigned long long>(ownMemberUID());
+    packet << static_cast<unsigned int>(distance);
+    packet << speed;
+    packet << static_cast<unsigned long long>(GameManager::getInstance()->getCurrentServerTime());
+    sendPacket(race::OP_USER_RUN, packet);
+}
+
+void TcpManager::socketProtocolChat(int first, int second) {
+    WorldPacket packet;
+    packet << static_cast<unsigned long long>(ownMemberUID());
+    packet << static_cast<unsigned int>(first);
+    packet << static_cast<unsigned int>(second);
+    sendPacket(race::OP_CHAT, packet);
+}
+
+void TcpManager::socketProtocolRoomStart() {
+    WorldPacket packet;
+    packet << static_cast<unsigned long long>(ownMemberUID());
+    sendPacket(race::OP_ROOM_START, packet);
+}
+
+void TcpManager::socketProtocolBooster() {
+    WorldPacket packet;
+    packet << static_cast<unsigned long long>(ownMemberUID());
+    sendPacket(race::OP_BOOSTER, packet);
+}
+
+void TcpManager::socketProtocolPing() {
+    WorldPacket packet;
+    for (short i = 1; i <= 36; ++i) packet << i;
+    packet.AppendPacketString("테스트");
+    sendPacket(race::OP_PING, packet);
+}
+
+// ---- connection events ----
+
+void TcpManager::onOpen(TCPSocket* from) {
+    if (from == socket) stringLog = "TCP Socket Server Connected\n";
+}
+
+void TcpManager::onClose(TCPSocket* from) {
+    const bool current = from == socket;
+    if (current) socket = nullptr;
+    delete from;
+    stringLog += "TCP Socket Server onDisConnected\n";
+    if (current && !closingOnRequest) reportLostConnection();
+}
+
+void TcpManager::onError(TCPSocket* from, const TCPSocket::ErrorCode& error) {
+    static const char* const names[] = {"TimeOut", "ConnectionFailure", "Unknown"};
+    ApplicationManager::ccLog("TCP Socket Server onError %s", names[static_cast<int>(error)]);
+    const bool current = from == socket;
+    if (current) socket = nullptr;
+    delete from;
+    stringLog += "TCP Socket Server onError\n";
+    if (current) reportLostConnection();
+}
+
+// The connection could not be made, or ended before the results: the player is told once, and confirming
+// from the race scene goes back to the menu.
+void TcpManager::reportLostConnection() {
+    if (!awaitingResults) return;
+    awaitingResults = false;
+    connected = false;
+    GameManager* game = GameManager::getInstance();
+    if (LayerPopUpIndicator* indicator = game->getLayerPopUpIndicator()) indicator->hideIndicator();
+    if (LayerPopUpCommon* popup = game->getLayerPopUpCommon())
+        if (Director::getInstance()->getRunningScene())
+            popup->openPopUp(kLostConnectionText, "확인", [] { TcpManager::getInstance()->onErrorFunc(); });
+}
+
+void TcpManager::onErrorFunc() {
+    if (!raceSceneRunning()) return;
+    GameManager* game = GameManager::getInstance();
+    if (LayerPopUpCommon* popup = game->getLayerPopUpCommon()) popup->closePopUpNow();
+    Director::getInstance()->replaceScene(game->prepareSceneMenu());
+}
+
+// ---- messages from the server ----
+
+void TcpManager::deferOnRaceLayer(std::function<void(LayerGame*)> step, bool onlyWhileRacing) {
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([step, onlyWhileRacing] {
+        if (onlyWhileRacing && !raceSceneRunning()) return;
+        LayerGame* layer = raceLayer();
+        if (!layer) return;
+        layer->runAction(Sequence::create(DelayTime::create(0.01f), CallFunc::create([layer, step] { step(layer); })));
+    });
+}
+
+void TcpManager::deferOnRunningScene(std::function<void()> step) {
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([step] {
+        Scene* running = Director::getInstance()->getRunningScene();
+        if (!running) return;
+        running->runAction(Sequence::create(DelayTime::create(0.01f), CallFunc::create(step)));
+    });
+}
+
+void TcpManager::onMessage(TCPSocket*, const TCPSocket::Data& data) {
+    if (!data.isBinary || data.len <= 0 || !data.bytes) return;
+    const char* frame = data.bytes;
+    const int length = data.len;
+    race::PacketReader header(frame, length);
+    const short opcode = header.readInt16();
+    const short lengthField = header.readInt16();
+    if (!header.ok()) return;
+    dataLength = lengthField;
+
+    UserData* user = UserData::getInstance();
+    GameManager* game = GameManager::getInstance();
+    // A payload shorter than its layout is dropped whole: nothing of it is applied.
+    switch (opcode) {
+    case race::S2C_HEART_BEAT: {
+        int64_t serverTime = 0;
+        if (!race::decodeInt64(frame, length, serverTime)) return;
+        ApplicationManager::ccLog("HEART_BEAT");
+        const int64_t now = game->getCurrentServerTime();
+        heartBeatInterval = now - lastHeartBeat;
+        lastHeartBeat = now;
+        game->getListTimeGap()->push_back(serverTime - CommonUtil::getCurrentMilliSeconds());
+        deferOnRaceLayer([](LayerGame* layer) { layer->receiveHeartBeat(); }, true);
+        return;
+    }
+    case race::S2C_TEST: race::decodeTest(frame, length); return;
+    case race::S2C_GREETING:
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
+            TcpManager* manager = TcpManager::getInstance();
+            switch (UserData::getInstance()->getLoginType()) {
+            case 0: manager->socketProtocolLogin(); break;
+            case 1: manager->socketProtocolLoginRoomCreate(); break;
+            case 2: manager->socketProtocolLoginRoomIn(); break;
+            default: break;
+            }
+        });
+        return;
+    case race::S2C_READY:
+    case race::S2C_FINISH: {
+        int64_t readyTime = 0;
+        if (!race::decodeInt64(frame, length, readyTime)) return;
+        ApplicationManager::ccLog(opcode == race::S2C_READY ? "PACKET_S2C_PROTOCOL_READY"
+                                                            : "PACKET_S2C_PROTOCOL_FINISH");
+        user->setReadyTime(readyTime);
+        const int state = opcode == race::S2C_READY ? 1 : 3;
+        deferOnRaceLayer([state](LayerGame* layer) { layer->roomSetting(state); }, false);
+        return;
+    }
+    case race::S2C_START:
+        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_START");
+        deferOnRaceLayer([](LayerGame* layer) { layer->roomSetting(2); }, false);
+        return;
+    case race::S2C_GAMEOVER: {
+        race::GameOver message;
+        if (!race::decodeGameOver(frame, length, message)) return;
+        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_GAMEOVER");
+        awaitingResults = false;
+        user->setCompletedQuestID(message.completedQuestID);
+        for (const race::ResultEntry& entry : message.results) {
+            ObjectPlayerInfo* player = user->getMapRoomPlayerInfo()->at(entry.memberUID);
+            if (!player) continue;
+            player->setRank(entry.rank);
+            player->setRecord(entry.record);
+            player->setIsTrackRecord(entry.isTrackRecord);
+            player->setRewardGold(entry.rewardGold);
+            player->setRewardAddGold(entry.rewardAddGold);
+        }
+        if (LayerGame* layer = raceLayer()) layer->roomSetting(4);
+        return;
+    }
+    case race::S2C_ROOM_IN: handleRoomIn(frame, length); return;
+    case race::S2C_USER_IN: {
+        race::PlayerEntry entry;
+        if (!race::decodeUserIn(frame, length, entry)) return;
+        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_USER_IN");
+        user->getListInPlayerInfo()->pushBack(makePlayer(entry));
+        deferOnRaceLayer([](LayerGame* layer) { layer->memberInSetting(); }, true);
+        return;
+    }
+    case race::S2C_USER_OUT: {
+        int64_t memberUID = 0;
+        if (!race::decodeInt64(frame, length, memberUID)) return;
+        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_USER_OUT");
+        ObjectPlayerInfo* player = ObjectPlayerInfo::create();
+        player->setMemberUID(memberUID);
+        user->getListOutPlayerInfo()->pushBack(player);
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
+            LayerGame* layer = raceSceneRunning() ? raceLayer() : nullptr;
+            if (!layer) {
+                ApplicationManager::ccLog("Exception catch PACKET_S2C_PROTOCOL_USER_OUT");
+                return;
+            }
+            layer->runAction(Sequence::create(DelayTime::create(0.01f),
+                                              CallFunc::create([layer] { layer->memberOutSetting(); })));
+        });
+        return;
+    }
+    case race::S2C_USER_RUN: {
+        std::vector<race::RunEntry> entries;
+        if (!race::decodeUserRun(frame, length, entries)) return;
+        LayerGame* layer = raceLayer();
+        NodeBackground* track = layer ? layer->getNodeBackground() : nullptr;
+        for (const race::RunEntry& entry : entries) {
+            ObjectPlayerInfo* player = user->getMapRoomPlayerInfo()->at(entry.memberUID);
+            if (!player) continue;
+            player->setDistance(entry.distance);
+            // At the finish the figure keeps gliding on its last speed and target.
+            if (!track || entry.distance < track->getTotalDistance()) {
+                player->setTargetTime(entry.targetTime);
+                player->setRunningSpeed(entry.runningSpeed);
+            }
+        }
+        return;
+    }
+    case race::S2C_IGNORED: return;
+    case race::S2C_BOOSTER: {
+        int64_t memberUID = 0;
+        if (!race::decodeInt64(frame, length, memberUID)) return;
+        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_BOOSTER");
+        if (LayerGame* layer = raceLayer()) layer->memberBooster(memberUID);
+        return;
+    }
+    case race::BOTH_ERROR: {
+        std::string text;
+        if (!race::decodeError(frame, length, text)) return;
+        ApplicationManager::ccLog("BOTH_PROTOCOL_ERROR");
+        errorMessage = text;
+        awaitingResults = false;
+        deferOnRunningScene([text] {
+            GameManager* manager = GameManager::getInstance();
+            if (LayerPopUpIndicator* indicator = manager->getLayerPopUpIndicator()) indicator->hideIndicator();
+            if (LayerPopUpCommon* popup = manager->getLayerPopUpCommon())
+                popup->openPopUp(text, "확인", [] { TcpManager::getInstance()->onErrorFunc(); });
+            TcpManager::getInstance()->disconnect();
+        });
+        return;
+    }
+    default:
+        ApplicationManager::ccLog("ELSE_PROTOCOL_NULL");
+        deferOnRunningScene([] {
+            if (LayerPopUpCommon* popup = GameManager::getInstance()->getLayerPopUpCommon())
+                popup->openPopUp("[ERROR] 지정하지 않은 프로토콜", nullptr);
+        });
+        return;
+    }
+}
+
+void TcpManager::handleRoomIn(const char* frame, int length) {
+    race::RoomIn message;
+    if (!race::decodeRoomIn(frame, length, message)) return;
+    ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_ROOM_IN");
+    UserData* user = UserData::getInstance();
+    GameManager::getInstance()->setTimeGap(
+        static_cast<int32_t>(message.serverTime - CommonUtil::getCurrentMilliSeconds()));
+    user->setReadyTime(message.readyTime);
+    user->setTrackRecord(message.trackRecord);
+
+    ObjectPlayerInfo* own = ObjectPlayerInfo::create();
+    if (ObjectMemberData* member = user->getObjectMemberData()) {
+        own->setMemberUID(member->getMemberUID());
+        own->setNickName(member->getNickName());
+        own->setDecoID(member->getDecoID());
+        own->setFaceID(member->getFaceID());
+        own->setHairID(member->getHairID());
+        own->setHeadID(member->getHeadID());
+        own->setPantsID(member->getPantsID());
+        own->setShirtsID(member->getShirtsID());
+        own->setSkinID(member->getSkinID());
+    }
+    own->setLineNumber(message.lineNumber);
+    own->setDistance(0);
+    own->setRunningSpeed(0);
+    user->getListInPlayerInfo()->pushBack(own);
+
+    for (const race::PlayerEntry& entry : message.players) {
+        ObjectPlayerInfo* player = makePlayer(entry);
+        user->getMapRoomPlayerInfo()->insert(entry.memberUID, player);
+        user->getListRoomPlayerInfo()->pushBack(player);
+    }
+
+    auto* menu = dynamic_cast<SceneMenu*>(Director::getInstance()->getRunningScene());
+    if (menu && menu->getLayerMenu()) {
+        menu->getLayerMenu()->changeToGameScene();
+    } else {
+        Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneGame());
+    }
+}

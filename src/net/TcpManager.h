@@ -1,0 +1,109 @@
+#pragma once
+
+#include "net/TCPSocket.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class LayerGame;
+
+// The one link to the race server: opens the connection when the player enters an arena, logs in, turns
+// every frame the server sends into session state (UserData) and calls on the race layer, and sends the
+// race layer's messages. Everything here runs on the game thread.
+class TcpManager : public TCPSocket::Delegate {
+public:
+    static TcpManager* getInstance();
+    // Drops the connection without callbacks and starts over with a fresh manager.
+    static void resetInstanceForTests();
+
+    ~TcpManager() override;
+
+    void initManager();
+
+    // The race server's host name or IPv4 address; the port comes with each connect.
+    static void setHost(const std::string& host);
+    static const std::string& getHost();
+
+    void connect(int port);
+    void disconnect();
+    int NetSend(short opcode, void* payload, short length);
+    bool IsReady() const;
+    TCPSocket* getSocket() const { return socket; }
+
+    void socketProtocolHeartBeat();
+    void socketProtocolLogin();
+    void socketProtocolLoginRoomCreate();
+    void socketProtocolLoginRoomIn();
+    void socketProtocolUserRun(int distance, float speed);
+    void socketProtocolChat(int first, int second);
+    void socketProtocolRoomStart();
+    void socketProtocolBooster();
+    void socketProtocolPing();
+
+    // The confirm button of the server's error dialog (and of the lost-connection dialog).
+    void onErrorFunc();
+
+    void onOpen(TCPSocket* socket) override;
+    void onMessage(TCPSocket* socket, const TCPSocket::Data& data) override;
+    void onClose(TCPSocket* socket) override;
+    void onError(TCPSocket* socket, const TCPSocket::ErrorCode& error) override;
+
+    virtual const std::string& getNickName() const { return nickName; }
+    virtual void setNickName(const char* value) { nickName = value ? value : ""; }
+    virtual const std::string& getPhotoUrl() const { return photoUrl; }
+    virtual void setPhotoUrl(const char* value) { photoUrl = value ? value : ""; }
+    virtual const std::string& getFixingDesc() const { return fixingDesc; }
+    virtual void setFixingDesc(const char* value) { fixingDesc = value ? value : ""; }
+    virtual bool getEnemyConnected() const { return enemyConnected; }
+    virtual void setEnemyConnected(bool value) { enemyConnected = value; }
+    virtual bool getServerConnected() const { return serverConnected; }
+    virtual void setServerConnected(bool value) { serverConnected = value; }
+    virtual bool getIsUserDisConnected() const { return isUserDisConnected; }
+    virtual void setIsUserDisConnected(bool value) { isUserDisConnected = value; }
+    virtual const std::string& getErrorMessage() const { return errorMessage; }
+    virtual void setErrorMessage(const char* value) { errorMessage = value ? value : ""; }
+    virtual short getDataLength() const { return dataLength; }
+    virtual void setDataLength(short value) { dataLength = value; }
+    virtual const std::string& getStringLog() const { return stringLog; }
+    virtual void setStringLog(const char* value) { stringLog = value ? value : ""; }
+    virtual int64_t getLastHeartBeat() const { return lastHeartBeat; }
+    virtual void setLastHeartBeat(int64_t value) { lastHeartBeat = value; }
+    virtual int64_t getHeartBeatInterval() const { return heartBeatInterval; }
+    virtual void setHeartBeatInterval(int64_t value) { heartBeatInterval = value; }
+    virtual bool getIsOnClose() const { return isOnClose; }
+    virtual void setIsOnClose(bool value) { isOnClose = value; }
+
+    static const char* const kLostConnectionText;
+
+private:
+    TcpManager();
+
+    // Runs `step` on the race layer at the start of the next frame, after a 0.01 s action delay. With
+    // `onlyWhileRacing` the step is dropped unless the race scene is the running scene then.
+    void deferOnRaceLayer(std::function<void(LayerGame*)> step, bool onlyWhileRacing);
+    // The same on the running scene, whatever it is.
+    void deferOnRunningScene(std::function<void()> step);
+    void reportLostConnection();
+    void handleRoomIn(const char* frame, int length);
+
+    TCPSocket* socket = nullptr;
+    bool connected = false;
+    bool isOnClose = false;
+    std::string errorMessage;
+    short dataLength = 0;
+    std::string stringLog;
+    int64_t lastHeartBeat = 0;
+    int64_t heartBeatInterval = 0;
+    std::string nickName;
+    std::string photoUrl;
+    std::string fixingDesc;
+    bool enemyConnected = false;
+    bool serverConnected = false;
+    bool isUserDisConnected = false;
+
+    // A race is on from the connect until its results (2009) arrive; losing the connection in between is
+    // told to the player once.
+    bool awaitingResults = false;
+    bool closingOnRequest = false;
+};
