@@ -174,10 +174,9 @@ TEST_F(NetTest, TheServerDrivesTheRaceStatesAndResults) {
     RacePeer peer;
     connectTo(peer);
     enterRoom(peer);
-    auto* track = new NodeBackground();
-    track->setTotalDistance(9600);
+    NodeBackground* track = NodeBackground::create(11, false);
+    ASSERT_EQ(track->getTotalDistance(), 9600);
     layer()->addChild(track);
-    track->release();
     layer()->setNodeBackground(track);
     UserData* user = UserData::getInstance();
     ObjectPlayerInfo* five = user->getMapRoomPlayerInfo()->at(5);
