@@ -293,14 +293,15 @@ def _heartbeat(c):
 
 @picture("sprite/mini_map.png", 40, 450)
 def _mini_map(c):
-    # Markers run from y 440 (start, from the bottom) to y 9 (finish).
+    # Drawn top-down: the game puts the start marker at y 440 from the picture's bottom (near the top here)
+    # and the finish at y 9 (near the bottom).
     c.add(rect(8, 0, 24, 450, rx=12, fill="#000000", fill_opacity=0.45))
-    c.add(rect(18, 10, 4, 432, rx=2, fill=WHITE, fill_opacity=0.7))
+    c.add(rect(18, 8, 4, 432, rx=2, fill=WHITE, fill_opacity=0.7))
     for y in range(54, 440, 43):
         c.add(rect(14, y, 12, 2, fill=WHITE, fill_opacity=0.5))
-    c.add(rect(10, 434, 20, 8, rx=2, fill=GREEN))
-    cells = [rect(10 + (k % 4) * 5, 4 + (k // 4) * 5, 5, 5, fill="#111111") for k in range(8) if (k + k // 4) % 2 == 0]
-    c.add(rect(10, 4, 20, 10, fill=WHITE))
+    c.add(rect(10, 6, 20, 8, rx=2, fill=GREEN))
+    cells = [rect(10 + (k % 4) * 5, 436 + (k // 4) * 5, 5, 5, fill="#111111") for k in range(8) if (k + k // 4) % 2 == 0]
+    c.add(rect(10, 436, 20, 10, fill=WHITE))
     c.add(group(cells))
 
 
