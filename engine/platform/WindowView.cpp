@@ -63,7 +63,7 @@ void WindowView::setDesignResolutionSize(float width, float height, ResolutionPo
     _renderer->setResolutionPolicy(policy);
 }
 
-void WindowView::setTextInputHandler(std::function<void(const std::string&)> handler) {
+void WindowView::setTextInputHandler(TextInputHandler handler) {
     _textHandler = std::move(handler);
     if (_textHandler)
         SDL_StartTextInput();
@@ -135,13 +135,26 @@ void WindowView::pollEvents() {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDL_Keycode key = e.key.keysym.sym;
+            if (_textHandler && (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+                // Held Backspace repeats while typing, as in any text field.
+                if (e.type != SDL_KEYDOWN) break;
+                if (key == SDLK_BACKSPACE) {
+                    if (_textHandler.deleteBackward) _textHandler.deleteBackward();
+                } else if (!e.key.repeat && _textHandler.accept) {
+                    _textHandler.accept();
+                }
+                break;
+            }
             if (e.key.repeat) break;
             if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK)
                 director->queueKey(KeyCode::BACK, e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_TEXTINPUT:
-            if (_textHandler) _textHandler(e.text.text);
+            if (_textHandler) _textHandler.insert(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            if (_textHandler && _textHandler.compose) _textHandler.compose(e.edit.text);
             break;
         default:
             break;

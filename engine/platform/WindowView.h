@@ -29,8 +29,20 @@ public:
     bool windowShouldClose() const override { return _shouldClose; }
     void end() override { _shouldClose = true; }
 
-    // Typed text (the desktop's stand-in for a phone's text dialog), for whoever asks for it.
-    void setTextInputHandler(std::function<void(const std::string&)> handler);
+    // Typing into a text field (the desktop's stand-in for a phone's text dialog). While a handler is set,
+    // SDL's text input is on, so the system's input method (Korean, ...) works: committed text goes to
+    // `insert`, the input method's unfinished text to `compose` ("" once it is committed or dropped), and
+    // Backspace and Return go to `deleteBackward` and `accept` instead of being the Back key. An empty
+    // handler (the default) turns text input off again.
+    struct TextInputHandler {
+        std::function<void(const std::string& text)> insert;
+        std::function<void(const std::string& composition)> compose;
+        std::function<void()> deleteBackward;
+        std::function<void()> accept;
+        explicit operator bool() const { return static_cast<bool>(insert); }
+    };
+    void setTextInputHandler(TextInputHandler handler);
+    bool isTextInputActive() const { return static_cast<bool>(_textHandler); }
 
 private:
     WindowView(const std::string& title, const Size& frameSize) : GLView(title, frameSize) {}
@@ -43,7 +55,7 @@ private:
     bool _shouldClose = false;
     bool _mouseDown = false;
     bool _inBackground = false;
-    std::function<void(const std::string&)> _textHandler;
+    TextInputHandler _textHandler;
 };
 
 } // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Label;
+class LayerColor;
+} // namespace engine
+
+// The desktop host's text dialog: a title, a message, the field and OK and Cancel, above everything the
+// game draws. In a window it types through SDL's text input, so the system's input method works (the
+// unfinished syllable shows after the text); Return is OK. OK closes it and hands the text to `entered`;
+// Cancel closes it without an answer. Either way `closed` runs last.
+class LayerHostTextInput : public engine::Layer {
+public:
+    // Longest text the field takes, in characters.
+    static constexpr size_t kMaxCharacters = 64;
+
+    static LayerHostTextInput* create(const std::string& title, const std::string& message, const std::string& okLabel,
+                                      const std::string& cancelLabel, std::function<void(const std::string&)> entered,
+                                      std::function<void()> closed);
+    bool init(const std::string& title, const std::string& message, const std::string& okLabel,
+              const std::string& cancelLabel, std::function<void(const std::string&)> entered,
+              std::function<void()> closed);
+
+    // Editing, as the window's text input drives it. Control characters are dropped; text beyond
+    // kMaxCharacters is cut.
+    void insertText(const std::string& text);
+    void setComposition(const std::string& composition);
+    void deleteBackward();
+    void accept();
+    void cancel();
+
+    const std::string& getText() const { return text; }
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    LayerHostTextInput() = default;
+
+private:
+    void refreshField();
+    void finish(bool answer);
+
+    std::string text;
+    std::string composition;
+    bool finished = false;
+    std::function<void(const std::string&)> entered;
+    std::function<void()> closed;
+    engine::Label* labelField = nullptr;    // child
+    engine::LayerColor* buttonOk = nullptr; // child
+    engine::LayerColor* buttonCancel = nullptr; // child
+    engine::EventListenerTouchOneByOne* touchListener = nullptr; // while on a scene
+};
