@@ -2,6 +2,7 @@
 //   runner                                       a window
 //   runner --headless --script FILE --shots DIR  offscreen, driven by a script
 // The script's `expect scene NAME` knows the scenes title, register, menu, game and tutorial.
+#include "api/ApplicationManager.h"
 #include "app/GameApp.h"
 #include "app/GameManager.h"
 #include "app/SceneGame.h"
@@ -43,6 +44,7 @@ std::string runningSceneName() {
 
 int main(int argc, char** argv) {
     CommandLine commandLine("runner");
+    commandLine.addOption("api-host", "HOST", "API server host (port 8743), instead of the build's RUNNER_API_HOST");
     if (!commandLine.parse(argc, argv)) {
         std::fprintf(stderr, "%s\n%s", commandLine.getError().c_str(), commandLine.getUsage().c_str());
         return 2;
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     applyDesktopOptions(options, "runner", RUNNER_RESOURCE_DIR, Size(540, 960));
+    if (options.has("api-host")) ApplicationManager::getInstance()->setApiHost(options.get("api-host"));
 
     GameApp app;
     if (!options.language.empty()) app.setCurrentLanguageOverride(options.language);
