@@ -7,6 +7,7 @@
 //   --no-video-ads         no network can show a rewarded video (the failure path)
 //   --refuse-permissions   the permission request is refused
 //   --board-url, --notice-url, --coupon-url URL   open the boards in the browser instead of an overlay
+#include "api/ApplicationManager.h"
 #include "app/GameApp.h"
 #include "app/GameManager.h"
 #include "app/SceneGame.h"
@@ -50,6 +51,7 @@ std::string runningSceneName() {
 
 int main(int argc, char** argv) {
     CommandLine commandLine("runner");
+    commandLine.addOption("api-host", "HOST", "API server host (port 8743), instead of the build's RUNNER_API_HOST");
     commandLine.addOption("race-host", "HOST", "race server host (default " RUNNER_RACE_HOST_DEFAULT ")");
     commandLine.addSwitch("no-video-ads", "no advertisement network can show a rewarded video");
     commandLine.addSwitch("refuse-permissions", "the player refuses the permissions the game asks for");
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     }
     if (auto host = options.extra.find("race-host"); host != options.extra.end()) TcpManager::setHost(host->second);
     applyDesktopOptions(options, "runner", RUNNER_RESOURCE_DIR, Size(540, 960));
+    if (options.has("api-host")) ApplicationManager::getInstance()->setApiHost(options.get("api-host"));
 
     DesktopHost::Settings hostSettings;
     hostSettings.videoAds = RUNNER_DESKTOP_VIDEO_ADS && !options.has("no-video-ads");

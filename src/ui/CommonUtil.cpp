@@ -8,8 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unordered_map>
 
 using engine::Vec2;
+
+namespace {
+
+std::unordered_map<std::string, Vec2>& anchorCache() {
+    static std::unordered_map<std::string, Vec2> cache;
+    return cache;
+}
+
+} // namespace
 
 bool CommonUtil::contains(engine::Node* node, const Vec2& point) {
     const engine::Size size = node->getBoundingBox().size;
@@ -142,3 +152,12 @@ Vec2 CommonUtil::getAnchorTextureCenter(const std::string& fileName) {
     const int cv = vMin + (vMax - vMin) / 2;
     return Vec2(1 - cu / content.width, cv / content.height);
 }
+
+Vec2 CommonUtil::getAnchorTextureCenterCached(const std::string& fileName) {
+    auto& cache = anchorCache();
+    auto it = cache.find(fileName);
+    if (it == cache.end()) it = cache.emplace(fileName, getAnchorTextureCenter(fileName)).first;
+    return it->second;
+}
+
+void CommonUtil::clearAnchorTextureCenterCache() { anchorCache().clear(); }

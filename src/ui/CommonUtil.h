@@ -10,7 +10,8 @@ class Node;
 }
 
 // Small shared helpers of every screen: the touch hit test, random numbers, the wall clock, the texts of
-// times and numbers, text replacement, an angle and the anchor of a picture's opaque area. No state.
+// times and numbers, text replacement, an angle and the anchor of a picture's opaque area. No state but the
+// cache of those anchors.
 class CommonUtil {
 public:
     // Whether a world point lies in the node's bounding box (edges inside). Visibility is not looked at.
@@ -40,4 +41,9 @@ public:
     static float getAngleBetweenTwoPoint(const engine::Vec2& a, const engine::Vec2& b);
     // The anchor point (0..1 in the picture) of the middle of the picture's opaque pixels.
     static engine::Vec2 getAnchorTextureCenter(const std::string& fileName);
+    // The same, decoded once per picture path for the whole run: the equipment table names hundreds of
+    // pictures and arrives again with every table update. Main thread only.
+    static engine::Vec2 getAnchorTextureCenterCached(const std::string& fileName);
+    // Forgets every cached anchor (for pictures that changed on disk, and for measuring the decoding).
+    static void clearAnchorTextureCenterCache();
 };

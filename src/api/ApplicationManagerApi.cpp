@@ -1,0 +1,482 @@
+// The API client: one method per server operation, the request envelope, the transport and the handling of
+// every answer. What a successful answer brings is merged by ApiResponse.
+#include "api/ApplicationManager.h"
+
+#include "api/ApiJson.h"
+#include "api/ApiResponse.h"
+#include "api/ApplicationAndroid.h"
+#include "app/GameManager.h"
+#include "data/DataBase.h"
+#include "data/UserData.h"
+#include "engine/io/HttpClient.h"
+#include "engine/io/HttpRequest.h"
+#include "engine/io/HttpResponse.h"
+#include "ui/CommonUtil.h"
+#include "ui/LayerPopUpIndicator.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <iterator>
+
+#ifndef RUNNER_API_HOST
+#define RUNNER_API_HOST "127.0.0.1"
+#endif
+
+enum class ApplicationManager::ApiCall : int {
+    Login,
+    MemberDataR,
+    NicknameGenderU,
+    TutorialClearU,
+    EquipU,
+    UnEquipU,
+    EquipBuyU,
+    EquipUpgradeU,
+    TrainingStart,
+    TrainingAddTime,
+    TrainingResultForced,
+    TrainingResult,
+    QuestRewardU,
+    ArenaGoldAdU,
+    GiftBoxOpen,
+    ExchangeCashToGold,
+    BuyBooster,
+    ShopRefresh,
+    RankListR,
+    AttendanceR,
+    AttendanceRewardU,
+    MailListR,
+    MailU,
+    MailC,
+};
+
+namespace {
+
+using rapidjson::Document;
+using rapidjson::StringRef;
+using rapidjson::Value;
+
+constexpr const char* kApiVersion = "0.0.1";
+constexpr const char* kAppVersion = "0.1.1";
+constexpr const char* kPath = "/protocolTest.api";
+
+constexpr const char* kTextNoConnection = "네트워크연결을 확인 후\n재시작 해주세요.";
+constexpr const char* kTextBadResponse = "네트워크에러\n응답이 불량합니다.";
+// The terms screen words its two transport failures apart (one space differs).
+constexpr const char* kTextPolicyNoResponse = "네트워크 에러! 응답이 불량합니다.";
+constexpr const char* kTextPolicyFailed = "네트워크에러! 응답이 불량합니다.";
+
+constexpr int kResultRefused = 0;
+constexpr int kResultDone = 1;
+constexpr int kResultUpdateApp = 2;
+
+// Per call, in the order of ApiCall: its operation name, the callback slots it answers through, and whether a transport
+// failure reads as a bad answer (the mail operations) rather than as a lost connection.
+struct CallInfo {
+    const char* protocol;
+    int successSlot;
+    int failureSlot;
+    bool mail;
+};
+
+constexpr CallInfo kCalls[] = {
+    {"protocolLogin", 0, 0, false},
+    {"protocolMemberDataR", 1, 1, false},
+    {"protocolMemberDataNicknameGenderU", 2, 2, false},
+    {"protocolMemberDataTutorialClearU", 3, 3, false},
+    {"protocolMemberDataEquipU", 4, 4, false},
+    {"protocolMemberDataUnEquipU", 5, 5, false},
+    {"protocolMemberDataEquipBuyU", 6, 6, false},
+    {"protocolMemberDataEquipUpgradeU", 7, 7, false},
+    {"protocolTrainingStart", 8, 8, false},
+    {"protocolTrainingAddTime", 9, 9, false},
+    {"protocolTrainingResultForced", 10, 10, false},
+    {"protocolTrainingResult", 11, 11, false},
+    {"protocolMemberQuestRewardU", 12, 12, false},
+    {"protocolArenaGoldAdU", 13, 13, false},
+    {"protocolGiftBoxOpen", 14, 14, false},
+    {"protocolExchangeCashToGold", 15, 15, false},
+    {"protocolBuyBooster", 16, 16, false},
+    {"protocolShopRefresh", 17, 17, false},
+    {"protocolMemberRankListR", 18, 18, false},
+    // Attendance and its reward: own success callbacks, one failure callback.
+    {"protocolMemberAttendanceR", 19, 19, false},
+    {"protocolAttendanceRewardU", 20, 19, false},
+    // The mail list and receiving one mail: one pair.
+    {"protocolMemberMailListR", 21, 21, true},
+    {"protocolMemberMailU", 21, 21, true},
+    {"protocolMemberMailC", 23, 23, true},
+};
+static_assert(std::size(kCalls) == 24);
+
+// ---- Host values of the requests ----
+// As the host reports them; each getter's buffer is overwritten by its next call, and the document copies
+// the text at once.
+const char* hostDeviceID() { return ApplicationManager::getInstance()->getDeviceID(); }
+int64_t hostDeviceCtn() { return ApplicationAndroid::getInstance()->getDeviceCtn(); }
+const char* hostDeviceModel() { return ApplicationAndroid::getInstance()->getDeviceModel(); }
+const char* hostOsVersion() { return ApplicationAndroid::getInstance()->getOsVersion(); }
+
+int64_t memberUID() {
+    ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
+    return member ? member->getMemberUID() : 0;
+}
+
+void addInt(Document& doc, const char* key, int value) {
+    doc.AddMember(StringRef(key), Value(value), doc.GetAllocator());
+}
+void addInt64(Document& doc, const char* key, int64_t value) {
+    doc.AddMember(StringRef(key), Value(static_cast<int64_t>(value)), doc.GetAllocator());
+}
+void addText(Document& doc, const char* key, const std::string& value) {
+    doc.AddMember(StringRef(key),
+                  Value(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), doc.GetAllocator()),
+                  doc.GetAllocator());
+}
+
+std::string compact(const Document& doc) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void showIndicator() {
+    if (LayerPopUpIndicator* indicator = GameManager::getInstance()->getLayerPopUpIndicator())
+        indicator->showIndicator();
+}
+
+void hideIndicator() {
+    if (LayerPopUpIndicator* indicator = GameManager::getInstance()->getLayerPopUpIndicator())
+        indicator->hideIndicator();
+}
+
+bool parseBody(const engine::HttpResponse& response, Document& doc) {
+    const std::vector<char>& body = response.getResponseData();
+    return ApiResponse::parse(body.data(), body.size(), doc);
+}
+
+// A string member that is absent reads as ""; one of another type makes the answer unreadable.
+bool readText(const Value& doc, const char* key, std::string& out) {
+    const Value* value = ApiJson::find(doc, key);
+    if (value && !value->IsString()) return false;
+    out = ApiJson::toText(value);
+    return true;
+}
+
+// Calls a copy: a callback may start the same operation again, which replaces the stored one.
+template <class Callback, class... Args> void invoke(const Callback& callback, Args&&... args) {
+    if (!callback) return;
+    Callback copy = callback;
+    copy(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+std::string ApplicationManager::defaultApiURL() {
+    return "http://" + std::string(RUNNER_API_HOST) + ":" + std::to_string(kApiPort) + kPath;
+}
+
+void ApplicationManager::setApiHost(const std::string& host, int port) {
+    apiURL = "http://" + host + ":" + std::to_string(port) + kPath;
+}
+
+// ---- Transport ----
+
+void ApplicationManager::beginCall(ApiCall call, SuccessCallback success, FailureCallback failure) {
+    const CallInfo& info = kCalls[static_cast<int>(call)];
+    successCallbacks[info.successSlot] = std::move(success);
+    failureCallbacks[info.failureSlot] = std::move(failure);
+    showIndicator();
+}
+
+void ApplicationManager::startDocument(rapidjson::Document& doc, ApiCall call) {
+    doc.SetObject();
+    doc.AddMember("requestProtocol", StringRef(kCalls[static_cast<int>(call)].protocol), doc.GetAllocator());
+    if (call != ApiCall::Login) addInt64(doc, "memberUID", memberUID());
+}
+
+void ApplicationManager::post(rapidjson::Document& doc, ApiCall call) {
+    sendHttpProtocol(
+        doc, [this, call](engine::HttpClient*, engine::HttpResponse* response) { handleResponse(call, response); });
+}
+
+void ApplicationManager::sendHttpProtocol(rapidjson::Document& doc, ResponseCallback onResponse) {
+    Document::AllocatorType& allocator = doc.GetAllocator();
+    addText(doc, "deviceID", hostDeviceID());
+    doc.AddMember("apiVersion", StringRef(kApiVersion), allocator);
+    DataBase* db = DataBase::getInstance();
+    const int versions[] = {
+        db->getConfigDBVersion(),           db->getArenaDBVersion(), db->getEquipDBVersion(), db->getShopDBVersion(),
+        db->getAttendanceRewardDBVersion(), db->getQuestDBVersion()};
+    Value list(rapidjson::kArrayType);
+    for (int i = 0; i < 6; ++i) {
+        Value entry(rapidjson::kObjectType);
+        entry.AddMember("dataNo", i + 1, allocator);
+        entry.AddMember("dataVersion", versions[i], allocator);
+        list.PushBack(entry, allocator);
+    }
+    doc.AddMember("dataVersion", list, allocator);
+    send(compact(doc), std::move(onResponse));
+}
+
+void ApplicationManager::send(const std::string& body, ResponseCallback onResponse) {
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(apiURL);
+    request->setRequestData(body.data(), body.size());
+    request->setResponseCallback(std::move(onResponse));
+    engine::HttpClient::getInstance()->send(request);
+}
+
+void ApplicationManager::handleResponse(ApiCall call, engine::HttpResponse* response) {
+    hideIndicator();
+    const CallInfo& info = kCalls[static_cast<int>(call)];
+    const FailureCallback& failure = failureCallbacks[info.failureSlot];
+    if (!response || !response->isSucceed()) {
+        invoke(failure, std::string(info.mail ? kTextBadResponse : kTextNoConnection));
+        return;
+    }
+    Document doc;
+    std::string message;
+    const Value* code = nullptr;
+    if (!parseBody(*response, doc) || !(code = ApiJson::find(doc, "resultCode")) || !ApiJson::isInt(*code) ||
+        !readText(doc, "resultMessage", message)) {
+        invoke(failure, std::string(kTextBadResponse));
+        return;
+    }
+    switch (ApiJson::toInt(code)) {
+    case kResultRefused:
+        invoke(failure, message);
+        return;
+    case kResultDone: {
+        const bool training = call == ApiCall::TrainingResult || call == ApiCall::TrainingResultForced;
+        const bool forced = call == ApiCall::TrainingResultForced;
+        if (!ApiResponse::isMergeable(doc) || (training && !ApiResponse::isTrainingResultReadable(doc, forced))) {
+            invoke(failure, std::string(kTextBadResponse));
+            return;
+        }
+        receiveHttpProtocol(doc);
+        if (training) ApiResponse::readTrainingResult(doc, forced);
+        invoke(successCallbacks[info.successSlot]);
+        return;
+    }
+    case kResultUpdateApp: {
+        if (call != ApiCall::Login) return;
+        std::string url;
+        if (!readText(doc, "downLoadURL", url)) {
+            invoke(failure, std::string(kTextBadResponse));
+            return;
+        }
+        invoke(updateCallback, CommonUtil::replaceAll(message, "\\n", "\n"), url);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void ApplicationManager::receiveHttpProtocol(const rapidjson::Document& doc) {
+    ApiResponse::merge(doc);
+}
+
+// ---- Terms ----
+
+void ApplicationManager::loadPolicyMessage(PolicyCallback callback) {
+    policyCallback = std::move(callback);
+    showIndicator();
+    Document doc(rapidjson::kObjectType);
+    doc.AddMember("requestProtocol", StringRef("protocolTermsR"), doc.GetAllocator());
+    doc.AddMember("apiVersion", StringRef(kApiVersion), doc.GetAllocator());
+    send(compact(doc), [this](engine::HttpClient*, engine::HttpResponse* response) { handlePolicyResponse(response); });
+}
+
+void ApplicationManager::handlePolicyResponse(engine::HttpResponse* response) {
+    hideIndicator();
+    if (!response) return invoke(policyCallback, false, kTextPolicyNoResponse, "");
+    if (!response->isSucceed()) return invoke(policyCallback, false, kTextPolicyFailed, "");
+    Document doc;
+    std::string terms, privacy;
+    const Value* code = nullptr;
+    if (!parseBody(*response, doc) || !(code = ApiJson::find(doc, "resultCode")) || !ApiJson::isInt(*code) ||
+        !readText(doc, "tos", terms) || !readText(doc, "top", privacy))
+        return invoke(policyCallback, false, kTextBadResponse, "");
+    if (ApiJson::toInt(code) == kResultDone) invoke(policyCallback, true, terms.c_str(), privacy.c_str());
+}
+
+// ---- Operations ----
+
+void ApplicationManager::login(SuccessCallback success, FailureCallback failure, UpdateCallback update,
+                               bool showIndicator) {
+    updateCallback = std::move(update);
+    setIsShowIndicator(showIndicator);
+    beginCall(ApiCall::Login, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::Login);
+    addInt(doc, "accountType", 0);
+    addText(doc, "accountID", hostDeviceID());
+    addInt(doc, "platformCode", 1);
+    addInt64(doc, "deviceCtn", hostDeviceCtn());
+    addText(doc, "deviceModel", hostDeviceModel());
+    addText(doc, "osVersion", hostOsVersion());
+    addText(doc, "appVersion", kAppVersion);
+    // Taps that shortened the training while offline; the server credits them on login.
+    const int64_t added = UserData::getInstance()->getTPAddTime();
+    if (added > 0) addInt64(doc, "trainingAddTime", added);
+    post(doc, ApiCall::Login);
+}
+
+// The operations whose own keys are only "memberUID".
+#define RUNNER_PLAIN_CALL(method, callId)                                                                              \
+    void ApplicationManager::method(SuccessCallback success, FailureCallback failure) {                                \
+        beginCall(callId, std::move(success), std::move(failure));                                                     \
+        Document doc;                                                                                                  \
+        startDocument(doc, callId);                                                                                    \
+        post(doc, callId);                                                                                             \
+    }
+
+RUNNER_PLAIN_CALL(memberDataR, ApiCall::MemberDataR)
+RUNNER_PLAIN_CALL(protocolMemberDataTutorialClearU, ApiCall::TutorialClearU)
+RUNNER_PLAIN_CALL(protocolMemberQuestRewardU, ApiCall::QuestRewardU)
+RUNNER_PLAIN_CALL(protocolArenaGoldAdU, ApiCall::ArenaGoldAdU)
+RUNNER_PLAIN_CALL(protocolShopRefresh, ApiCall::ShopRefresh)
+RUNNER_PLAIN_CALL(protocolMemberRankListR, ApiCall::RankListR)
+RUNNER_PLAIN_CALL(attendance, ApiCall::AttendanceR)
+RUNNER_PLAIN_CALL(attendanceReward, ApiCall::AttendanceRewardU)
+RUNNER_PLAIN_CALL(loadMemberMailList, ApiCall::MailListR)
+#undef RUNNER_PLAIN_CALL
+
+void ApplicationManager::protocolMemberDataNicknameGenderU(int gender, int shirtsID, int pantsID,
+                                                           SuccessCallback success, FailureCallback failure) {
+    beginCall(ApiCall::NicknameGenderU, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::NicknameGenderU);
+    addInt(doc, "gender", gender);
+    addInt(doc, "shirtsID", shirtsID);
+    addInt(doc, "pantsID", pantsID);
+    ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
+    addText(doc, "nickname", member ? member->getNickName() : std::string());
+    post(doc, ApiCall::NicknameGenderU);
+}
+
+void ApplicationManager::protocolMemberDataEquipU(int equipType, int equipID, SuccessCallback success,
+                                                  FailureCallback failure) {
+    beginCall(ApiCall::EquipU, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::EquipU);
+    addInt(doc, "equipType", equipType);
+    addInt(doc, "equipID", equipID);
+    post(doc, ApiCall::EquipU);
+}
+
+void ApplicationManager::protocolMemberDataUnEquipU(int equipType, SuccessCallback success, FailureCallback failure) {
+    beginCall(ApiCall::UnEquipU, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::UnEquipU);
+    addInt(doc, "equipType", equipType);
+    post(doc, ApiCall::UnEquipU);
+}
+
+void ApplicationManager::protocolMemberDataEquipBuyU(int equipID, int priceType, SuccessCallback success,
+                                                     FailureCallback failure) {
+    beginCall(ApiCall::EquipBuyU, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::EquipBuyU);
+    addInt(doc, "equipID", equipID);
+    addInt(doc, "priceType", priceType);
+    post(doc, ApiCall::EquipBuyU);
+}
+
+void ApplicationManager::protocolMemberDataEquipUpgradeU(int equipID, SuccessCallback success,
+                                                         FailureCallback failure) {
+    beginCall(ApiCall::EquipUpgradeU, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::EquipUpgradeU);
+    addInt(doc, "equipID", equipID);
+    post(doc, ApiCall::EquipUpgradeU);
+}
+
+void ApplicationManager::protocolTrainingStart(int64_t trainingTotalTime, SuccessCallback success,
+                                               FailureCallback failure) {
+    beginCall(ApiCall::TrainingStart, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::TrainingStart);
+    addInt64(doc, "trainingTotalTime", trainingTotalTime);
+    post(doc, ApiCall::TrainingStart);
+}
+
+void ApplicationManager::protocolTrainingAddTime(int64_t trainingAddTime, SuccessCallback success,
+                                                 FailureCallback failure) {
+    beginCall(ApiCall::TrainingAddTime, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::TrainingAddTime);
+    addInt64(doc, "trainingAddTime", trainingAddTime);
+    post(doc, ApiCall::TrainingAddTime);
+}
+
+void ApplicationManager::protocolTrainingResultForced(int useCash, int useTicket, SuccessCallback success,
+                                                      FailureCallback failure) {
+    beginCall(ApiCall::TrainingResultForced, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::TrainingResultForced);
+    addInt64(doc, "trainingAddTime", UserData::getInstance()->getTPAddTime());
+    addInt(doc, "useCash", useCash);
+    addInt(doc, "useTicket", useTicket);
+    post(doc, ApiCall::TrainingResultForced);
+}
+
+void ApplicationManager::protocolTrainingResult(int64_t trainingAddTime, SuccessCallback success,
+                                                FailureCallback failure) {
+    beginCall(ApiCall::TrainingResult, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::TrainingResult);
+    addInt64(doc, "trainingAddTime", trainingAddTime);
+    post(doc, ApiCall::TrainingResult);
+}
+
+void ApplicationManager::protocolGiftBoxOpen(int giftBoxType, SuccessCallback success, FailureCallback failure) {
+    beginCall(ApiCall::GiftBoxOpen, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::GiftBoxOpen);
+    addInt(doc, "giftBoxType", giftBoxType);
+    post(doc, ApiCall::GiftBoxOpen);
+}
+
+void ApplicationManager::protocolExchangeCashToGold(int cash, SuccessCallback success, FailureCallback failure) {
+    beginCall(ApiCall::ExchangeCashToGold, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::ExchangeCashToGold);
+    addInt(doc, "cash", cash);
+    post(doc, ApiCall::ExchangeCashToGold);
+}
+
+void ApplicationManager::protocolBuyBooster(int boosterType, SuccessCallback success, FailureCallback failure) {
+    beginCall(ApiCall::BuyBooster, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::BuyBooster);
+    addInt(doc, "boosterType", boosterType);
+    post(doc, ApiCall::BuyBooster);
+}
+
+void ApplicationManager::receiveMemberMail(int64_t mailUID, SuccessCallback success, FailureCallback failure) {
+    beginCall(ApiCall::MailU, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::MailU);
+    addInt64(doc, "mailUID", mailUID);
+    post(doc, ApiCall::MailU);
+}
+
+void ApplicationManager::protocolMemberMailC(int giftType, int amount, int reserveInt, int64_t reserveLong,
+                                             const std::string& reserveString, const std::string& message,
+                                             SuccessCallback success, FailureCallback failure) {
+    beginCall(ApiCall::MailC, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, ApiCall::MailC);
+    addText(doc, "message", message);
+    addInt(doc, "giftType", giftType);
+    addInt(doc, "amount", amount);
+    addInt(doc, "reserveInt", reserveInt);
+    addInt64(doc, "reserveLong", reserveLong);
+    addText(doc, "reserveString", reserveString);
+    post(doc, ApiCall::MailC);
+}
