@@ -52,29 +52,16 @@ bool PacketReader::take(int count) {
     return true;
 }
 
-int16_t PacketReader::readInt16() {
-    int16_t value = 0;
+template <class T> T PacketReader::read() {
+    T value = 0;
     if (take(sizeof value)) memcpyExtend(&position, &value, bytes);
     return value;
 }
 
-int32_t PacketReader::readInt32() {
-    int32_t value = 0;
-    if (take(sizeof value)) memcpyExtend(&position, &value, bytes);
-    return value;
-}
-
-int64_t PacketReader::readInt64() {
-    int64_t value = 0;
-    if (take(sizeof value)) memcpyExtend(&position, &value, bytes);
-    return value;
-}
-
-float PacketReader::readFloat() {
-    float value = 0;
-    if (take(sizeof value)) memcpyExtend(&position, &value, bytes);
-    return value;
-}
+int16_t PacketReader::readInt16() { return read<int16_t>(); }
+int32_t PacketReader::readInt32() { return read<int32_t>(); }
+int64_t PacketReader::readInt64() { return read<int64_t>(); }
+float PacketReader::readFloat() { return read<float>(); }
 
 std::string PacketReader::readString() {
     const int32_t count = readInt32();

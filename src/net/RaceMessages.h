@@ -62,6 +62,7 @@ public:
 
 private:
     bool take(int count);
+    template <class T> T read();
 
     const char* bytes;
     int length;

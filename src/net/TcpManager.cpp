@@ -82,6 +82,9 @@ int64_t ownMemberUID() {
     return member ? member->getMemberUID() : 0;
 }
 
+// Every message of the player begins with his memberUID.
+void startWithMember(WorldPacket& packet) { packet << static_cast<unsigned long long>(ownMemberUID()); }
+
 void sendPacket(short opcode, WorldPacket& packet) {
     TcpManager::getInstance()->NetSend(opcode, packet.contents(), static_cast<short>(packet.size()));
 }
@@ -170,20 +173,20 @@ bool TcpManager::IsReady() const { return socket && socket->getReadyState() == T
 void TcpManager::socketProtocolHeartBeat() {
     ApplicationManager::ccLog("HEART_BEAT send");
     WorldPacket packet;
-    packet << static_cast<unsigned long long>(ownMemberUID());
+    startWithMember(packet);
     sendPacket(race::OP_HEART_BEAT, packet);
 }
 
 void TcpManager::socketProtocolLogin() {
     WorldPacket packet;
-    packet << static_cast<unsigned long long>(ownMemberUID());
+    startWithMember(packet);
     packet << static_cast<unsigned int>(UserData::getInstance()->getArenaID());
     sendPacket(race::OP_LOGIN, packet);
 }
 
 void TcpManager::socketProtocolLoginRoomCreate() {
     WorldPacket packet;
-    packet << static_cast<unsigned long long>(ownMemberUID());
+    startWithMember(packet);
     packet << static_cast<unsigned int>(UserData::getInstance()->getCreateArenaID());
     packet.AppendPacketString(UserData::getInstance()->getRoomName());
     sendPacket(race::OP_LOGIN_ROOM_CREATE, packet);
@@ -191,14 +194,14 @@ void TcpManager::socketProtocolLoginRoomCreate() {
 
 void TcpManager::socketProtocolLoginRoomIn() {
     WorldPacket packet;
-    packet << static_cast<unsigned long long>(ownMemberUID());
+    startWithMember(packet);
     packet.AppendPacketString(UserData::getInstance()->getRoomName());
     sendPacket(race::OP_LOGIN_ROOM_IN, packet);
 }
 
 void TcpManager::socketProtocolUserRun(int distance, float speed) {
     WorldPacket packet;
-    packet << static_cast<unsigned long long>(ownMemberUID());
+    startWithMember(packet);
     packet << static_cast<unsigned int>(distance);
     packet << speed;
     packet << static_cast<unsigned long long>(GameManager::getInstance()->getCurrentServerTime());
@@ -207,7 +210,7 @@ void TcpManager::socketProtocolUserRun(int distance, float speed) {
 
 void TcpManager::socketProtocolChat(int first, int second) {
     WorldPacket packet;
-    packet << static_cast<unsigned long long>(ownMemberUID());
+    startWithMember(packet);
     packet << static_cast<unsigned int>(first);
     packet << static_cast<unsigned int>(second);
     sendPacket(race::OP_CHAT, packet);
@@ -215,13 +218,13 @@ void TcpManager::socketProtocolChat(int first, int second) {
 
 void TcpManager::socketProtocolRoomStart() {
     WorldPacket packet;
-    packet << static_cast<unsigned long long>(ownMemberUID());
+    startWithMember(packet);
     sendPacket(race::OP_ROOM_START, packet);
 }
 
 void TcpManager::socketProtocolBooster() {
     WorldPacket packet;
-    packet << static_cast<unsigned long long>(ownMemberUID());
+    startWithMember(packet);
     sendPacket(race::OP_BOOSTER, packet);
 }
 
@@ -239,21 +242,22 @@ void TcpManager::onOpen(TCPSocket* from) {
 }
 
 void TcpManager::onClose(TCPSocket* from) {
-    const bool current = from == socket;
-    if (current) socket = nullptr;
-    delete from;
-    stringLog += "TCP Socket Server onDisConnected\n";
-    if (current && !closingOnRequest) reportLostConnection();
+    if (connectionEnded(from, "TCP Socket Server onDisConnected\n") && !closingOnRequest) reportLostConnection();
 }
 
 void TcpManager::onError(TCPSocket* from, const TCPSocket::ErrorCode& error) {
     static const char* const names[] = {"TimeOut", "ConnectionFailure", "Unknown"};
     ApplicationManager::ccLog("TCP Socket Server onError %s", names[static_cast<int>(error)]);
+    if (connectionEnded(from, "TCP Socket Server onError\n")) reportLostConnection();
+}
+
+// The connection object is gone either way; true when it was the current one.
+bool TcpManager::connectionEnded(TCPSocket* from, const char* logLine) {
     const bool current = from == socket;
     if (current) socket = nullptr;
     delete from;
-    stringLog += "TCP Socket Server onError\n";
-    if (current) reportLostConnection();
+    stringLog += logLine;
+    return current;
 }
 
 // The connection could not be made, or ended before the results: the player is told once, and confirming

@@ -84,6 +84,7 @@ private:
     void deferOnRaceLayer(std::function<void(LayerGame*)> step, bool onlyWhileRacing);
     // The same on the running scene, whatever it is.
     void deferOnRunningScene(std::function<void()> step);
+    bool connectionEnded(TCPSocket* from, const char* logLine);
     void reportLostConnection();
     void handleRoomIn(const char* frame, int length);
 

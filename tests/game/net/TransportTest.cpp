@@ -31,6 +31,13 @@ bool pumpSocket(TCPSocket& socket, const std::function<bool()>& done) {
     return done();
 }
 
+// The socket connected to the peer, with onOpen reported.
+void open(TCPSocket& socket, Recorder& recorder, RacePeer& peer) {
+    ASSERT_TRUE(socket.init(recorder, "tcp://127.0.0.1:" + std::to_string(peer.getPort())));
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(pumpSocket(socket, [&] { return recorder.opens == 1; }));
+}
+
 } // namespace
 
 TEST_F(NetTest, UrlsParseIntoHostAndPort) {
@@ -54,13 +61,11 @@ TEST_F(NetTest, UrlsParseIntoHostAndPort) {
     }
 }
 
-TEST_F(NetTest, FramesArriveInOrderOnePerFrameAndAnEmptyPayloadIsAFrame) {
+TEST_F(NetTest, FramesArriveInOrderAndAnEmptyPayloadIsAFrame) {
     RacePeer peer;
     Recorder recorder;
     TCPSocket socket;
-    ASSERT_TRUE(socket.init(recorder, "tcp://127.0.0.1:" + std::to_string(peer.getPort())));
-    ASSERT_TRUE(peer.accept());
-    ASSERT_TRUE(pumpSocket(socket, [&] { return recorder.opens == 1; }));
+    ASSERT_NO_FATAL_FAILURE(open(socket, recorder, peer));
 
     peer.sendRaw(RacePeer::frameBytes(2004, 4, {}));
     peer.sendRaw(RacePeer::frameBytes(2022, 12, Bytes().i64(6)));
@@ -83,9 +88,7 @@ TEST_F(NetTest, CloseActsOnceAndDropsWhatWasStillQueued) {
     RacePeer peer;
     Recorder recorder;
     TCPSocket socket;
-    ASSERT_TRUE(socket.init(recorder, "tcp://127.0.0.1:" + std::to_string(peer.getPort())));
-    ASSERT_TRUE(peer.accept());
-    ASSERT_TRUE(pumpSocket(socket, [&] { return recorder.opens == 1; }));
+    ASSERT_NO_FATAL_FAILURE(open(socket, recorder, peer));
     peer.sendFrame(2004);
     ASSERT_TRUE(socket.getThreadHelper()->waitForUIMessage(std::chrono::seconds(3)));
 
