@@ -439,7 +439,9 @@ void NodeCharacter::frameLoopMove(float dt) {
     if (v > 0) animationSpeed += v * dt;
     if (animationSpeed >= legSwapThreshold(v)) {
         animationSpeed = 0;
+        // The swap puffs with the old leg in front, then once more with the new one.
         swapLegs();
+        effectSmoke();
     }
 }
 

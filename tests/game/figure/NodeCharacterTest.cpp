@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "engine/scene/Label.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -332,6 +333,18 @@ TEST_F(NodeCharacterRace, SmokeRisesOnlyWhileTheBoosterRuns) {
     EXPECT_EQ(countSmoke(road), 1);
     frames(20);
     EXPECT_EQ(countSmoke(road), 0) << "a puff lasts 0.3 s";
+
+    // A server-driven swap puffs behind the old front leg and then behind the new one.
+    node->getObjectPlayerInfo()->setRunningSpeed(16);
+    ASSERT_FALSE(node->getAnimationState());
+    node->frameLoopMove(1);
+    EXPECT_TRUE(node->getAnimationState());
+    std::vector<float> puffs;
+    for (engine::Node* child : road->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && sprite->getFileName() == "sprite/smoke.png")
+            puffs.push_back(sprite->getPositionX());
+    std::sort(puffs.begin(), puffs.end());
+    EXPECT_EQ(puffs, (std::vector<float>{90, 95}));
 
     frames(66); // 1.4 s after the start
     EXPECT_FALSE(node->getIsBooster());
