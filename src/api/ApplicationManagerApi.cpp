@@ -298,10 +298,13 @@ void ApplicationManager::handlePolicyResponse(engine::HttpResponse* response) {
     Document doc;
     std::string terms, privacy;
     const Value* code = nullptr;
-    if (!parseBody(*response, doc) || !(code = ApiJson::find(doc, "resultCode")) || !ApiJson::isInt(*code) ||
-        !readText(doc, "tos", terms) || !readText(doc, "top", privacy))
+    if (!parseBody(*response, doc) || !(code = ApiJson::find(doc, "resultCode")) || !ApiJson::isInt(*code))
         return invoke(policyCallback, false, kTextBadResponse, "");
-    if (ApiJson::toInt(code) == kResultDone) invoke(policyCallback, true, terms.c_str(), privacy.c_str());
+    // Any other answer gets no call; only a done one has texts to read.
+    if (ApiJson::toInt(code) != kResultDone) return;
+    if (!readText(doc, "tos", terms) || !readText(doc, "top", privacy))
+        return invoke(policyCallback, false, kTextBadResponse, "");
+    invoke(policyCallback, true, terms.c_str(), privacy.c_str());
 }
 
 // ---- Operations ----

@@ -261,6 +261,7 @@ TEST_F(ApiClientTest, TermsAnswers) {
          R"({"resultCode":1,"tos":1,"top":""})",
          {"failed", "네트워크에러\n응답이 불량합니다.", ""}},
         {"refused", R"({"resultCode":0,"resultMessage":"x"})", {}},
+        {"refused, terms of another type", R"({"resultCode":0,"tos":null,"top":3})", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
