@@ -173,9 +173,13 @@ void JniHost::openTextInput(const std::string& title, const std::string& message
     withStatic(hostClass, "openTextInput",
                "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V",
                [&](JNIEnv* env, jclass cls, jmethodID method) {
-                   jstring a = newJavaString(env, title), b = newJavaString(env, message);
-                   jstring c = newJavaString(env, okLabel), d = newJavaString(env, cancelLabel);
-                   if (a && b && c && d)
+                   // Each only after the one before it worked: a failed one leaves an exception pending, and
+                   // no further JNI call may be made then.
+                   jstring a = newJavaString(env, title);
+                   jstring b = a ? newJavaString(env, message) : nullptr;
+                   jstring c = b ? newJavaString(env, okLabel) : nullptr;
+                   jstring d = c ? newJavaString(env, cancelLabel) : nullptr;
+                   if (d)
                        env->CallStaticVoidMethod(cls, method, a, b, c, d, static_cast<jboolean>(flag ? JNI_TRUE : JNI_FALSE));
                });
 }
