@@ -138,10 +138,11 @@ void WindowView::pollEvents() {
             if (_textHandler && (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
                 // Held Backspace repeats while typing, as in any text field.
                 if (e.type != SDL_KEYDOWN) break;
+                // Copies: a handler may close the dialog, which replaces the handler while it runs.
                 if (key == SDLK_BACKSPACE) {
-                    if (_textHandler.deleteBackward) _textHandler.deleteBackward();
-                } else if (!e.key.repeat && _textHandler.accept) {
-                    _textHandler.accept();
+                    if (auto erase = _textHandler.deleteBackward) erase();
+                } else if (!e.key.repeat) {
+                    if (auto accept = _textHandler.accept) accept();
                 }
                 break;
             }
@@ -151,10 +152,12 @@ void WindowView::pollEvents() {
             break;
         }
         case SDL_TEXTINPUT:
-            if (_textHandler) _textHandler.insert(e.text.text);
+            if (_textHandler)
+                if (auto insert = _textHandler.insert) insert(e.text.text);
             break;
         case SDL_TEXTEDITING:
-            if (_textHandler && _textHandler.compose) _textHandler.compose(e.edit.text);
+            if (_textHandler)
+                if (auto compose = _textHandler.compose) compose(e.edit.text);
             break;
         default:
             break;
