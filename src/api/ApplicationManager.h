@@ -151,6 +151,9 @@ private:
     // The document of a call: "requestProtocol" and, for all but the login, "memberUID".
     static void startDocument(rapidjson::Document& document, ApiCall call);
     void post(rapidjson::Document& document, ApiCall call);
+    // One operation: its callbacks kept, the indicator shown, its keys written by `keys`, posted.
+    void request(ApiCall call, SuccessCallback success, FailureCallback failure,
+                 const std::function<void(rapidjson::Document&)>& keys);
     void handleResponse(ApiCall call, engine::HttpResponse* response);
     void handlePolicyResponse(engine::HttpResponse* response);
     void send(const std::string& body, ResponseCallback onResponse);

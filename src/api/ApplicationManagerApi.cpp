@@ -197,6 +197,15 @@ void ApplicationManager::startDocument(rapidjson::Document& doc, ApiCall call) {
     if (call != ApiCall::Login) addInt64(doc, "memberUID", memberUID());
 }
 
+void ApplicationManager::request(ApiCall call, SuccessCallback success, FailureCallback failure,
+                                 const std::function<void(rapidjson::Document&)>& keys) {
+    beginCall(call, std::move(success), std::move(failure));
+    Document doc;
+    startDocument(doc, call);
+    keys(doc);
+    post(doc, call);
+}
+
 void ApplicationManager::post(rapidjson::Document& doc, ApiCall call) {
     sendHttpProtocol(
         doc, [this, call](engine::HttpClient*, engine::HttpResponse* response) { handleResponse(call, response); });
@@ -313,20 +322,18 @@ void ApplicationManager::login(SuccessCallback success, FailureCallback failure,
                                bool showIndicator) {
     updateCallback = std::move(update);
     setIsShowIndicator(showIndicator);
-    beginCall(ApiCall::Login, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::Login);
-    addInt(doc, "accountType", 0);
-    addText(doc, "accountID", hostDeviceID());
-    addInt(doc, "platformCode", 1);
-    addInt64(doc, "deviceCtn", hostDeviceCtn());
-    addText(doc, "deviceModel", hostDeviceModel());
-    addText(doc, "osVersion", hostOsVersion());
-    addText(doc, "appVersion", kAppVersion);
-    // Taps that shortened the training while offline; the server credits them on login.
-    const int64_t added = UserData::getInstance()->getTPAddTime();
-    if (added > 0) addInt64(doc, "trainingAddTime", added);
-    post(doc, ApiCall::Login);
+    request(ApiCall::Login, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "accountType", 0);
+        addText(doc, "accountID", hostDeviceID());
+        addInt(doc, "platformCode", 1);
+        addInt64(doc, "deviceCtn", hostDeviceCtn());
+        addText(doc, "deviceModel", hostDeviceModel());
+        addText(doc, "osVersion", hostOsVersion());
+        addText(doc, "appVersion", kAppVersion);
+        // Taps that shortened the training while offline; the server credits them on login.
+        const int64_t added = UserData::getInstance()->getTPAddTime();
+        if (added > 0) addInt64(doc, "trainingAddTime", added);
+    });
 }
 
 // The operations whose own keys are only "memberUID".
@@ -351,135 +358,107 @@ RUNNER_PLAIN_CALL(loadMemberMailList, ApiCall::MailListR)
 
 void ApplicationManager::protocolMemberDataNicknameGenderU(int gender, int shirtsID, int pantsID,
                                                            SuccessCallback success, FailureCallback failure) {
-    beginCall(ApiCall::NicknameGenderU, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::NicknameGenderU);
-    addInt(doc, "gender", gender);
-    addInt(doc, "shirtsID", shirtsID);
-    addInt(doc, "pantsID", pantsID);
-    ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
-    addText(doc, "nickname", member ? member->getNickName() : std::string());
-    post(doc, ApiCall::NicknameGenderU);
+    request(ApiCall::NicknameGenderU, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "gender", gender);
+        addInt(doc, "shirtsID", shirtsID);
+        addInt(doc, "pantsID", pantsID);
+        ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
+        addText(doc, "nickname", member ? member->getNickName() : std::string());
+    });
 }
 
 void ApplicationManager::protocolMemberDataEquipU(int equipType, int equipID, SuccessCallback success,
                                                   FailureCallback failure) {
-    beginCall(ApiCall::EquipU, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::EquipU);
-    addInt(doc, "equipType", equipType);
-    addInt(doc, "equipID", equipID);
-    post(doc, ApiCall::EquipU);
+    request(ApiCall::EquipU, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "equipType", equipType);
+        addInt(doc, "equipID", equipID);
+    });
 }
 
 void ApplicationManager::protocolMemberDataUnEquipU(int equipType, SuccessCallback success, FailureCallback failure) {
-    beginCall(ApiCall::UnEquipU, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::UnEquipU);
-    addInt(doc, "equipType", equipType);
-    post(doc, ApiCall::UnEquipU);
+    request(ApiCall::UnEquipU, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "equipType", equipType);
+    });
 }
 
 void ApplicationManager::protocolMemberDataEquipBuyU(int equipID, int priceType, SuccessCallback success,
                                                      FailureCallback failure) {
-    beginCall(ApiCall::EquipBuyU, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::EquipBuyU);
-    addInt(doc, "equipID", equipID);
-    addInt(doc, "priceType", priceType);
-    post(doc, ApiCall::EquipBuyU);
+    request(ApiCall::EquipBuyU, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "equipID", equipID);
+        addInt(doc, "priceType", priceType);
+    });
 }
 
 void ApplicationManager::protocolMemberDataEquipUpgradeU(int equipID, SuccessCallback success,
                                                          FailureCallback failure) {
-    beginCall(ApiCall::EquipUpgradeU, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::EquipUpgradeU);
-    addInt(doc, "equipID", equipID);
-    post(doc, ApiCall::EquipUpgradeU);
+    request(ApiCall::EquipUpgradeU, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "equipID", equipID);
+    });
 }
 
 void ApplicationManager::protocolTrainingStart(int64_t trainingTotalTime, SuccessCallback success,
                                                FailureCallback failure) {
-    beginCall(ApiCall::TrainingStart, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::TrainingStart);
-    addInt64(doc, "trainingTotalTime", trainingTotalTime);
-    post(doc, ApiCall::TrainingStart);
+    request(ApiCall::TrainingStart, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt64(doc, "trainingTotalTime", trainingTotalTime);
+    });
 }
 
 void ApplicationManager::protocolTrainingAddTime(int64_t trainingAddTime, SuccessCallback success,
                                                  FailureCallback failure) {
-    beginCall(ApiCall::TrainingAddTime, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::TrainingAddTime);
-    addInt64(doc, "trainingAddTime", trainingAddTime);
-    post(doc, ApiCall::TrainingAddTime);
+    request(ApiCall::TrainingAddTime, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt64(doc, "trainingAddTime", trainingAddTime);
+    });
 }
 
 void ApplicationManager::protocolTrainingResultForced(int useCash, int useTicket, SuccessCallback success,
                                                       FailureCallback failure) {
-    beginCall(ApiCall::TrainingResultForced, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::TrainingResultForced);
-    addInt64(doc, "trainingAddTime", UserData::getInstance()->getTPAddTime());
-    addInt(doc, "useCash", useCash);
-    addInt(doc, "useTicket", useTicket);
-    post(doc, ApiCall::TrainingResultForced);
+    request(ApiCall::TrainingResultForced, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt64(doc, "trainingAddTime", UserData::getInstance()->getTPAddTime());
+        addInt(doc, "useCash", useCash);
+        addInt(doc, "useTicket", useTicket);
+    });
 }
 
 void ApplicationManager::protocolTrainingResult(int64_t trainingAddTime, SuccessCallback success,
                                                 FailureCallback failure) {
-    beginCall(ApiCall::TrainingResult, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::TrainingResult);
-    addInt64(doc, "trainingAddTime", trainingAddTime);
-    post(doc, ApiCall::TrainingResult);
+    request(ApiCall::TrainingResult, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt64(doc, "trainingAddTime", trainingAddTime);
+    });
 }
 
 void ApplicationManager::protocolGiftBoxOpen(int giftBoxType, SuccessCallback success, FailureCallback failure) {
-    beginCall(ApiCall::GiftBoxOpen, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::GiftBoxOpen);
-    addInt(doc, "giftBoxType", giftBoxType);
-    post(doc, ApiCall::GiftBoxOpen);
+    request(ApiCall::GiftBoxOpen, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "giftBoxType", giftBoxType);
+    });
 }
 
 void ApplicationManager::protocolExchangeCashToGold(int cash, SuccessCallback success, FailureCallback failure) {
-    beginCall(ApiCall::ExchangeCashToGold, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::ExchangeCashToGold);
-    addInt(doc, "cash", cash);
-    post(doc, ApiCall::ExchangeCashToGold);
+    request(ApiCall::ExchangeCashToGold, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "cash", cash);
+    });
 }
 
 void ApplicationManager::protocolBuyBooster(int boosterType, SuccessCallback success, FailureCallback failure) {
-    beginCall(ApiCall::BuyBooster, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::BuyBooster);
-    addInt(doc, "boosterType", boosterType);
-    post(doc, ApiCall::BuyBooster);
+    request(ApiCall::BuyBooster, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt(doc, "boosterType", boosterType);
+    });
 }
 
 void ApplicationManager::receiveMemberMail(int64_t mailUID, SuccessCallback success, FailureCallback failure) {
-    beginCall(ApiCall::MailU, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::MailU);
-    addInt64(doc, "mailUID", mailUID);
-    post(doc, ApiCall::MailU);
+    request(ApiCall::MailU, std::move(success), std::move(failure), [&](Document& doc) {
+        addInt64(doc, "mailUID", mailUID);
+    });
 }
 
 void ApplicationManager::protocolMemberMailC(int giftType, int amount, int reserveInt, int64_t reserveLong,
                                              const std::string& reserveString, const std::string& message,
                                              SuccessCallback success, FailureCallback failure) {
-    beginCall(ApiCall::MailC, std::move(success), std::move(failure));
-    Document doc;
-    startDocument(doc, ApiCall::MailC);
-    addText(doc, "message", message);
-    addInt(doc, "giftType", giftType);
-    addInt(doc, "amount", amount);
-    addInt(doc, "reserveInt", reserveInt);
-    addInt64(doc, "reserveLong", reserveLong);
-    addText(doc, "reserveString", reserveString);
-    post(doc, ApiCall::MailC);
+    request(ApiCall::MailC, std::move(success), std::move(failure), [&](Document& doc) {
+        addText(doc, "message", message);
+        addInt(doc, "giftType", giftType);
+        addInt(doc, "amount", amount);
+        addInt(doc, "reserveInt", reserveInt);
+        addInt64(doc, "reserveLong", reserveLong);
+        addText(doc, "reserveString", reserveString);
+    });
 }
