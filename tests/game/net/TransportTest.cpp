@@ -133,3 +133,19 @@ TEST(RacePayloads, BufferGrowsInStepsAndStringsCarryTheirCount) {
     EXPECT_EQ(packet.size(), 4 + 6 + 4 + 5000);
     EXPECT_EQ(packet.getCapacity(), 5200);
 }
+
+TEST_F(NetTest, APeerThatStopsInsideAFrameCannotHoldUpTheClose) {
+    RacePeer peer;
+    Recorder recorder;
+    auto* socket = new TCPSocket();
+    ASSERT_NO_FATAL_FAILURE(open(*socket, recorder, peer));
+    // A header that promises 100 bytes, and 10 of them: the worker waits inside the frame.
+    std::vector<uint8_t> partial = RacePeer::frameBytes(2020, 100, std::vector<uint8_t>(10, 1));
+    peer.sendRaw(partial);
+    frames(10);
+    socket->close();
+    EXPECT_EQ(recorder.closes, 1);
+    delete socket;   // joins the worker, which gives up the read
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(peer.clientClosed());
+}
