@@ -21,6 +21,7 @@ public:
 
     static LayerHostOverlay* create(const std::string& title, const std::string& message, int seconds,
                                     std::function<void()> done);
+    using engine::Layer::init;
     bool init(const std::string& title, const std::string& message, int seconds, std::function<void()> done);
 
     // Adds it to the running scene above everything; false when no scene runs.

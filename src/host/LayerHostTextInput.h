@@ -23,6 +23,7 @@ public:
     static LayerHostTextInput* create(const std::string& title, const std::string& message, const std::string& okLabel,
                                       const std::string& cancelLabel, std::function<void(const std::string&)> entered,
                                       std::function<void()> closed);
+    using engine::Layer::init;
     bool init(const std::string& title, const std::string& message, const std::string& okLabel,
               const std::string& cancelLabel, std::function<void(const std::string&)> entered,
               std::function<void()> closed);

@@ -17,6 +17,7 @@ public:
     static constexpr int kTileHeight = 960;
 
     static NodeBackground* create(int tiles, bool withObjects);
+    using engine::Node::init;
     bool init(int tiles, bool withObjects);
     ~NodeBackground() override;
 

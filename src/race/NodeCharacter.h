@@ -28,6 +28,7 @@ public:
 
     // The info is not retained: whoever shows the figure keeps it alive (the room lists in a race).
     static NodeCharacter* create(ObjectPlayerInfo* info);
+    using engine::Node::init;
     bool init(ObjectPlayerInfo* info);
 
     DATA_PROPERTY(ObjectPlayerInfo*, objectPlayerInfo, ObjectPlayerInfo)

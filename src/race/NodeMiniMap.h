@@ -18,6 +18,7 @@ class NodeCharacter;
 class NodeMiniPlayer : public engine::Node {
 public:
     static NodeMiniPlayer* create(long long memberUID);
+    using engine::Node::init;
     bool init(long long memberUID);
 
     DATA_PROPERTY(int64_t, memberUID, MemberUID)
