@@ -25,6 +25,7 @@ public:
     // Face from a nine-slice picture stretched to `size`.
     static NodeButton* create(const std::string& file, std::function<void()> callback, const engine::Rect& capInsets,
                               const engine::Size& size, const char* text, float fontSize);
+    using engine::Node::init;
     bool init(const std::string& file, std::function<void()> callback, const char* text, float fontSize);
     bool initWithScale9Sprite(const std::string& file, std::function<void()> callback, const engine::Rect& capInsets,
                               const engine::Size& size, const char* text, float fontSize);
