@@ -52,7 +52,7 @@ std::string runningSceneName() {
 int main(int argc, char** argv) {
     CommandLine commandLine("runner");
     commandLine.addOption("api-host", "HOST", "API server host (port 8743), instead of the build's RUNNER_API_HOST");
-    commandLine.addOption("race-host", "HOST", "race server host (default " RUNNER_RACE_HOST_DEFAULT ")");
+    commandLine.addOption("race-host", "HOST", "race server host (port 8744), instead of the build's RUNNER_RACE_HOST");
     commandLine.addSwitch("no-video-ads", "no advertisement network can show a rewarded video");
     commandLine.addSwitch("refuse-permissions", "the player refuses the permissions the game asks for");
     commandLine.addOption("board-url", "URL", "the community board in the browser (else an overlay)");
