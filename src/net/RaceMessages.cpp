@@ -35,6 +35,13 @@ PlayerEntry readPlayer(PacketReader& reader) {
     return entry;
 }
 
+// A decoded message reaches the caller only when every read of it fitted in the frame.
+template <class T> bool deliver(const PacketReader& reader, T& value, T& out) {
+    if (!reader.ok()) return false;
+    out = std::move(value);
+    return true;
+}
+
 // The payload starts after the header.
 PacketReader payloadReader(const char* frame, int length) {
     PacketReader reader(frame, length);
@@ -77,10 +84,8 @@ void PacketReader::skip(int count) {
 
 bool decodeInt64(const char* frame, int length, int64_t& out) {
     PacketReader reader = payloadReader(frame, length);
-    const int64_t value = reader.readInt64();
-    if (!reader.ok()) return false;
-    out = value;
-    return true;
+    int64_t value = reader.readInt64();
+    return deliver(reader, value, out);
 }
 
 bool decodeTest(const char* frame, int length) {
@@ -111,9 +116,7 @@ bool decodeGameOver(const char* frame, int length, GameOver& out) {
         entry.rewardGold = reader.readInt32();
         entry.rewardAddGold = reader.readInt32();
     }
-    if (!reader.ok()) return false;
-    out = std::move(message);
-    return true;
+    return deliver(reader, message, out);
 }
 
 bool decodeRoomIn(const char* frame, int length, RoomIn& out) {
@@ -127,17 +130,13 @@ bool decodeRoomIn(const char* frame, int length, RoomIn& out) {
     if (count < 0) return false;
     message.players.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count && reader.ok(); ++i) message.players.push_back(readPlayer(reader));
-    if (!reader.ok()) return false;
-    out = std::move(message);
-    return true;
+    return deliver(reader, message, out);
 }
 
 bool decodeUserIn(const char* frame, int length, PlayerEntry& out) {
     PacketReader reader = payloadReader(frame, length);
     PlayerEntry entry = readPlayer(reader);
-    if (!reader.ok()) return false;
-    out = std::move(entry);
-    return true;
+    return deliver(reader, entry, out);
 }
 
 bool decodeUserRun(const char* frame, int length, std::vector<RunEntry>& out) {
@@ -151,17 +150,13 @@ bool decodeUserRun(const char* frame, int length, std::vector<RunEntry>& out) {
         entry.runningSpeed = reader.readFloat();
         entry.targetTime = reader.readInt64();
     }
-    if (!reader.ok()) return false;
-    out = std::move(entries);
-    return true;
+    return deliver(reader, entries, out);
 }
 
 bool decodeError(const char* frame, int length, std::string& out) {
     PacketReader reader = payloadReader(frame, length);
     std::string text = reader.readString();
-    if (!reader.ok()) return false;
-    out = std::move(text);
-    return true;
+    return deliver(reader, text, out);
 }
 
 FrameResult receiveFrame(const std::function<int(char*, int)>& readExactly, char* frameBuffer, char* bodyBuffer,
