@@ -13,7 +13,8 @@ constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
 ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_unique<httplib::Server>()) {
     _http->set_payload_max_length(kMaxBodyBytes);
-    _http->Post(kPath, [this](const httplib::Request&, httplib::Response& response, const httplib::ContentReader& reader) {
+    _http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader) {
         std::string body;
         size_t total = 0;
         reader([&](const char* data, size_t length) {
@@ -22,7 +23,8 @@ ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_u
             return true;
         });
         // An oversized body is answered as too large, whatever its first bytes say.
-        response.set_content(total > ApiService::kMaxRequestBytes ? _service.refusal(text::kTooLarge) : _service.handle(body),
+        response.set_content(total > ApiService::kMaxRequestBytes ? _service.refusal(text::kTooLarge)
+                                                                  : _service.handle(body, request.remote_addr),
                              "application/json; charset=utf-8");
     });
     // Anything else (another path, another method, an upload over the hard limit) still gets a JSON refusal.

@@ -131,7 +131,7 @@ void ApiService::addOpenOperation(const std::string& name, Handler handler, Acce
 
 std::string ApiService::refusal(const std::string& message) { return answer(Outcome::refuse(message), nullptr); }
 
-std::string ApiService::handle(std::string_view body) {
+std::string ApiService::handle(std::string_view body, std::string_view peer) {
     if (body.size() > kMaxRequestBytes) return refusal(text::kTooLarge);
     if (body.empty()) return refusal(text::kMalformed); // (rapidjson 1.1 trips over an empty input)
     // The parsed request lives in a buffer on the stack; only a large one spills to the heap.
@@ -197,6 +197,7 @@ std::string ApiService::handle(std::string_view body) {
     }
     if (context.sendTicker) ticker = _store.listTicker();
     if (!_store.commit()) return refusal(text::kStorageFailed);
+    if (_peers && context.hasMember && !peer.empty()) _peers->saw(context.member.memberUID, peer, context.now);
 
     rapidjson::StringBuffer buffer(nullptr, 4096); // most answers fit without growing
     Writer w(buffer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecentPeers.h"
 #include "Request.h"
 #include "Store.h"
 #include "Tables.h"
@@ -84,7 +85,9 @@ public:
 
     ApiService(Store& store, const Tables& tables, ServiceOptions options, Clock clock);
 
-    std::string handle(std::string_view body);
+    // `peer` is the sender's address: a request that acted for a member is remembered in the recent peers
+    // (when set), which is what the race server trusts a member's race login by.
+    std::string handle(std::string_view body, std::string_view peer = {});
     // The answer to a request refused before it could be read (too large, not a POST to the endpoint).
     std::string refusal(const std::string& message);
 
@@ -96,6 +99,7 @@ public:
     void addOpenOperation(const std::string& name, Handler handler, Access access = Access::WRITE);
 
     int64_t now() const { return _clock(); }
+    void setRecentPeers(RecentPeers* peers) { _peers = peers; }
 
 private:
     struct Operation {
@@ -110,6 +114,7 @@ private:
     const Tables& _tables;
     ServiceOptions _options;
     Clock _clock;
+    RecentPeers* _peers = nullptr;
     std::map<std::string, Operation> _operations;
 };
 

@@ -114,7 +114,10 @@ bool Tables::load(const std::string& folder, std::string& error) {
                 e.equipMaxSpeed = r.f32("equipMaxSpeed");
                 e.equipEndurance = r.f32("equipEndurance");
                 e.equipBoosterDuration = r.f32("equipBoosterDuration");
+                e.addAccelerationPerLevel = r.f32("addAccelerationPerLevel");
+                e.addMaxSpeedPerLevel = r.f32("addMaxSpeedPerLevel");
                 e.addEndurancePerLevel = r.f32("addEndurancePerLevel");
+                e.addBoosterDurationPerLevel = r.f32("addBoosterDurationPerLevel");
                 e.priceGold = r.i32("priceGold");
                 e.priceCash = r.i32("priceCash");
                 e.addPriceGoldPerLevel = r.i32("addPriceGoldPerLevel");

@@ -27,7 +27,9 @@ struct EquipRow {
     int32_t equipID = 0, equipType = 0, equipGrade = 0;
     std::string equipName;
     float equipAcceleration = 0, equipMaxSpeed = 0, equipEndurance = 0, equipBoosterDuration = 0;
-    float addEndurancePerLevel = 0; // the gold bonus a level above 1 adds (race rewards)
+    // What each level above 1 adds: the race server's ability totals, the gold bonus of race rewards.
+    float addAccelerationPerLevel = 0, addMaxSpeedPerLevel = 0, addEndurancePerLevel = 0,
+          addBoosterDurationPerLevel = 0;
     int32_t priceGold = 0, priceCash = 0, addPriceGoldPerLevel = 0, addPriceCashPerLevel = 0;
     int32_t priceEachType = 0, isShopAllow = 0;
 };

@@ -1,11 +1,14 @@
-// runner-server: the game's reference API server on its own.
-//   runner-server [--host 127.0.0.1] [--port 8743] [--db FILE] [--tables DIR]
-//                 [--min-app-version 0.1.1] [--download-url URL]
+// runner-server: the game's reference API server and race server, in one process (the race server trusts a
+// race login by the member's latest API request, so both see the same members).
+//   runner-server [--host 127.0.0.1] [--port 8743] [--race-port 8744] [--db FILE] [--tables DIR] ...
 #include "ApiServer.h"
 #include "ApiService.h"
+#include "RaceServer.h"
+#include "RecentPeers.h"
 #include "Store.h"
 #include "Tables.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,14 +21,16 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+void onSignal(int) {
+    g_stop = 1;
+}
 
 std::string defaultDatabase() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     std::string dir = dataHome && *dataHome ? std::string(dataHome) + "/runner-server"
-                      : home && *home        ? std::string(home) + "/.local/share/runner-server"
-                                             : std::string("./runner-server-data");
+                      : home && *home       ? std::string(home) + "/.local/share/runner-server"
+                                            : std::string("./runner-server-data");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir + "/runner.db";
@@ -33,40 +38,80 @@ std::string defaultDatabase() {
 
 int usage(const char* error) {
     if (error) std::fprintf(stderr, "runner-server: %s\n", error);
-    std::fprintf(error ? stderr : stdout,
-                 "usage: runner-server [--host ADDRESS] [--port N] [--db FILE] [--tables DIR]\n"
-                 "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
-                 "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
-                 "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
-                 "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db)\n"
-                 "  --tables           folder of the data tables (default: the build's resources/tables)\n"
-                 "  --min-app-version  older apps are told to update\n"
-                 "  --download-url     where they are sent to update\n");
+    std::fprintf(
+        error ? stderr : stdout,
+        "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
+        "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
+        "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
+        "                     [--results-linger-ms N] [--trust-window-ms N]\n"
+        "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
+        "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
+        "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
+        "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db)\n"
+        "  --tables           folder of the data tables (default: the build's resources/tables)\n"
+        "  --min-app-version  older apps are told to update\n"
+        "  --download-url     where they are sent to update\n"
+        "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
+        "  --ready-ms         the ready moment to the start (default 3000)\n"
+        "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
+        "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
+        "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n");
     return error ? 2 : 0;
+}
+
+bool parseNumber(const std::string& value, long long lo, long long hi, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || !end || *end || errno || n < lo || n > hi) return false;
+    out = n;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1", db, tablesDir = RUNNER_TABLES_DIR;
-    int port = server::ApiServer::kDefaultPort;
+    int port = server::ApiServer::kDefaultPort, racePort = server::RaceServer::kDefaultPort;
     server::ServiceOptions options;
+    server::RaceServerOptions race;
+    constexpr long long kDay = 24LL * 3600 * 1000;
+    struct Duration {
+        const char* flag;
+        int64_t* value;
+    };
+    const Duration durations[] = {{"--room-wait-ms", &race.room.roomWaitMs},
+                                  {"--ready-ms", &race.room.readyMs},
+                                  {"--finish-window-ms", &race.room.finishWindowMs},
+                                  {"--results-linger-ms", &race.room.resultsLingerMs},
+                                  {"--trust-window-ms", &race.trustWindowMs}};
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") return usage(nullptr);
         if (i + 1 >= argc) return usage(("missing value after " + flag).c_str());
         const std::string value = argv[++i];
-        if (flag == "--host") host = value;
-        else if (flag == "--port") {
-            char* end = nullptr;
-            long p = std::strtol(value.c_str(), &end, 10);
-            if (!end || *end || p < 0 || p > 65535) return usage("--port takes 0 to 65535");
-            port = static_cast<int>(p);
-        } else if (flag == "--db") db = value;
-        else if (flag == "--tables") tablesDir = value;
-        else if (flag == "--min-app-version") options.minimumAppVersion = value;
-        else if (flag == "--download-url") options.downloadURL = value;
-        else return usage(("unknown flag " + flag).c_str());
+        long long n = 0;
+        const Duration* duration = nullptr;
+        for (const Duration& d : durations)
+            if (flag == d.flag) duration = &d;
+        if (flag == "--host")
+            host = value;
+        else if (flag == "--port" || flag == "--race-port") {
+            if (!parseNumber(value, 0, 65535, n)) return usage((flag + " takes 0 to 65535").c_str());
+            (flag == "--port" ? port : racePort) = static_cast<int>(n);
+        } else if (duration) {
+            if (!parseNumber(value, 0, kDay, n)) return usage((flag + " takes 0 to 86400000 ms").c_str());
+            *duration->value = n;
+        } else if (flag == "--db")
+            db = value;
+        else if (flag == "--tables")
+            tablesDir = value;
+        else if (flag == "--min-app-version")
+            options.minimumAppVersion = value;
+        else if (flag == "--download-url")
+            options.downloadURL = value;
+        else
+            return usage(("unknown flag " + flag).c_str());
     }
     if (db.empty()) db = defaultDatabase();
 
@@ -81,22 +126,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runner-server: %s: %s\n", db.c_str(), error.c_str());
         return 1;
     }
-    server::ApiService service(*store, tables, options, [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    const auto clock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
             .count();
-    });
+    };
+    server::RecentPeers peers;
+    server::ApiService service(*store, tables, options, clock);
+    service.setRecentPeers(&peers);
     server::ApiServer api(service);
     if (!api.start(host, port)) {
         std::fprintf(stderr, "runner-server: cannot listen on %s:%d\n", host.c_str(), port);
         return 1;
     }
+    server::RaceServer raceServer(*store, tables, peers, race, clock);
+    if (!raceServer.listen(host, racePort)) {
+        std::fprintf(stderr, "runner-server: cannot listen for races on %s:%d\n", host.c_str(), racePort);
+        return 1;
+    }
+    raceServer.start();
     std::printf("runner-server: API on http://%s:%d%s, database %s\n", host.c_str(), api.port(),
                 server::ApiServer::kPath, db.c_str());
+    std::printf("runner-server: race on tcp://%s:%d\n", host.c_str(), raceServer.port());
     std::fflush(stdout);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     while (!g_stop) pause();
+    raceServer.stop();
     api.stop();
     return 0;
 }

@@ -1,0 +1,738 @@
+// The race server's network side: the listening socket, one session per connection with its frame budget,
+// the timed steps of the rooms, and a store thread for entry fees and results.
+#include "RaceServer.h"
+
+#include "RaceProtocol.h"
+#include "Rules.h"
+
+#include <asio.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <queue>
+#include <random>
+#include <thread>
+#include <unordered_map>
+
+namespace server {
+
+using namespace race;
+using asio::ip::tcp;
+
+namespace {
+
+// What a refused race login reads (the game shows it in a popup and goes back to the menu).
+namespace say {
+constexpr const char* kNotVerified = "로그인 정보를 확인할 수 없습니다.\n게임을 다시 시작해 주세요.";
+constexpr const char* kNoArena = "존재하지 않는 경기장입니다.";
+constexpr const char* kNotEnoughGold = "경기장 입장에 필요한\n골드가 부족합니다.";
+constexpr const char* kBadRoomName = "방 이름을 확인해 주세요.";
+constexpr const char* kRoomNameTaken = "이미 사용 중인 방 이름입니다.";
+constexpr const char* kNoRoom = "방을 찾을 수 없습니다.";
+constexpr const char* kRoomClosed = "이미 경기가 시작되었거나 방이 가득 찼습니다.";
+constexpr const char* kTooLate = "경기가 이미 시작되었습니다.\n다시 입장해 주세요.";
+constexpr const char* kStorageFailed = "일시적인 오류입니다.\n잠시 후 다시 시도해 주세요.";
+constexpr const char* kBusy = "경기 서버가 혼잡합니다.\n잠시 후 다시 시도해 주세요.";
+} // namespace say
+
+constexpr size_t kMaxRoomNameBytes = 64;
+constexpr int64_t kSweepMs = 1000;
+constexpr int64_t kAcceptRetryMs = 100;
+
+// Work for the store, in order, on a thread of its own; each job's answer is posted back to the loop.
+class StoreWorker {
+public:
+    StoreWorker() : _thread([this] { run(); }) {}
+    ~StoreWorker() { stop(); }
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> hold(_lock);
+            _jobs.push_back(std::move(job));
+        }
+        _wake.notify_one();
+    }
+    // Runs what is queued (results must not be lost), then ends.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> hold(_lock);
+            _stopping = true;
+        }
+        _wake.notify_one();
+        if (_thread.joinable()) _thread.join();
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> hold(_lock);
+        for (;;) {
+            _wake.wait(hold, [this] { return _stopping || !_jobs.empty(); });
+            if (_jobs.empty()) return;
+            auto job = std::move(_jobs.front());
+            _jobs.pop_front();
+            hold.unlock();
+            job();
+            hold.lock();
+        }
+    }
+    std::mutex _lock;
+    std::condition_variable _wake;
+    std::deque<std::function<void()>> _jobs;
+    bool _stopping = false;
+    std::thread _thread; // last: starts once the rest is built
+};
+
+struct Admission {
+    enum Status { ADMITTED, NOT_MEMBER, NOT_ENOUGH_GOLD, STORAGE_FAILED } status = STORAGE_FAILED;
+    Member member;
+    std::vector<MemberEquip> equip;
+    int64_t trackRecord = 0;
+};
+
+// Loads the member and takes the arena's fee, in one transaction.
+Admission admit(Store& store, int64_t memberUID, int32_t arenaID, int32_t fee) {
+    Admission a;
+    store.begin();
+    try {
+        auto member = store.findMember(memberUID);
+        if (!member)
+            a.status = Admission::NOT_MEMBER;
+        else if (member->gold < fee)
+            a.status = Admission::NOT_ENOUGH_GOLD;
+        else {
+            member->gold -= fee;
+            if (store.updateMember(*member)) {
+                a.member = std::move(*member);
+                a.equip = store.listEquip(memberUID);
+                a.trackRecord = store.bestRecord(arenaID);
+                a.status = Admission::ADMITTED;
+            }
+        }
+    } catch (const std::exception&) {
+        a.status = Admission::STORAGE_FAILED;
+    }
+    if (a.status == Admission::ADMITTED && store.commit()) return a;
+    if (a.status == Admission::ADMITTED)
+        a.status = Admission::STORAGE_FAILED;
+    else
+        store.rollback();
+    return a;
+}
+
+void refundFee(Store& store, int64_t memberUID, int32_t fee) {
+    store.begin();
+    bool ok = false;
+    try {
+        auto member = store.findMember(memberUID);
+        ok = member && rules::addGold(*member, fee) && store.updateMember(*member);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok)
+        ok = store.commit();
+    else
+        store.rollback();
+    if (!ok)
+        std::fprintf(stderr, "runner-server: could not give member %lld back his fee of %d\n",
+                     static_cast<long long>(memberUID), fee);
+}
+
+} // namespace
+
+struct RaceServer::Impl : RoomHost {
+    struct Session : std::enable_shared_from_this<Session> {
+        explicit Session(asio::io_context& io) : socket(io) {}
+        uint64_t id = 0;
+        tcp::socket socket;
+        std::string address;
+        std::array<uint8_t, 2 * kMaxFrameBytes> in{};
+        size_t have = 0;
+        std::deque<Frame> out;
+        bool writing = false;
+        std::deque<int64_t> sent;   // when the frames of the last second went out
+        int64_t wakeAt = INT64_MAX; // when the frame budget lets the next frame go
+        int64_t connectedAt = 0, heardAt = 0;
+        enum Stage { GREETED, LOADING, IN_ROOM } stage = GREETED;
+        int64_t memberUID = -1;
+        uint64_t room = 0;
+        bool closeWhenSent = false;
+        bool stalled = false;
+    };
+    using SessionPtr = std::shared_ptr<Session>;
+
+    struct Wake {
+        int64_t at;
+        enum Kind { ROOM, SESSION, SWEEP, ACCEPT } kind;
+        uint64_t id;
+        bool operator>(const Wake& o) const { return at > o.at; }
+    };
+
+    Impl(Store& s, const Tables& t, RecentPeers& p, RaceServerOptions o, Clock c)
+        : store(s), tables(t), peers(p), options(std::move(o)), clock(std::move(c)), acceptor(io), timer(io) {
+        random.seed(options.seed ? options.seed : std::random_device{}());
+        instance = std::to_string(clock());
+        options.maxFramesPerSecond = std::max(1, options.maxFramesPerSecond);
+        options.room.broadcastMs = std::max<int64_t>(1, options.room.broadcastMs);
+    }
+
+    Store& store;
+    const Tables& tables;
+    RecentPeers& peers;
+    RaceServerOptions options;
+    Clock clock;
+    asio::io_context io;
+    tcp::acceptor acceptor;
+    asio::steady_timer timer;
+    bool timersOn = false;
+    int64_t timerAt = INT64_MAX;
+    std::thread thread;
+    std::unique_ptr<StoreWorker> worker = std::make_unique<StoreWorker>();
+    std::mt19937 random;
+    std::string instance; // names this run of the server in race ids
+    uint64_t nextSession = 1, nextRoom = 1;
+    std::unordered_map<uint64_t, SessionPtr> sessions;
+    std::unordered_map<uint64_t, std::unique_ptr<RaceRoom>> rooms;
+    std::unordered_map<int64_t, uint64_t> memberSessions; // member → his one connection
+    std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes;
+    std::atomic<size_t> sessionCount{0}, roomTotal{0};
+    bool stopped = false;
+
+    // --- time ---------------------------------------------------------------------------------------------
+
+    void wakeAt(int64_t at, Wake::Kind kind, uint64_t id) {
+        if (at == INT64_MAX) return;
+        wakes.push({at, kind, id});
+        armTimer();
+    }
+
+    void armTimer() {
+        if (!timersOn || wakes.empty() || wakes.top().at >= timerAt) return;
+        timerAt = wakes.top().at;
+        timer.expires_after(std::chrono::milliseconds(std::max<int64_t>(0, timerAt - clock())));
+        timer.async_wait([this](const asio::error_code& ec) {
+            if (ec) return;
+            timerAt = INT64_MAX;
+            runDue(clock());
+            armTimer();
+        });
+    }
+
+    void runDue(int64_t now) {
+        while (!wakes.empty() && wakes.top().at <= now) {
+            const Wake w = wakes.top();
+            wakes.pop();
+            switch (w.kind) {
+            case Wake::ROOM:
+                advanceRoom(w.id, now);
+                break;
+            case Wake::SESSION:
+                if (auto it = sessions.find(w.id); it != sessions.end() && it->second->wakeAt <= now) {
+                    it->second->wakeAt = INT64_MAX;
+                    flush(it->second);
+                }
+                break;
+            case Wake::SWEEP:
+                sweep(now);
+                break;
+            case Wake::ACCEPT:
+                accept();
+                break;
+            }
+        }
+    }
+
+    void sweep(int64_t now) {
+        std::vector<SessionPtr> stale;
+        for (auto& [id, s] : sessions)
+            if ((s->stage == Session::GREETED && now - s->connectedAt > options.loginTimeoutMs) ||
+                now - s->heardAt > options.idleTimeoutMs)
+                stale.push_back(s);
+        for (auto& s : stale) close(s);
+        wakeAt(now + kSweepMs, Wake::SWEEP, 0);
+    }
+
+    // --- connections -------------------------------------------------------------------------------------
+
+    void accept() {
+        auto s = std::make_shared<Session>(io);
+        acceptor.async_accept(s->socket, [this, s](const asio::error_code& ec) {
+            if (stopped) return;
+            if (ec) { // out of descriptors, say: try again shortly instead of spinning
+                if (ec != asio::error::operation_aborted) wakeAt(clock() + kAcceptRetryMs, Wake::ACCEPT, 0);
+                return;
+            }
+            opened(s);
+            accept();
+        });
+    }
+
+    void opened(const SessionPtr& s) {
+        asio::error_code ec;
+        const auto remote = s->socket.remote_endpoint(ec);
+        if (ec || sessions.size() >= options.maxConnections) {
+            if (!ec) sendNow(s, frameError(say::kBusy));
+            s->socket.close(ec);
+            return;
+        }
+        s->socket.set_option(tcp::no_delay(true), ec);
+        s->id = nextSession++;
+        s->address = RecentPeers::normalize(remote.address().to_string());
+        s->connectedAt = s->heardAt = clock();
+        sessions[s->id] = s;
+        sessionCount = sessions.size();
+        send(s->id, frameHello());
+        read(s);
+    }
+
+    // A frame written straight away, past the queue (the one refusal of a connection that is not kept).
+    void sendNow(const SessionPtr& s, const Frame& frame) {
+        asio::error_code ec;
+        asio::write(s->socket, asio::buffer(*frame), ec);
+    }
+
+    void read(const SessionPtr& s) {
+        s->socket.async_read_some(asio::buffer(s->in.data() + s->have, s->in.size() - s->have),
+                                  [this, s](const asio::error_code& ec, size_t n) {
+                                      if (!isOpen(s)) return;
+                                      if (ec) return close(s);
+                                      s->have += n;
+                                      if (consume(s)) read(s);
+                                  });
+    }
+
+    bool isOpen(const SessionPtr& s) const {
+        auto it = sessions.find(s->id);
+        return it != sessions.end() && it->second == s;
+    }
+
+    // Takes every whole frame off the front of the input; false once the connection is closed.
+    bool consume(const SessionPtr& s) {
+        size_t at = 0;
+        while (true) {
+            const FrameSplit split = splitFrame(s->in.data() + at, s->have - at);
+            if (split.status == FrameSplit::NEED_MORE) break;
+            ClientMessage m;
+            if (split.status == FrameSplit::MALFORMED || !decodeClientFrame(s->in.data() + at, split.bytes, m)) {
+                close(s);
+                return false;
+            }
+            at += split.bytes;
+            handle(s, m);
+            if (!isOpen(s)) return false;
+        }
+        std::memmove(s->in.data(), s->in.data() + at, s->have - at);
+        s->have -= at;
+        return true;
+    }
+
+    void close(SessionPtr s) { // a copy: erasing the session from the map must not free what we hold
+        if (!isOpen(s)) return;
+        sessions.erase(s->id);
+        sessionCount = sessions.size();
+        if (s->memberUID >= 0) {
+            auto m = memberSessions.find(s->memberUID);
+            if (m != memberSessions.end() && m->second == s->id) memberSessions.erase(m);
+        }
+        if (s->room) {
+            if (auto it = rooms.find(s->room); it != rooms.end()) {
+                it->second->leave(s->id, clock());
+                afterRoomChange(*it->second);
+            }
+        }
+        asio::error_code ec;
+        s->socket.shutdown(tcp::socket::shutdown_both, ec);
+        s->socket.close(ec);
+    }
+
+    // Refuses with a message the game shows, then closes once it has gone out.
+    void refuse(const SessionPtr& s, const char* message) {
+        send(s->id, frameError(message));
+        s->closeWhenSent = true;
+        if (!s->writing && s->out.empty()) close(s);
+    }
+
+    // --- the frame budget --------------------------------------------------------------------------------
+
+    void send(uint64_t session, const Frame& frame) override {
+        auto it = sessions.find(session);
+        if (it == sessions.end()) return;
+        const SessionPtr& s = it->second;
+        const int16_t opcode = opcodeOf(frame);
+        // Newer positions (or clock answers) replace ones still waiting: only the latest is worth reading.
+        if (opcode == RUN || opcode == HEART_BEAT)
+            for (Frame& queued : s->out)
+                if (opcodeOf(queued) == opcode) {
+                    queued = frame;
+                    return;
+                }
+        if (s->out.size() >= options.maxQueuedFrames) {
+            // A client that reads nothing: its frames would pile up for ever. Closed from the loop, not here,
+            // since a room may be sending to all its members right now.
+            if (!s->stalled) {
+                s->stalled = true;
+                asio::post(io, [this, s] { close(s); });
+            }
+            return;
+        }
+        s->out.push_back(frame);
+        flush(s);
+    }
+
+    static int16_t opcodeOf(const Frame& f) { return static_cast<int16_t>((*f)[0] | ((*f)[1] << 8)); }
+    // Positions and the race's own steps (the greeting, the room, ready, start, finish, results, errors);
+    // the rest (joins, leaves, boosters, clock answers) may wait.
+    static bool isUrgent(const Frame& f) {
+        switch (opcodeOf(f)) {
+        case USER_IN:
+        case USER_OUT:
+        case BOOSTER_OTHER:
+        case HEART_BEAT:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    // Frames sent within the last second of `now`, oldest first.
+    static size_t sentLastSecond(Session& s, int64_t now) {
+        while (!s.sent.empty() && now - s.sent.front() >= 1000) s.sent.pop_front();
+        return s.sent.size();
+    }
+
+    // Sends the next frame the budget allows. From the ready moment on, the positions keep five slots a second
+    // for themselves: the frames that may wait get the rest, and the urgent ones pass them (a figure that
+    // stutters, or a start that comes late, is worse than a booster glow a moment late). Before that, and
+    // among frames of one kind, frames go in order.
+    void flush(const SessionPtr& s) {
+        if (s->writing || s->out.empty()) return;
+        const int64_t now = clock();
+        const size_t sentNow = sentLastSecond(*s, now);
+        const size_t limit = static_cast<size_t>(options.maxFramesPerSecond);
+        const size_t reserved =
+            racing(*s) ? std::min(limit - 1, static_cast<size_t>(1000 / options.room.broadcastMs)) : 0;
+        auto limitOf = [&](const Frame& f) { return isUrgent(f) ? limit : limit - reserved; };
+        size_t pick = s->out.size();
+        if (sentNow < limitOf(s->out.front()))
+            pick = 0;
+        else if (sentNow < limit)
+            for (size_t i = 1; i < s->out.size(); ++i)
+                if (isUrgent(s->out[i])) {
+                    pick = i;
+                    break;
+                }
+        if (pick == s->out.size()) {
+            // Wait until enough of the last second's frames have aged out for the front frame to go.
+            const size_t need = limitOf(s->out.front());
+            const int64_t at = s->sent[sentNow - need] + 1000;
+            if (s->wakeAt != at) {
+                s->wakeAt = at;
+                wakeAt(at, Wake::SESSION, s->id);
+            }
+            return;
+        }
+        s->sent.push_back(now);
+        Frame frame = std::move(s->out[pick]);
+        s->out.erase(s->out.begin() + static_cast<std::ptrdiff_t>(pick));
+        s->writing = true;
+        asio::async_write(s->socket, asio::buffer(*frame), [this, s, frame](const asio::error_code& ec, size_t) {
+            if (!isOpen(s)) return;
+            s->writing = false;
+            if (ec) return close(s);
+            if (s->closeWhenSent && s->out.empty()) return close(s);
+            flush(s);
+        });
+    }
+
+    bool racing(const Session& s) const {
+        if (s.stage != Session::IN_ROOM) return false;
+        auto it = rooms.find(s.room);
+        if (it == rooms.end()) return false;
+        const auto state = it->second->state();
+        return state == RaceRoom::State::READY || state == RaceRoom::State::RUNNING ||
+               state == RaceRoom::State::FINISHING;
+    }
+
+    // --- messages ----------------------------------------------------------------------------------------
+
+    void handle(const SessionPtr& s, const ClientMessage& m) {
+        const int64_t now = clock();
+        s->heardAt = now;
+        if (m.opcode == PING) return;
+        // After the login every frame speaks for the member who logged in, and for nobody else.
+        if (s->memberUID >= 0 && m.memberUID != s->memberUID) return close(s);
+        switch (m.opcode) {
+        case HEART_BEAT:
+            return send(s->id, frameHeartBeat(now));
+        case LOGIN:
+        case LOGIN_ROOM_CREATE:
+        case LOGIN_ROOM_IN:
+            return login(s, m, now);
+        case USER_RUN:
+            if (RaceRoom* room = roomOf(s)) {
+                room->report(s->id, m.distance, m.speed, now);
+                afterRoomChange(*room);
+            }
+            return;
+        case BOOSTER:
+            if (RaceRoom* room = roomOf(s)) room->booster(s->id, now);
+            return;
+        default:
+            return; // chat and room start: no screen sends them, nothing to do
+        }
+    }
+
+    RaceRoom* roomOf(const SessionPtr& s) {
+        if (s->stage != Session::IN_ROOM) return nullptr;
+        auto it = rooms.find(s->room);
+        return it == rooms.end() ? nullptr : it->second.get();
+    }
+
+    void login(const SessionPtr& s, const ClientMessage& m, int64_t now) {
+        if (s->stage != Session::GREETED || s->closeWhenSent) return;
+        if (m.memberUID < 0 || !peers.cameFrom(m.memberUID, s->address, now, options.trustWindowMs))
+            return refuse(s, say::kNotVerified);
+
+        // One connection per member: a new login replaces an older one (a phone that lost its connection).
+        if (auto old = memberSessions.find(m.memberUID); old != memberSessions.end())
+            if (auto it = sessions.find(old->second); it != sessions.end()) close(it->second);
+
+        RaceRoom* room = nullptr;
+        if (m.opcode == LOGIN_ROOM_IN) {
+            room = namedRoom(m.roomName);
+            if (!room) return refuse(s, say::kNoRoom);
+            if (!room->hasFreeLane()) return refuse(s, say::kRoomClosed);
+        } else {
+            const ArenaRow* arena = tables.arena(m.arenaID);
+            if (!arena) return refuse(s, say::kNoArena);
+            if (m.opcode == LOGIN_ROOM_CREATE) {
+                if (m.roomName.empty() || m.roomName.size() > kMaxRoomNameBytes) return refuse(s, say::kBadRoomName);
+                if (namedRoom(m.roomName)) return refuse(s, say::kRoomNameTaken);
+                room = openRoom(*arena, m.roomName, now);
+            } else {
+                for (auto& [id, r] : rooms)
+                    if (r->name().empty() && r->arenaID() == arena->arenaID && r->hasFreeLane() &&
+                        (!room || r->id() < room->id()))
+                        room = r.get();
+                if (!room) room = openRoom(*arena, "", now);
+            }
+        }
+
+        s->memberUID = m.memberUID;
+        memberSessions[m.memberUID] = s->id;
+        s->room = room->id();
+        s->stage = Session::LOADING;
+        room->reserve(s->id);
+
+        const int64_t uid = m.memberUID;
+        const int32_t arenaID = room->arenaID(), fee = room->admissionFee();
+        const uint64_t sessionID = s->id, roomID = room->id();
+        worker->post([this, uid, arenaID, fee, sessionID, roomID] {
+            Admission a = admit(store, uid, arenaID, fee);
+            asio::post(io, [this, a = std::move(a), uid, fee, sessionID, roomID]() mutable {
+                admitted(std::move(a), uid, fee, sessionID, roomID);
+            });
+        });
+    }
+
+    RaceRoom* namedRoom(const std::string& name) {
+        if (name.empty()) return nullptr;
+        for (auto& [id, r] : rooms)
+            if (r->name() == name && r->state() != RaceRoom::State::OVER) return r.get();
+        return nullptr;
+    }
+
+    RaceRoom* openRoom(const ArenaRow& arena, const std::string& name, int64_t now) {
+        const uint64_t id = nextRoom++;
+        auto room = std::make_unique<RaceRoom>(id, instance + "-" + std::to_string(id), arena, name, now, options.room,
+                                               tables, *this, random());
+        RaceRoom* r = room.get();
+        rooms[id] = std::move(room);
+        roomTotal = rooms.size();
+        wakeAt(r->nextWake(), Wake::ROOM, id);
+        return r;
+    }
+
+    void admitted(Admission a, int64_t uid, int32_t fee, uint64_t sessionID, uint64_t roomID) {
+        auto sit = sessions.find(sessionID);
+        auto rit = rooms.find(roomID);
+        RaceRoom* room = rit == rooms.end() ? nullptr : rit->second.get();
+        const bool paid = a.status == Admission::ADMITTED;
+        if (sit == sessions.end()) { // gone while his record loaded
+            if (paid && fee > 0) refund(uid, fee);
+            if (room) {
+                room->cancel(sessionID);
+                afterRoomChange(*room);
+            }
+            return;
+        }
+        const SessionPtr s = sit->second;
+        const char* refusal = a.status == Admission::NOT_MEMBER        ? say::kNotVerified
+                              : a.status == Admission::NOT_ENOUGH_GOLD ? say::kNotEnoughGold
+                              : a.status == Admission::STORAGE_FAILED  ? say::kStorageFailed
+                                                                       : nullptr;
+        RaceRoom::Entrant entrant;
+        if (!refusal) {
+            entrant.player.memberUID = uid;
+            entrant.player.nickName = a.member.nickname;
+            const Member& m = a.member;
+            const int32_t look[7] = {m.skinID, m.shirtsID, m.pantsID, m.hairID, m.faceID, m.headID, m.decoID};
+            std::copy(std::begin(look), std::end(look), entrant.player.look);
+            entrant.abilities = abilitiesOf(m, a.equip, tables);
+            entrant.feePaid = fee;
+            entrant.trackRecord = a.trackRecord;
+            if (!room || !room->admit(sessionID, std::move(entrant), clock())) refusal = say::kTooLate;
+        }
+        if (refusal) {
+            if (paid && fee > 0) refund(uid, fee);
+            if (room) {
+                room->cancel(sessionID);
+                afterRoomChange(*room);
+            }
+            s->room = 0;
+            return refuse(s, refusal);
+        }
+        s->stage = Session::IN_ROOM;
+        afterRoomChange(*room);
+    }
+
+    // --- rooms -------------------------------------------------------------------------------------------
+
+    void advanceRoom(uint64_t id, int64_t now) {
+        auto it = rooms.find(id);
+        if (it == rooms.end()) return;
+        RaceRoom& room = *it->second;
+        if (room.nextWake() <= now) room.advance(now);
+        afterRoomChange(room);
+    }
+
+    // A room that has changed: forget it when it is done or deserted, else see it is woken in time.
+    void afterRoomChange(RaceRoom& room) {
+        const int64_t now = clock();
+        const bool deserted = room.state() == RaceRoom::State::WAITING && room.isEmpty();
+        if (deserted || room.isDone(now)) {
+            const uint64_t id = room.id();
+            for (uint64_t sid : room.sessions())
+                if (auto it = sessions.find(sid); it != sessions.end()) {
+                    it->second->room = 0;
+                    close(it->second);
+                }
+            rooms.erase(id);
+            roomTotal = rooms.size();
+            return;
+        }
+        wakeAt(room.nextWake(), Wake::ROOM, room.id());
+    }
+
+    void recordRace(uint64_t roomID, FinishedRace race) override {
+        const int64_t now = clock();
+        worker->post([this, roomID, now, race = std::move(race)] {
+            RaceRecording result = recordRaceResult(store, tables, now, race);
+            if (result.status == RaceRecording::Status::STORAGE_FAILED) // one more try: a busy disk, say
+                result = recordRaceResult(store, tables, now, race);
+            if (result.status != RaceRecording::Status::RECORDED &&
+                result.status != RaceRecording::Status::ALREADY_RECORDED)
+                std::fprintf(stderr, "runner-server: race %s could not be recorded\n", race.raceID.c_str());
+            asio::post(io, [this, roomID, result = std::move(result)] {
+                if (auto it = rooms.find(roomID); it != rooms.end()) {
+                    it->second->recorded(result, clock());
+                    afterRoomChange(*it->second);
+                }
+            });
+        });
+    }
+
+    void refund(int64_t memberUID, int32_t gold) override {
+        worker->post([this, memberUID, gold] { refundFee(store, memberUID, gold); });
+    }
+};
+
+RaceServer::RaceServer(Store& store, const Tables& tables, RecentPeers& peers, RaceServerOptions options, Clock clock)
+    : _impl(std::make_unique<Impl>(store, tables, peers, std::move(options), std::move(clock))) {}
+
+RaceServer::~RaceServer() {
+    stop();
+}
+
+bool RaceServer::listen(const std::string& host, int port) {
+    asio::error_code ec;
+    const auto address = asio::ip::make_address(host, ec);
+    if (ec || port < 0 || port > 65535) return false;
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    auto& acceptor = _impl->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        acceptor.close(ec);
+        return false;
+    }
+    _impl->accept();
+    _impl->wakeAt(_impl->clock() + kSweepMs, Impl::Wake::SWEEP, 0);
+    return true;
+}
+
+int RaceServer::port() const {
+    asio::error_code ec;
+    const auto endpoint = _impl->acceptor.local_endpoint(ec);
+    return ec ? -1 : endpoint.port();
+}
+
+void RaceServer::start() {
+    Impl& impl = *_impl;
+    impl.timersOn = true;
+    impl.thread = std::thread([&impl] {
+        impl.armTimer();
+        impl.io.run();
+    });
+}
+
+void RaceServer::poll() {
+    Impl& impl = *_impl;
+    impl.io.poll();
+    impl.io.restart();
+    impl.runDue(impl.clock());
+    impl.io.poll();
+    impl.io.restart();
+}
+
+void RaceServer::stop() {
+    Impl& impl = *_impl;
+    if (impl.stopped) return;
+    auto closeAll = [&impl] {
+        impl.stopped = true;
+        asio::error_code ec;
+        impl.acceptor.close(ec);
+        impl.timer.cancel();
+        std::vector<Impl::SessionPtr> all;
+        for (auto& [id, s] : impl.sessions) all.push_back(s);
+        for (auto& s : all) impl.close(s);
+    };
+    if (impl.thread.joinable()) {
+        std::promise<void> closed;
+        asio::post(impl.io, [&] {
+            closeAll();
+            closed.set_value();
+        });
+        closed.get_future().wait();
+        impl.worker->stop(); // races that have ended are recorded first
+        impl.io.stop();
+        impl.thread.join();
+    } else {
+        closeAll();
+        impl.worker->stop();
+    }
+    impl.stopped = true;
+}
+
+size_t RaceServer::connectionCount() const {
+    return _impl->sessionCount;
+}
+size_t RaceServer::roomCount() const {
+    return _impl->roomTotal;
+}
+
+} // namespace server

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "RaceRoom.h"
+#include "RecentPeers.h"
+#include "Store.h"
+#include "Tables.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace server {
+
+struct RaceServerOptions {
+    race::RoomSettings room;
+    // A race login is believed when the member's latest API request came from the same address this recently.
+    int64_t trustWindowMs = 10 * 60'000;
+    int64_t loginTimeoutMs = 30'000; // a connection that has not logged in by then is closed
+    int64_t idleTimeoutMs = 30'000;  // ... and one that has sent nothing for this long (heartbeats come every 2 s)
+    // The game reads one frame per 50 ms: no client gets more than this many frames in any second.
+    int32_t maxFramesPerSecond = 10;
+    size_t maxQueuedFrames = 64; // a client that reads nothing beyond that is closed
+    size_t maxConnections = 10'000;
+    uint32_t seed = 0; // the computer runners' dice; 0 draws a seed at start
+};
+
+// The race server: rooms of up to eight runners over TCP (see server/README.md for the rules). One thread
+// runs every connection and room; the store's work (entry fees, results) runs on a second one so a slow
+// disk never holds up the positions. Frames are those of race::RaceProtocol.
+class RaceServer {
+public:
+    using Clock = std::function<int64_t()>; // server time, ms
+    static constexpr int kDefaultPort = 8744;
+
+    RaceServer(Store& store, const Tables& tables, RecentPeers& peers, RaceServerOptions options, Clock clock);
+    ~RaceServer();
+    RaceServer(const RaceServer&) = delete;
+    RaceServer& operator=(const RaceServer&) = delete;
+
+    // Binds the port (0 picks a free one, see port()). False when the address cannot be bound.
+    bool listen(const std::string& host, int port);
+    int port() const;
+
+    // Serves on a thread of its own, with real timers, until stop().
+    void start();
+    // Closes every connection, records the races that have ended, joins the threads.
+    void stop();
+
+    // Without start(): runs what is ready (network, finished store work) and every timed step due at the
+    // clock's time, then returns. Tests drive the server this way with a clock of their own.
+    void poll();
+
+    // For tests and the log.
+    size_t connectionCount() const;
+    size_t roomCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace server

@@ -1,0 +1,424 @@
+// The race server against raw sockets: rooms, the race clock, positions, results and who is believed.
+#include "RaceServerTest.h"
+#include "RaceRules.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace racetest;
+
+namespace racetest {
+
+std::vector<Position> readRuns(Payload& p) {
+    std::vector<Position> runs(static_cast<size_t>(std::max(0, p.i32())));
+    for (Position& r : runs) r = {p.i64(), p.i32(), p.f32(), p.i64()};
+    EXPECT_TRUE(p.atEnd());
+    return runs;
+}
+
+std::vector<Result> readResults(Payload& p, int32_t& questID) {
+    questID = p.i32();
+    std::vector<Result> results(static_cast<size_t>(std::max(0, p.i32())));
+    for (Result& r : results) r = {p.i64(), p.i32(), p.i64(), p.i32(), p.i32(), p.i32()};
+    EXPECT_TRUE(p.atEnd());
+    return results;
+}
+
+} // namespace racetest
+
+namespace {
+
+constexpr const char* kNotVerified = "로그인 정보를 확인할 수 없습니다.\n게임을 다시 시작해 주세요.";
+
+const Position* runOf(const std::vector<Position>& runs, int64_t uid) {
+    auto it = std::find_if(runs.begin(), runs.end(), [&](const Position& r) { return r.memberUID == uid; });
+    return it == runs.end() ? nullptr : &*it;
+}
+const Result* resultOf(const std::vector<Result>& results, int64_t uid) {
+    auto it = std::find_if(results.begin(), results.end(), [&](const Result& r) { return r.memberUID == uid; });
+    return it == results.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+class RaceServerRace : public RaceServerTest {
+protected:
+    void TearDown() override {
+        for (auto& c : clients) EXPECT_LE(c->busiestSecond(), 10u) << "more frames in a second than the game reads";
+        RaceServerTest::TearDown();
+    }
+    float topSpeed(int64_t uid) {
+        store->begin();
+        auto m = store->findMember(uid);
+        auto owned = store->listEquip(uid);
+        store->commit();
+        return server::race::abilitiesOf(*m, owned, tables).maxSpeed;
+    }
+    // Lets the room gather and start: the ready moment, then the start.
+    int64_t startRace(std::initializer_list<RaceClient*> players) {
+        advance(options.room.roomWaitMs);
+        int64_t start = 0;
+        for (RaceClient* c : players) {
+            EXPECT_TRUE(pumpUntil([&] { return c->has(2002); }));
+            start = c->take(2002)->i64();
+        }
+        advance(options.room.readyMs);
+        for (RaceClient* c : players) EXPECT_TRUE(pumpUntil([&] { return c->has(2004); }));
+        return start;
+    }
+};
+
+TEST_F(RaceServerRace, ALonePlayerRacesTheServersRunnersThroughToTheResults) {
+    const int64_t uid = racer("dev-a", "달리기왕");
+    const server::Member before = memberRow(uid);
+    const server::ArenaRow& arena = *tables.arena(1);
+    auto& c = enter(uid, 1);
+
+    auto roomIn = c.take(2020);
+    ASSERT_TRUE(roomIn);
+    EXPECT_EQ(roomIn->i64(), kStart);                           // server time
+    EXPECT_EQ(roomIn->i64(), kStart + options.room.roomWaitMs); // ready time
+    EXPECT_EQ(roomIn->i32(), 1);                                // own lane
+    EXPECT_EQ(roomIn->i64(), 0);                                // nobody holds the arena's record yet
+    EXPECT_EQ(roomIn->i32(), 0);                                // nobody else in the room
+    EXPECT_EQ(memberRow(uid).gold, before.gold - arena.admissionFee) << "the admission fee is paid on entry";
+
+    advance(options.room.roomWaitMs);
+    ASSERT_TRUE(pumpUntil([&] { return c.has(2002); })) << "the ready moment does not wait for the joins";
+    ASSERT_TRUE(advanceUntil([&] { return c.count(2021) == 7; }, options.room.readyMs));
+    std::set<int64_t> uids;
+    std::set<std::string> names;
+    std::set<int32_t> lanes;
+    while (auto in = c.take(2021)) {
+        const Player p = Player::read(*in);
+        EXPECT_LT(p.memberUID, 0);
+        EXPECT_EQ(p.look[6], -1000) << "a server runner wears the monitor";
+        EXPECT_EQ(p.look[3], -1);
+        EXPECT_EQ(p.look[5], -1);
+        EXPECT_FALSE(p.nickName.empty());
+        uids.insert(p.memberUID);
+        names.insert(p.nickName);
+        lanes.insert(p.lineNumber);
+    }
+    EXPECT_EQ(uids.size(), 7u);
+    EXPECT_EQ(names.size(), 7u);
+    EXPECT_EQ(lanes, (std::set<int32_t>{2, 3, 4, 5, 6, 7, 8}));
+    const int64_t start = c.take(2002)->i64();
+    EXPECT_EQ(start, kStart + options.room.roomWaitMs + options.room.readyMs);
+
+    advance(start - now);
+    ASSERT_TRUE(pumpUntil([&] { return c.has(2004); }));
+
+    // He runs at top speed every frame, as the game reports it; the positions come five times a second.
+    const float vmax = topSpeed(uid);
+    const int32_t total = server::race::totalDistance(arena.distance);
+    auto report = [&] {
+        const int64_t elapsed = now - start;
+        c.run(uid, std::min<int32_t>(total, static_cast<int32_t>(vmax * 60 * elapsed / 1000)), vmax, now);
+    };
+    advance(1000, 50, report);
+    auto runs = c.takeLatest(2023);
+    ASSERT_TRUE(runs);
+    const int64_t tick = runs->at - (runs->at - start) % options.room.broadcastMs;
+    const auto entries = readRuns(*runs);
+    EXPECT_EQ(entries.size(), 8u);
+    for (const Position& r : entries) {
+        EXPECT_EQ(r.targetTime, tick + options.room.broadcastMs) << "the figure arrives as the next update does";
+        if (r.memberUID < 0) {
+            EXPECT_GT(r.distance, 0) << "the server's runners are running";
+        }
+    }
+
+    ASSERT_TRUE(advanceUntil([&] { return c.has(2009); }, 30000, 50, report));
+    auto finish = c.take(2008);
+    ASSERT_TRUE(finish);
+    const int64_t record = finish->i64() - start - options.room.finishWindowMs;
+    EXPECT_GE(record, server::race::fastestTimeMs(total, vmax));
+    EXPECT_LE(record, server::race::fastestTimeMs(total, vmax) + 100);
+
+    int32_t quest = 0;
+    auto over = c.take(2009);
+    const auto results = readResults(*over, quest);
+    ASSERT_EQ(results.size(), 8u);
+    std::set<int32_t> ranks;
+    for (const Result& r : results) ranks.insert(r.rank);
+    EXPECT_EQ(ranks.size(), 8u);
+    const Result* mine = resultOf(results, uid);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->rank, 1);
+    EXPECT_EQ(mine->record, record);
+    EXPECT_EQ(mine->isTrackRecord, 1);
+    EXPECT_EQ(mine->rewardGold, arena.goldMedalRewardGold);
+
+    // The store has the race once: the fee, the medal's gold and bonus, the medal itself.
+    const server::Member after = memberRow(uid);
+    EXPECT_EQ(after.gold, before.gold - arena.admissionFee + mine->rewardGold + mine->rewardAddGold);
+    EXPECT_EQ(after.goldMedalCount, before.goldMedalCount + 1);
+    EXPECT_EQ(server::arenaTrackRecord(*store, 1), record);
+
+    advance(options.room.resultsLingerMs + 100);
+    EXPECT_TRUE(pumpUntil([&] { return c.peerClosed(); })) << "the room closes after the results";
+    EXPECT_EQ(race->roomCount(), 0u);
+}
+
+TEST_F(RaceServerRace, TwoPlayersInOneRoomSeeEachOtherJoinRunAndBoost) {
+    const int64_t a = racer("dev-a", "가나다"), b = racer("dev-b", "라마바");
+    auto& ca = enter(a, 1);
+    auto& cb = enter(b, 1);
+    ASSERT_TRUE(pumpUntil([&] { return ca.has(2021); }));
+
+    auto bIn = cb.take(2020);
+    bIn->i64();
+    bIn->i64();
+    EXPECT_EQ(bIn->i32(), 2) << "the second lane";
+    bIn->i64();
+    ASSERT_EQ(bIn->i32(), 1);
+    const Player first = Player::read(*bIn);
+    EXPECT_EQ(first.memberUID, a);
+    EXPECT_EQ(first.nickName, "가나다");
+    EXPECT_EQ(first.lineNumber, 1);
+
+    auto joined = ca.take(2021);
+    const Player second = Player::read(*joined);
+    const server::Member bRow = memberRow(b);
+    EXPECT_EQ(second.memberUID, b);
+    EXPECT_EQ(second.nickName, "라마바");
+    EXPECT_EQ(second.look[1], bRow.shirtsID);
+    EXPECT_EQ(second.look[4], bRow.faceID);
+    EXPECT_EQ(second.lineNumber, 2);
+
+    const int64_t start = startRace({&ca, &cb});
+    EXPECT_EQ(ca.count(2021), 6u) << "six lanes left for the server's runners";
+
+    int32_t distance = 0;
+    advance(600, 50, [&] {
+        distance += 20;
+        ca.run(a, distance, 8.5f, now);
+        cb.run(b, 10, 1.0f, now);
+    });
+    ca.booster(a);
+    ca.heartBeat(a);
+    const int64_t asked = now;
+    ASSERT_TRUE(advanceUntil([&] { return ca.has(1) && cb.has(2028); }, 1000));
+    auto runs = cb.takeLatest(2023);
+    ASSERT_TRUE(runs);
+    const auto entries = readRuns(*runs);
+    ASSERT_TRUE(runOf(entries, a) && runOf(entries, b));
+    EXPECT_EQ(runOf(entries, a)->distance, distance);
+    EXPECT_FLOAT_EQ(runOf(entries, a)->speed, 8.5f);
+    EXPECT_EQ(runOf(entries, b)->distance, 10) << "his own figure moves by the same positions";
+    EXPECT_EQ((runOf(entries, a)->targetTime - start) % options.room.broadcastMs, 0);
+
+    auto boostedBy = [](RaceClient& c, int64_t uid) {
+        for (auto& f : c.frames)
+            if (f.opcode == 2028 && f.get<int64_t>() == uid) return true;
+        return false;
+    };
+    EXPECT_TRUE(boostedBy(cb, a));
+    EXPECT_FALSE(boostedBy(ca, a)) << "the booster goes to the others";
+    auto beat = ca.take(1);
+    ASSERT_TRUE(beat);
+    const int64_t serverTime = beat->i64();
+    EXPECT_GE(serverTime, asked) << "the heartbeat answers with the server time";
+    EXPECT_LE(serverTime, beat->at);
+}
+
+TEST_F(RaceServerRace, FriendsCreateANamedRoomAndJoinIt) {
+    const int64_t a = racer("dev-a", "방장"), b = racer("dev-b", "친구"), c = racer("dev-c", "모르는");
+    auto& ca = connect();
+    ASSERT_TRUE(pumpUntil([&] { return ca.has(2001); }));
+    ca.createRoom(a, 2, "우리방");
+    ASSERT_TRUE(pumpUntil([&] { return ca.has(2020); }));
+
+    auto& cb = connect();
+    ASSERT_TRUE(pumpUntil([&] { return cb.has(2001); }));
+    cb.joinRoom(b, "우리방");
+    ASSERT_TRUE(pumpUntil([&] { return cb.has(2020) && ca.has(2021); }));
+    auto in = cb.take(2020);
+    in->i64();
+    in->i64();
+    in->i32();
+    in->i64();
+    EXPECT_EQ(in->i32(), 1);
+    EXPECT_EQ(Player::read(*in).memberUID, a);
+    EXPECT_EQ(memberRow(b).gold, memberRow(a).gold) << "both paid the second arena's fee";
+
+    // Random matching never lands in a named room.
+    auto& cc = enter(c, 2);
+    auto alone = cc.take(2020);
+    alone->pos = 8 + 8 + 4 + 8; // server time, ready time, lane, track record
+    EXPECT_EQ(alone->i32(), 0);
+
+    struct Refusal {
+        int16_t opcode;
+        int32_t arena;
+        const char* name;
+        const char* text;
+    };
+    const int64_t d = racer("dev-d", "늦은");
+    for (const Refusal& r :
+         {Refusal{1003, 0, "없는방", "방을 찾을 수 없습니다."},
+          Refusal{1002, 2, "우리방", "이미 사용 중인 방 이름입니다."}, Refusal{1002, 2, "", "방 이름을 확인해 주세요."},
+          Refusal{1002, 99, "새방", "존재하지 않는 경기장입니다."},
+          Refusal{1001, 0, "", "존재하지 않는 경기장입니다."}}) {
+        SCOPED_TRACE(r.name);
+        auto& cd = connect();
+        ASSERT_TRUE(pumpUntil([&] { return cd.has(2001); }));
+        if (r.opcode == 1003)
+            cd.joinRoom(d, r.name);
+        else if (r.opcode == 1002)
+            cd.createRoom(d, r.arena, r.name);
+        else
+            cd.login(d, r.arena);
+        ASSERT_TRUE(pumpUntil([&] { return cd.peerClosed(); }));
+        auto error = cd.take(4000);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->str(), r.text);
+    }
+
+    // Leaving before the ready moment frees the lane and gives the fee back; the others see him go.
+    const int64_t paid = memberRow(b).gold;
+    cb.close();
+    ASSERT_TRUE(pumpUntil([&] { return ca.has(2022); }));
+    EXPECT_EQ(ca.take(2022)->i64(), b);
+    ASSERT_TRUE(pumpUntil([&] { return memberRow(b).gold == paid + tables.arena(2)->admissionFee; }));
+}
+
+TEST_F(RaceServerRace, ARunnerWhoDisconnectsMidRaceLeavesAndIsRankedNotFinished) {
+    const int64_t a = racer("dev-a", "끝까지"), b = racer("dev-b", "도망자");
+    const int64_t bGold = memberRow(b).gold;
+    auto& ca = enter(a, 1);
+    auto& cb = enter(b, 1);
+    const int64_t start = startRace({&ca, &cb});
+    advance(1000, 50, [&] { cb.run(b, 300, 6.0f, now); });
+    cb.close();
+    ASSERT_TRUE(advanceUntil([&] { return ca.has(2022); }, 1000)) << "within the frame budget";
+    EXPECT_EQ(ca.take(2022)->i64(), b);
+
+    const float vmax = topSpeed(a);
+    const int32_t total = server::race::totalDistance(tables.arena(1)->distance);
+    ASSERT_TRUE(advanceUntil(
+        [&] { return ca.has(2009); }, 30000, 100,
+        [&] {
+            ca.run(a, std::min<int32_t>(total, static_cast<int32_t>(vmax * 60 * (now - start) / 1000)), vmax, now);
+        }));
+    int32_t quest = 0;
+    auto over = ca.take(2009);
+    const auto results = readResults(*over, quest);
+    const Result* gone = resultOf(results, b);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->record, 0);
+    EXPECT_EQ(gone->rank, 8) << "behind everyone who stayed";
+    EXPECT_EQ(gone->rewardGold, 0);
+    EXPECT_EQ(memberRow(b).gold, bGold - tables.arena(1)->admissionFee) << "no fee back once the race is under way";
+    EXPECT_EQ(resultOf(results, a)->rank, 1);
+}
+
+TEST_F(RaceServerRace, LoginsThatCannotBeBelievedOrPaidAreRefusedAndChangeNothing) {
+    const int64_t a = racer("dev-a", "진짜");
+    const int64_t poor = racer("dev-p", "가난");
+    editMember(poor, [](server::Member& m) { m.gold = 99; });
+    struct Case {
+        const char* what;
+        const char* from;
+        int64_t uid;
+        int64_t later; // ms after his API login
+        const char* text;
+    };
+    for (const Case& k :
+         {Case{"another address", "127.0.0.2", a, 0, kNotVerified},
+          Case{"too long after his API request", "127.0.0.1", a, options.trustWindowMs + 1, kNotVerified},
+          Case{"nobody's number", "127.0.0.1", 987654, 0, kNotVerified},
+          Case{"a negative number", "127.0.0.1", -1001, 0, kNotVerified},
+          Case{"short of the fee", "127.0.0.1", poor, 0, "경기장 입장에 필요한\n골드가 부족합니다."}}) {
+        SCOPED_TRACE(k.what);
+        const int64_t gold = memberRow(k.uid >= 0 ? k.uid : a).gold;
+        now += k.later;
+        auto& c = connect(k.from);
+        ASSERT_TRUE(pumpUntil([&] { return c.has(2001); }));
+        c.login(k.uid, 1);
+        ASSERT_TRUE(pumpUntil([&] { return c.peerClosed(); }));
+        auto error = c.take(4000);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->str(), k.text);
+        EXPECT_FALSE(c.has(2020));
+        EXPECT_EQ(memberRow(k.uid >= 0 ? k.uid : a).gold, gold);
+        now -= k.later;
+    }
+    EXPECT_EQ(race->roomCount(), 0u) << "no room is left behind by refused logins";
+}
+
+TEST_F(RaceServerRace, ImplausibleRunsAreCappedAndNobodyFinishesBeforeTheFastestTime) {
+    const int64_t a = racer("dev-a", "치터");
+    auto& c = enter(a, 1);
+    const int64_t start = startRace({&c});
+    const float vmax = topSpeed(a);
+    const int32_t total = server::race::totalDistance(tables.arena(1)->distance);
+
+    advance(1000);
+    c.run(a, 9000, 500.0f, now); // nine thousand points in a second, at fifty times top speed
+    advance(200);
+    auto runs = c.takeLatest(2023);
+    ASSERT_TRUE(runs);
+    const auto entries = readRuns(*runs);
+    const Position* mine = runOf(entries, a);
+    ASSERT_TRUE(mine);
+    EXPECT_LE(mine->distance,
+              server::race::farthestDistance(1200 + options.room.reportGraceMs, vmax, options.room.speedTolerance));
+    EXPECT_GT(mine->distance, 0);
+    EXPECT_FLOAT_EQ(mine->speed, vmax);
+
+    // Claiming the finish from then on: it counts only once top speed all the way could have got there.
+    ASSERT_TRUE(advanceUntil([&] { return c.has(2009); }, 30000, 100, [&] { c.run(a, total, vmax, now); }));
+    const int64_t record = c.take(2008)->i64() - start - options.room.finishWindowMs;
+    EXPECT_GE(record, server::race::fastestTimeMs(total, vmax));
+}
+
+TEST_F(RaceServerRace, MalformedFramesCloseOnlyTheirOwnConnection) {
+    const int64_t a = racer("dev-a", "멀쩡");
+    const int64_t b = racer("dev-b", "고장");
+    auto& ca = enter(a, 1);
+    auto& cb = enter(b, 1);
+    startRace({&ca, &cb});
+
+    auto header = [](int16_t opcode, int16_t length) {
+        Bytes f;
+        f.i16(opcode).i16(length);
+        return f.data;
+    };
+    auto withPayload = [](int16_t opcode, const Bytes& payload) {
+        Bytes f;
+        f.i16(opcode).i16(static_cast<int16_t>(payload.data.size() + 4));
+        f.data.insert(f.data.end(), payload.data.begin(), payload.data.end());
+        return f.data;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"length 3", header(1, 3)},
+        {"length 0", header(1, 0)},
+        {"negative length", header(1, -4)},
+        {"length 2049", header(1, 2049)},
+        {"unknown opcode", withPayload(1500, Bytes().i64(a))},
+        {"a client sending a server's opcode", withPayload(2023, Bytes().i32(0))},
+        {"short login", withPayload(1001, Bytes().i32(1))},
+        {"string count past the end", withPayload(1003, Bytes().i64(a).i32(50))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto& c = connect();
+        ASSERT_TRUE(pumpUntil([&] { return c.has(2001); }));
+        c.sendRaw(k.bytes);
+        EXPECT_TRUE(pumpUntil([&] { return c.peerClosed(); }));
+    }
+
+    // In a running room: a short report, or one speaking for another member, closes that runner only.
+    cb.sendRaw(withPayload(1004, Bytes().i64(b).i32(5)));
+    ASSERT_TRUE(advanceUntil([&] { return cb.peerClosed() && ca.has(2022); }, 1000));
+    ca.forget();
+    ca.run(b, 5000, 10.0f, now); // a's connection speaking for b
+    ASSERT_TRUE(pumpUntil([&] { return ca.peerClosed(); }));
+    EXPECT_EQ(race->connectionCount(), 0u);
+}
