@@ -8,6 +8,7 @@
 #include <asio.hpp>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -152,8 +153,9 @@ struct RaceServer::Impl : RoomHost {
         size_t have = 0;
         std::deque<Frame> out;
         bool writing = false;
-        std::deque<int64_t> sent;   // when the frames of the last second went out
-        int64_t wakeAt = INT64_MAX; // when the frame budget lets the next frame go
+        std::deque<int64_t> sent;       // when the frames of the last second went out
+        std::deque<int64_t> sentLesser; // ... those of them that could have waited
+        int64_t wakeAt = INT64_MAX;     // when the frame budget lets the next frame go
         int64_t connectedAt = 0, heardAt = 0;
         enum Stage { GREETED, LOADING, IN_ROOM } stage = GREETED;
         int64_t memberUID = -1;
@@ -195,6 +197,7 @@ struct RaceServer::Impl : RoomHost {
     uint64_t nextSession = 1, nextRoom = 1;
     std::unordered_map<uint64_t, SessionPtr> sessions;
     std::unordered_map<uint64_t, std::unique_ptr<RaceRoom>> rooms;
+    std::unordered_map<uint64_t, int64_t> roomWakeAt;     // the earliest wake queued for each room
     std::unordered_map<int64_t, uint64_t> memberSessions; // member → his one connection
     std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes;
     std::atomic<size_t> sessionCount{0}, roomTotal{0};
@@ -211,7 +214,11 @@ struct RaceServer::Impl : RoomHost {
     void armTimer() {
         if (!timersOn || wakes.empty() || wakes.top().at >= timerAt) return;
         timerAt = wakes.top().at;
-        timer.expires_after(std::chrono::milliseconds(std::max<int64_t>(0, timerAt - clock())));
+        // Server time is the system clock's; waiting to the microsecond keeps the positions on their tick.
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        timer.expires_after(
+            std::max(std::chrono::microseconds(0),
+                     std::chrono::milliseconds(timerAt) - std::chrono::duration_cast<std::chrono::microseconds>(now)));
         timer.async_wait([this](const asio::error_code& ec) {
             if (ec) return;
             timerAt = INT64_MAX;
@@ -226,6 +233,8 @@ struct RaceServer::Impl : RoomHost {
             wakes.pop();
             switch (w.kind) {
             case Wake::ROOM:
+                if (auto queued = roomWakeAt.find(w.id); queued != roomWakeAt.end() && queued->second == w.at)
+                    queued->second = INT64_MAX;
                 advanceRoom(w.id, now);
                 break;
             case Wake::SESSION:
@@ -242,6 +251,12 @@ struct RaceServer::Impl : RoomHost {
                 break;
             }
         }
+    }
+
+    // Runs what has fallen due since the timer was set. Called after every read as well: under load the
+    // reads that are ready all run before the timer's turn comes, and the positions must not wait for them.
+    void catchUp() {
+        if (!wakes.empty() && wakes.top().at <= clock()) runDue(clock());
     }
 
     void sweep(int64_t now) {
@@ -300,6 +315,7 @@ struct RaceServer::Impl : RoomHost {
                                       if (ec) return close(s);
                                       s->have += n;
                                       if (consume(s)) read(s);
+                                      catchUp();
                                   });
     }
 
@@ -396,28 +412,30 @@ struct RaceServer::Impl : RoomHost {
         }
     }
 
-    // Frames sent within the last second of `now`, oldest first.
-    static size_t sentLastSecond(Session& s, int64_t now) {
-        while (!s.sent.empty() && now - s.sent.front() >= 1000) s.sent.pop_front();
-        return s.sent.size();
+    // Drops the send times older than a second; what is left is the budget spent.
+    static void age(std::deque<int64_t>& times, int64_t now) {
+        while (!times.empty() && now - times.front() >= 1000) times.pop_front();
     }
 
     // Sends the next frame the budget allows. From the ready moment on, the positions keep five slots a second
-    // for themselves: the frames that may wait get the rest, and the urgent ones pass them (a figure that
-    // stutters, or a start that comes late, is worse than a booster glow a moment late). Before that, and
-    // among frames of one kind, frames go in order.
+    // for themselves: the frames that may wait get the other five, and the urgent ones pass them (a figure
+    // that stutters, or a start that comes late, is worse than a booster glow a moment late). Before that,
+    // and among frames of one kind, frames go in order.
     void flush(const SessionPtr& s) {
         if (s->writing || s->out.empty()) return;
         const int64_t now = clock();
-        const size_t sentNow = sentLastSecond(*s, now);
+        age(s->sent, now);
+        age(s->sentLesser, now);
         const size_t limit = static_cast<size_t>(options.maxFramesPerSecond);
-        const size_t reserved =
-            racing(*s) ? std::min(limit - 1, static_cast<size_t>(1000 / options.room.broadcastMs)) : 0;
-        auto limitOf = [&](const Frame& f) { return isUrgent(f) ? limit : limit - reserved; };
+        const size_t lesserLimit =
+            limit - (racing(*s) ? std::min(limit - 1, static_cast<size_t>(1000 / options.room.broadcastMs)) : 0);
+        auto allowed = [&](const Frame& f) {
+            return s->sent.size() < limit && (isUrgent(f) || s->sentLesser.size() < lesserLimit);
+        };
         size_t pick = s->out.size();
-        if (sentNow < limitOf(s->out.front()))
+        if (allowed(s->out.front()))
             pick = 0;
-        else if (sentNow < limit)
+        else if (s->sent.size() < limit)
             for (size_t i = 1; i < s->out.size(); ++i)
                 if (isUrgent(s->out[i])) {
                     pick = i;
@@ -425,8 +443,10 @@ struct RaceServer::Impl : RoomHost {
                 }
         if (pick == s->out.size()) {
             // Wait until enough of the last second's frames have aged out for the front frame to go.
-            const size_t need = limitOf(s->out.front());
-            const int64_t at = s->sent[sentNow - need] + 1000;
+            int64_t at = now + 1;
+            if (s->sent.size() >= limit) at = std::max(at, s->sent[s->sent.size() - limit] + 1000);
+            if (!isUrgent(s->out.front()) && s->sentLesser.size() >= lesserLimit)
+                at = std::max(at, s->sentLesser[s->sentLesser.size() - lesserLimit] + 1000);
             if (s->wakeAt != at) {
                 s->wakeAt = at;
                 wakeAt(at, Wake::SESSION, s->id);
@@ -434,6 +454,7 @@ struct RaceServer::Impl : RoomHost {
             return;
         }
         s->sent.push_back(now);
+        if (!isUrgent(s->out[pick])) s->sentLesser.push_back(now);
         Frame frame = std::move(s->out[pick]);
         s->out.erase(s->out.begin() + static_cast<std::ptrdiff_t>(pick));
         s->writing = true;
@@ -546,12 +567,16 @@ struct RaceServer::Impl : RoomHost {
 
     RaceRoom* openRoom(const ArenaRow& arena, const std::string& name, int64_t now) {
         const uint64_t id = nextRoom++;
-        auto room = std::make_unique<RaceRoom>(id, instance + "-" + std::to_string(id), arena, name, now, options.room,
-                                               tables, *this, random());
+        // Rooms opened together would send their positions together, every 200 ms, in one burst: each room's
+        // ready moment is put off by its own fraction of a tick (the golden ratio spreads any run of rooms).
+        const double spread = std::fmod(static_cast<double>(id) * 0.6180339887, 1.0);
+        const auto phase = static_cast<int64_t>(spread * static_cast<double>(options.room.broadcastMs));
+        auto room = std::make_unique<RaceRoom>(id, instance + "-" + std::to_string(id), arena, name, now + phase,
+                                               options.room, tables, *this, random());
         RaceRoom* r = room.get();
         rooms[id] = std::move(room);
         roomTotal = rooms.size();
-        wakeAt(r->nextWake(), Wake::ROOM, id);
+        schedule(*r);
         return r;
     }
 
@@ -620,10 +645,21 @@ struct RaceServer::Impl : RoomHost {
                     close(it->second);
                 }
             rooms.erase(id);
+            roomWakeAt.erase(id);
             roomTotal = rooms.size();
             return;
         }
-        wakeAt(room.nextWake(), Wake::ROOM, room.id());
+        schedule(room);
+    }
+
+    // Every report comes past here: a wake is queued only when it is earlier than the one already queued.
+    void schedule(const RaceRoom& room) {
+        const int64_t at = room.nextWake();
+        int64_t& queued = roomWakeAt.try_emplace(room.id(), INT64_MAX).first->second;
+        if (at < queued) {
+            queued = at;
+            wakeAt(at, Wake::ROOM, room.id());
+        }
     }
 
     void recordRace(uint64_t roomID, FinishedRace race) override {

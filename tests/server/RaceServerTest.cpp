@@ -56,13 +56,12 @@ protected:
     }
     // Lets the room gather and start: the ready moment, then the start.
     int64_t startRace(std::initializer_list<RaceClient*> players) {
-        advance(options.room.roomWaitMs);
+        // The ready moment comes within a tick of the room's wait (rooms are spread over the tick).
+        const int64_t waitUntil = options.room.roomWaitMs + options.room.broadcastMs;
+        for (RaceClient* c : players) EXPECT_TRUE(advanceUntil([&] { return c->has(2002); }, waitUntil));
         int64_t start = 0;
-        for (RaceClient* c : players) {
-            EXPECT_TRUE(pumpUntil([&] { return c->has(2002); }));
-            start = c->take(2002)->i64();
-        }
-        advance(options.room.readyMs);
+        for (RaceClient* c : players) start = c->take(2002)->i64();
+        advance(start - now);
         for (RaceClient* c : players) EXPECT_TRUE(pumpUntil([&] { return c->has(2004); }));
         return start;
     }
@@ -76,14 +75,16 @@ TEST_F(RaceServerRace, ALonePlayerRacesTheServersRunnersThroughToTheResults) {
 
     auto roomIn = c.take(2020);
     ASSERT_TRUE(roomIn);
-    EXPECT_EQ(roomIn->i64(), kStart);                           // server time
-    EXPECT_EQ(roomIn->i64(), kStart + options.room.roomWaitMs); // ready time
-    EXPECT_EQ(roomIn->i32(), 1);                                // own lane
-    EXPECT_EQ(roomIn->i64(), 0);                                // nobody holds the arena's record yet
-    EXPECT_EQ(roomIn->i32(), 0);                                // nobody else in the room
+    EXPECT_EQ(roomIn->i64(), kStart); // server time
+    const int64_t ready = roomIn->i64();
+    EXPECT_GE(ready, kStart + options.room.roomWaitMs);
+    EXPECT_LT(ready, kStart + options.room.roomWaitMs + options.room.broadcastMs);
+    EXPECT_EQ(roomIn->i32(), 1); // own lane
+    EXPECT_EQ(roomIn->i64(), 0); // nobody holds the arena's record yet
+    EXPECT_EQ(roomIn->i32(), 0); // nobody else in the room
     EXPECT_EQ(memberRow(uid).gold, before.gold - arena.admissionFee) << "the admission fee is paid on entry";
 
-    advance(options.room.roomWaitMs);
+    advance(ready - now);
     ASSERT_TRUE(pumpUntil([&] { return c.has(2002); })) << "the ready moment does not wait for the joins";
     ASSERT_TRUE(advanceUntil([&] { return c.count(2021) == 7; }, options.room.readyMs));
     std::set<int64_t> uids;
@@ -104,7 +105,7 @@ TEST_F(RaceServerRace, ALonePlayerRacesTheServersRunnersThroughToTheResults) {
     EXPECT_EQ(names.size(), 7u);
     EXPECT_EQ(lanes, (std::set<int32_t>{2, 3, 4, 5, 6, 7, 8}));
     const int64_t start = c.take(2002)->i64();
-    EXPECT_EQ(start, kStart + options.room.roomWaitMs + options.room.readyMs);
+    EXPECT_EQ(start, ready + options.room.readyMs);
 
     advance(start - now);
     ASSERT_TRUE(pumpUntil([&] { return c.has(2004); }));
@@ -188,7 +189,7 @@ TEST_F(RaceServerRace, TwoPlayersInOneRoomSeeEachOtherJoinRunAndBoost) {
     EXPECT_EQ(second.lineNumber, 2);
 
     const int64_t start = startRace({&ca, &cb});
-    EXPECT_EQ(ca.count(2021), 6u) << "six lanes left for the server's runners";
+    EXPECT_TRUE(advanceUntil([&] { return ca.count(2021) == 6; }, 1000)) << "six lanes left for the server's runners";
 
     int32_t distance = 0;
     advance(600, 50, [&] {
@@ -200,6 +201,8 @@ TEST_F(RaceServerRace, TwoPlayersInOneRoomSeeEachOtherJoinRunAndBoost) {
     ca.heartBeat(a);
     const int64_t asked = now;
     ASSERT_TRUE(advanceUntil([&] { return ca.has(1) && cb.has(2028); }, 1000));
+    cb.takeLatest(2023);
+    ASSERT_TRUE(advanceUntil([&] { return cb.has(2023); }, 1000)) << "positions after the last report";
     auto runs = cb.takeLatest(2023);
     ASSERT_TRUE(runs);
     const auto entries = readRuns(*runs);
