@@ -11,6 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -49,12 +50,18 @@ class StoreWorker {
 public:
     StoreWorker() : _thread([this] { run(); }) {}
     ~StoreWorker() { stop(); }
+    // After the thread has ended (the server is stopping) a job runs at once on the caller's thread: a fee
+    // given back while stopping is still given back.
     void post(std::function<void()> job) {
         {
             std::lock_guard<std::mutex> hold(_lock);
-            _jobs.push_back(std::move(job));
+            if (!_ended) {
+                _jobs.push_back(std::move(job));
+                _wake.notify_one();
+                return;
+            }
         }
-        _wake.notify_one();
+        job();
     }
     // Runs what is queued (results must not be lost), then ends.
     void stop() {
@@ -71,7 +78,10 @@ private:
         std::unique_lock<std::mutex> hold(_lock);
         for (;;) {
             _wake.wait(hold, [this] { return _stopping || !_jobs.empty(); });
-            if (_jobs.empty()) return;
+            if (_jobs.empty()) {
+                _ended = true;
+                return;
+            }
             auto job = std::move(_jobs.front());
             _jobs.pop_front();
             hold.unlock();
@@ -82,7 +92,7 @@ private:
     std::mutex _lock;
     std::condition_variable _wake;
     std::deque<std::function<void()>> _jobs;
-    bool _stopping = false;
+    bool _stopping = false, _ended = false;
     std::thread _thread; // last: starts once the rest is built
 };
 
@@ -384,6 +394,17 @@ struct RaceServer::Impl : RoomHost {
                     queued = frame;
                     return;
                 }
+        // A leave takes back his join while it still waits: the client hears of neither. Someone joining and
+        // leaving over and over must not pile frames up in the others' queues until they are closed.
+        if (opcode == USER_OUT)
+            for (auto q = s->out.end(); q != s->out.begin();) {
+                --q;
+                const int16_t queued = opcodeOf(*q);
+                if ((queued != USER_IN && queued != USER_OUT) || memberOf(*q) != memberOf(frame)) continue;
+                if (queued == USER_OUT) break;
+                s->out.erase(q);
+                return;
+            }
         if (s->out.size() >= options.maxQueuedFrames) {
             // A client that reads nothing: its frames would pile up for ever. Closed from the loop, not here,
             // since a room may be sending to all its members right now.
@@ -398,12 +419,17 @@ struct RaceServer::Impl : RoomHost {
     }
 
     static int16_t opcodeOf(const Frame& f) { return static_cast<int16_t>((*f)[0] | ((*f)[1] << 8)); }
-    // Positions and the race's own steps (the greeting, the room, ready, start, finish, results, errors);
-    // the rest (joins, leaves, boosters, clock answers) may wait.
+    // The runner a join (2021) or leave (2022) names: both payloads start with him.
+    static int64_t memberOf(const Frame& f) {
+        int64_t uid = 0;
+        std::memcpy(&uid, f->data() + kHeaderBytes, sizeof uid);
+        return uid;
+    }
+    // Positions and the race's own steps (the greeting, the room, joins and leaves, ready, start, finish,
+    // results, errors); the rest (boosters, clock answers) may wait. Joins never fall behind the start: the
+    // game sets only the figures it has at the start running.
     static bool isUrgent(const Frame& f) {
         switch (opcodeOf(f)) {
-        case USER_IN:
-        case USER_OUT:
         case BOOSTER_OTHER:
         case HEART_BEAT:
             return false;
@@ -641,8 +667,11 @@ struct RaceServer::Impl : RoomHost {
             const uint64_t id = room.id();
             for (uint64_t sid : room.sessions())
                 if (auto it = sessions.find(sid); it != sessions.end()) {
-                    it->second->room = 0;
-                    close(it->second);
+                    SessionPtr member = it->second;
+                    member->room = 0;
+                    // What is still queued (the results, with no linger) goes out first.
+                    member->closeWhenSent = true;
+                    if (!member->writing && member->out.empty()) close(member);
                 }
             rooms.erase(id);
             roomWakeAt.erase(id);
@@ -755,11 +784,16 @@ void RaceServer::stop() {
         });
         closed.get_future().wait();
         impl.worker->stop(); // races that have ended are recorded first
+        // ... and the answers it posted run (a fee for an entry that was loading goes back), then the loop ends.
+        std::promise<void> answered;
+        asio::post(impl.io, [&] { answered.set_value(); });
+        answered.get_future().wait();
         impl.io.stop();
         impl.thread.join();
     } else {
         closeAll();
         impl.worker->stop();
+        impl.io.poll();
     }
     impl.stopped = true;
 }

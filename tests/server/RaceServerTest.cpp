@@ -226,6 +226,61 @@ TEST_F(RaceServerRace, TwoPlayersInOneRoomSeeEachOtherJoinRunAndBoost) {
     EXPECT_LE(serverTime, beat->at);
 }
 
+TEST_F(RaceServerRace, EveryRunnerHasJoinedBeforeTheStartEvenWithAShortReadyTime) {
+    race.reset();
+    options.room.readyMs = 200; // the start comes within the same second of the frame budget as the joins
+    RaceServerTest::startRace();
+    const int64_t uid = racer("dev-a", "성급이");
+    auto& c = enter(uid, 1);
+    ASSERT_TRUE(advanceUntil([&] { return c.has(2004); }, options.room.roomWaitMs + 1000));
+    size_t joins = 0;
+    for (const Payload& f : c.frames) {
+        if (f.opcode == 2004) break;
+        joins += f.opcode == 2021;
+    }
+    EXPECT_EQ(joins, 7u) << "a figure that joins after the start never runs";
+}
+
+TEST_F(RaceServerRace, SomeoneJoiningAndLeavingOverAndOverCannotCrowdTheOthersOut) {
+    const int64_t a = racer("dev-a", "기다림"), b = racer("dev-b", "들락날락");
+    const int64_t bGold = memberRow(b).gold;
+    auto& ca = enter(a, 1);
+    // The clock stands still: the waiting member's budget lets only a few frames through meanwhile.
+    for (int round = 0; round < 80; ++round) {
+        SCOPED_TRACE(round);
+        auto& cb = enter(b, 1);
+        ASSERT_TRUE(cb.has(2020));
+        cb.close();
+        ASSERT_TRUE(pumpUntil([&] { return race->connectionCount() == 1; }));
+    }
+    advance(3000);
+    EXPECT_FALSE(ca.peerClosed()) << "his queue must not fill up with someone else's comings and goings";
+    int joins = 0, leaves = 0;
+    int16_t last = 0;
+    for (Payload& f : ca.frames)
+        if ((f.opcode == 2021 || f.opcode == 2022) && f.get<int64_t>() == b) {
+            joins += f.opcode == 2021;
+            leaves += f.opcode == 2022;
+            last = f.opcode;
+        }
+    EXPECT_EQ(joins, leaves);
+    if (joins > 0) {
+        EXPECT_EQ(last, 2022) << "he is shown gone";
+    }
+    EXPECT_TRUE(pumpUntil([&] { return memberRow(b).gold == bGold; })) << "every fee given back";
+}
+
+TEST_F(RaceServerRace, StoppingWhileAnEntryLoadsGivesTheFeeBack) {
+    const int64_t uid = racer("dev-a", "막차");
+    const int64_t gold = memberRow(uid).gold;
+    auto& c = connect();
+    ASSERT_TRUE(pumpUntil([&] { return c.has(2001); }));
+    c.login(uid, 1);
+    ASSERT_TRUE(pumpUntil([&] { return race->roomCount() == 1; })); // his lane is held, his fee on its way
+    race->stop();
+    EXPECT_EQ(memberRow(uid).gold, gold);
+}
+
 TEST_F(RaceServerRace, FriendsCreateANamedRoomAndJoinIt) {
     const int64_t a = racer("dev-a", "방장"), b = racer("dev-b", "친구"), c = racer("dev-c", "모르는");
     auto& ca = connect();
