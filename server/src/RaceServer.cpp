@@ -154,7 +154,7 @@ void refundFee(Store& store, int64_t memberUID, int32_t fee) {
 } // namespace
 
 struct RaceServer::Impl : RoomHost {
-    struct Session : std::enable_shared_from_this<Session> {
+    struct Session {
         explicit Session(asio::io_context& io) : socket(io) {}
         uint64_t id = 0;
         tcp::socket socket;
