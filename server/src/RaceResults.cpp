@@ -2,6 +2,7 @@
 #include "RaceResults.h"
 
 #include "ApiService.h"
+#include "RaceRules.h"
 #include "Rankings.h"
 #include "Rules.h"
 
@@ -21,8 +22,6 @@ namespace {
 constexpr size_t kMaxRaceIDBytes = 64;
 constexpr size_t kMaxRunners = 8; // a room holds eight
 constexpr int64_t kMaxRecordMs = 3'600'000;
-// The gold bonus (endurance, in percent of the place's gold) stops at doubling it.
-constexpr float kMaxGoldBonusPercent = 100.0f;
 constexpr int32_t kQuestTutorial = 0, kQuestRace = 1;
 constexpr int32_t kQuestRacesFinished = 1, kQuestMedals = 2, kQuestGoldMedals = 3;
 
@@ -38,23 +37,6 @@ bool isValid(const Tables& tables, const FinishedRace& race) {
         if (r.finished && (r.recordMs < 1 || r.recordMs > kMaxRecordMs)) return false;
     }
     return true;
-}
-
-// The member's gold bonus in percent: his endurance plus that of the items he wears and owns, as the game
-// sums it (an item adds base + (level − 1) × its step, only when its base is above 0).
-float goldBonusPercent(Context& c) {
-    const Member& m = c.member;
-    float total = m.endurance;
-    const auto owned = c.store.listEquip(m.memberUID);
-    for (const int32_t id : {m.skinID, m.shirtsID, m.pantsID, m.hairID, m.faceID, m.headID, m.decoID}) {
-        if (id <= 0) continue;
-        const EquipRow* row = c.tables.equip(id);
-        if (!row || !(row->equipEndurance > 0.0f)) continue;
-        const auto it = std::find_if(owned.begin(), owned.end(), [&](const MemberEquip& e) { return e.equipID == id; });
-        if (it == owned.end() || it->level < 1) continue;
-        total += row->equipEndurance + static_cast<float>(it->level - 1) * row->addEndurancePerLevel;
-    }
-    return std::isfinite(total) ? std::clamp(total, 0.0f, kMaxGoldBonusPercent) : 0.0f;
 }
 
 int32_t plusOne(int32_t count) {
@@ -81,7 +63,9 @@ bool applyMember(Context& c, const ArenaRow& arena, int64_t raceSeq, const RaceR
     const int32_t gems[] = {0, arena.goldMedalRewardCash, arena.silverMedalRewardCash, arena.bronzeMedalRewardCash};
     int64_t gold = runner.finished ? std::max(0, golds[medal]) : 0;
     int64_t cash = runner.finished ? std::max(0, gems[medal]) : 0;
-    int64_t bonus = static_cast<int64_t>(static_cast<double>(gold) * goldBonusPercent(c) / 100.0);
+    // The gold bonus: his endurance with the items he wears and owns, in percent of the place's gold.
+    const float bonusPercent = race::abilitiesOf(m, c.store.listEquip(m.memberUID), c.tables).endurance;
+    int64_t bonus = static_cast<int64_t>(static_cast<double>(gold) * bonusPercent / 100.0);
     // A purse that cannot take the gold (or gems) takes none of it, and the results say so.
     if (!rules::addGold(m, gold + bonus)) gold = bonus = 0;
     if (!rules::addCash(m, cash)) cash = 0;

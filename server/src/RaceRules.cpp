@@ -16,6 +16,7 @@ Abilities abilitiesOf(const Member& member, const std::vector<MemberEquip>& owne
     a.maxSpeed = member.maxSpeed;
     a.boosterDuration = member.boosterDuration;
     a.boosterMax = member.boosterMax;
+    a.endurance = member.endurance;
     for (const int32_t id :
          {member.skinID, member.shirtsID, member.pantsID, member.hairID, member.faceID, member.headID, member.decoID}) {
         if (id <= 0) continue;
@@ -28,6 +29,7 @@ Abilities abilitiesOf(const Member& member, const std::vector<MemberEquip>& owne
         if (row->equipMaxSpeed > 0.0f) a.maxSpeed += row->equipMaxSpeed + levels * row->addMaxSpeedPerLevel;
         if (row->equipBoosterDuration > 0.0f)
             a.boosterDuration += row->equipBoosterDuration + levels * row->addBoosterDurationPerLevel;
+        if (row->equipEndurance > 0.0f) a.endurance += row->equipEndurance + levels * row->addEndurancePerLevel;
     }
     // A broken row must not make a runner unbeatable or frozen: the checks below divide by the top speed.
     auto sane = [](float v, float lo, float hi, float fallback) {
@@ -37,6 +39,7 @@ Abilities abilitiesOf(const Member& member, const std::vector<MemberEquip>& owne
     a.maxSpeed = sane(a.maxSpeed, 1.0f, 1000.0f, 12.0f);
     a.boosterDuration = sane(a.boosterDuration, 0.0f, 60.0f, 3.0f);
     a.boosterMax = std::clamp(a.boosterMax, 1, 100000);
+    a.endurance = sane(a.endurance, 0.0f, 100.0f, 0.0f); // the bonus stops at doubling the gold
     return a;
 }
 

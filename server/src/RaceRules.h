@@ -18,10 +18,12 @@ namespace server::race {
 int32_t totalDistance(int32_t arenaDistance);
 
 // A runner's abilities in the race's units: speed gained per tap, top speed (points per 1/60 s), booster
-// seconds and the booster gauge's capacity.
+// seconds and the booster gauge's capacity; and his endurance, which the race itself does not use: it is
+// his gold bonus in percent (0 … 100) on the place's gold.
 struct Abilities {
     float acceleration = 0.5f, maxSpeed = 12.0f, boosterDuration = 3.0f;
     int32_t boosterMax = 100;
+    float endurance = 0.0f;
 };
 
 // The member's own abilities plus, for every worn item whose base value of an ability is above 0, that
