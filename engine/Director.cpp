@@ -163,6 +163,7 @@ void Director::step(float dt) {
 
     if (_view) {
         Renderer* renderer = _view->getRenderer();
+        if (renderer && _view->isDrawOnlyForCaptures() && !_view->hasPendingCaptures()) renderer = nullptr;
         if (renderer) drawScene(*renderer);
         _view->completeCaptures(); // without a renderer every request fails
         if (renderer) _view->present();

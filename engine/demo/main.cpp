@@ -129,7 +129,7 @@ public:
         if (!_options.scriptPath.empty()) {
             _driver = std::make_unique<ScriptDriver>(Script::parseFile(_options.scriptPath), _options.scriptPath,
                                                      _options.shotsDir.empty() ? "." : _options.shotsDir);
-            _driver->setExpectationHook([this](const std::string& name) -> std::optional<std::string> {
+            _driver->setExpectationHook([this](const std::string& name, const std::string&) -> std::optional<std::string> {
                 if (name == "scene") return std::string("demo");
                 if (name == "list-moved")
                     return std::string(_list->getInnerContainerPosition() == _listStart ? "no" : "yes");

@@ -17,6 +17,19 @@ std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
 }
+
+// A relative folder would be looked up through the search paths when read but written beside the working
+// directory, two different files under one name; anchoring it here makes reads take the absolute branch.
+std::string absoluteFolder(const std::string& path) {
+    if (path.empty()) return path;
+    fs::path folder(path);
+    if (folder.is_relative()) {
+        std::error_code ec;
+        const fs::path base = fs::current_path(ec);
+        if (!ec) folder = base / folder;
+    }
+    return withSlash(folder.lexically_normal().string());
+}
 } // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -110,13 +123,15 @@ std::string FileUtils::getWritablePath() const {
         else if (home && *home)
             path = withSlash(home) + ".local/share/" + _applicationName + "/";
         else
-            path = "./" + _applicationName + "-data/";
+            path = _applicationName + "-data/";
     }
+    // The folder set by the program is anchored when set; the others against today's working directory.
+    path = absoluteFolder(path);
     createDirectory(path);
     return path;
 }
 
-void FileUtils::setWritablePath(const std::string& path) { _writablePath = path.empty() ? path : withSlash(path); }
+void FileUtils::setWritablePath(const std::string& path) { _writablePath = absoluteFolder(path); }
 
 bool FileUtils::createDirectory(const std::string& path) const {
     std::error_code ec;

@@ -37,8 +37,9 @@ public:
     bool writeBytesToFile(const uint8_t* bytes, size_t size, const std::string& fullPath) const;
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
 
-    // The folder the program may write, ending with '/'; created on first use.
+    // The folder the program may write: absolute, lexically normalised, ending with '/'; created on first use.
     std::string getWritablePath() const;
+    // A relative folder is taken against the working directory of this call; "" goes back to the default.
     void setWritablePath(const std::string& path);
     // Names the per-user folder ("runner" gives ~/.local/share/runner/).
     void setApplicationName(const std::string& name) { _applicationName = name; }

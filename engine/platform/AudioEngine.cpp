@@ -43,8 +43,9 @@ void AudioEngine::release() {
 AudioBackend& AudioEngine::backend() {
     if (!_backend) {
         if (!_silent && !silentByEnvironment()) {
-            _backend = MixerAudioBackend::open();
-            if (!_backend) std::fprintf(stderr, "engine: sound is off\n");
+            std::string failure;
+            _backend = MixerAudioBackend::open(&failure);
+            if (!_backend) std::fprintf(stderr, "engine: sound is off (%s)\n", failure.c_str());
         }
         if (!_backend) _backend = std::make_unique<SilentAudioBackend>();
     }

@@ -17,7 +17,11 @@ void applyDesktopOptions(const CommandLine::Options& options, const std::string&
     const bool headless = options.headless;
     const Size frame = options.windowSize ? *options.windowSize : frameSize;
     GLView::setFactory([headless, frame](const std::string& title, const Rect& rect) -> GLView* {
-        if (headless) return OffscreenView::create(title, frame);
+        if (headless) {
+            OffscreenView* view = OffscreenView::create(title, frame);
+            if (view) view->setDrawOnlyForCaptures(true);
+            return view;
+        }
         return WindowView::create(title, rect.size);
     });
 }

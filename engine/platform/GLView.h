@@ -70,6 +70,10 @@ public:
         }
     }
     bool hasPendingCaptures() const { return !_captures.empty(); }
+    // Whether a frame is drawn only when a capture asks for it. A scripted run nobody watches draws just the
+    // frames it saves: its game runs the same, without paying for pictures no one sees.
+    void setDrawOnlyForCaptures(bool value) { _drawOnlyForCaptures = value; }
+    bool isDrawOnlyForCaptures() const { return _drawOnlyForCaptures; }
     // Whether the main loop paces itself by the wall clock (a window) or runs frames back to back.
     virtual bool isRealtime() const = 0;
     virtual bool windowShouldClose() const { return false; }
@@ -82,6 +86,7 @@ protected:
     Size _frameSize;
     Size _designSize;
     ResolutionPolicy _policy = ResolutionPolicy::EXACT_FIT;
+    bool _drawOnlyForCaptures = false;
     std::vector<std::pair<std::string, std::function<void(bool)>>> _captures;
 };
 

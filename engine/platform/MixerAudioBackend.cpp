@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
+#include <mutex>
 
 namespace engine {
 
@@ -17,20 +19,36 @@ constexpr int kBufferFrames = 1024;
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints every step of its failed device search on stderr (about nine lines),
+// while SDL's error already says what went wrong. SDL loads libasound at run time, so we do too, and keep
+// it loaded so that the handler is still in place when SDL opens the same library.
+void silenceAlsaMessages() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(&ignoreAlsaMessage);
+}
 } // namespace
 
 void MixerAudioBackend::MusicDeleter::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 void MixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* failure) {
+    static std::once_flag alsaSilenced;
+    std::call_once(alsaSilenced, silenceAlsaMessages);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "engine: no audio: %s\n", SDL_GetError());
+        if (failure) *failure = SDL_GetError();
         return nullptr;
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         std::fprintf(stderr, "engine: the mixer has no MP3 decoder: %s\n", Mix_GetError());
     if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
-        std::fprintf(stderr, "engine: cannot open the audio device: %s\n", Mix_GetError());
+        if (failure) *failure = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -19,8 +19,9 @@ namespace engine {
 // pitch shift, so pitch is ignored.
 class MixerAudioBackend : public AudioBackend {
 public:
-    // Null (with the reason on stderr) when there is no audio device to open.
-    static std::unique_ptr<MixerAudioBackend> open();
+    // Null when there is no audio device to open, with SDL's reason in `failure`. Prints nothing about it
+    // (ALSA's own messages included): the caller says once that sound is off.
+    static std::unique_ptr<MixerAudioBackend> open(std::string* failure = nullptr);
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;

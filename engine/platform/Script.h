@@ -21,17 +21,21 @@ namespace engine {
 //   text WORDS...       everything after the one space (or tab) that follows "text", spaces included
 //   shot NAME           the next drawn frame as NAME.png; NAME of letters, digits, '-' and '_'
 //   expect NAME VALUE   the game's value NAME must read VALUE (the rest of the line, trailing blanks dropped)
+//   until SECONDS NAME VALUE
+//                       frames run until NAME reads VALUE; an error if it does not within SECONDS of real
+//                       time (0 < SECONDS ≤ 600). For what outside peers answer: they take real time, while an
+//                       offscreen run steps its frames as fast as it can.
 class Script {
 public:
     struct Command {
-        enum class Type { WAIT, TAP, PRESS, MOVE, RELEASE, KEY, TEXT, SHOT, EXPECT };
+        enum class Type { WAIT, TAP, PRESS, MOVE, RELEASE, KEY, TEXT, SHOT, EXPECT, UNTIL };
         Type type = Type::WAIT;
         int line = 0;       // 1-based line of the script it came from
-        double seconds = 0; // WAIT
+        double seconds = 0; // WAIT; UNTIL: the limit in real time
         Vec2 point;         // TAP, PRESS, MOVE, RELEASE
         KeyCode key = KeyCode::NONE;
-        std::string name;  // SHOT: the file name without ".png"; EXPECT: the value's name
-        std::string value; // TEXT: the text; EXPECT: the value wanted
+        std::string name;  // SHOT: the file name without ".png"; EXPECT, UNTIL: the value's name
+        std::string value; // TEXT: the text; EXPECT, UNTIL: the value wanted
     };
 
     struct Error {
@@ -41,6 +45,7 @@ public:
 
     // Bounds on what a script may say; anything past them is an error of its line.
     static constexpr double kMaxWaitSeconds = 3600;
+    static constexpr double kMaxUntilSeconds = 600;
     static constexpr float kMaxCoordinate = 100000;
     static constexpr size_t kMaxLineBytes = 4096;
     static constexpr size_t kMaxNameBytes = 64;

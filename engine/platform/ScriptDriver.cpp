@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
+#include <thread>
 
 namespace engine {
 
@@ -47,6 +49,7 @@ void ScriptDriver::tick() {
         return;
     }
     if (_shotPending || _frame < _resumeAt) return;
+    if (_until && (holdUntil() || _finished)) return;
     if (_secondHalf) {
         Director* director = Director::getInstance();
         if (_secondHalf->isTouch)
@@ -126,21 +129,54 @@ void ScriptDriver::runCommands() {
             return;
         }
         case Type::EXPECT: {
-            std::optional<std::string> actual;
-            if (_expectHook) actual = _expectHook(c.name);
-            if (!actual) {
-                fail(c.line, "expected " + c.name + " = " + c.value + ", but the game has no value " + c.name);
-                return;
-            }
+            const std::optional<std::string> actual = valueOf(c);
+            if (!actual) return;
             if (*actual != c.value) {
                 fail(c.line, "expected " + c.name + " = " + c.value + ", got " + *actual);
                 return;
             }
             break;
         }
+        case Type::UNTIL:
+            _until = &c;
+            _untilDeadline = std::chrono::steady_clock::now() +
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(c.seconds));
+            if (holdUntil()) return;
+            if (_finished) return;
+            break;
         }
     }
     finish();
+}
+
+std::optional<std::string> ScriptDriver::valueOf(const Script::Command& c) {
+    std::optional<std::string> actual;
+    if (_expectHook) actual = _expectHook(c.name, c.value);
+    if (!actual) fail(c.line, "expected " + c.name + " = " + c.value + ", but the game has no value " + c.name);
+    return actual;
+}
+
+bool ScriptDriver::holdUntil() {
+    const Script::Command& c = *_until;
+    const std::optional<std::string> actual = valueOf(c);
+    if (!actual) {
+        _until = nullptr;
+        return false;
+    }
+    if (*actual == c.value) {
+        _until = nullptr;
+        return false;
+    }
+    if (std::chrono::steady_clock::now() >= _untilDeadline) {
+        _until = nullptr;
+        std::ostringstream limit;
+        limit << c.seconds;
+        fail(c.line, c.name + " did not become " + c.value + " within " + limit.str() + " s, it is " + *actual);
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
 }
 
 void ScriptDriver::finish() {

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Script.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,9 @@ namespace engine {
 //     to the director like real input and holds it one frame, so the next command runs only after that
 //     input was dispatched: a tap is a press on one frame and a release on the next;
 //   - shot asks the view for the frame drawn at the end of this frame and holds until it is saved.
-// text and expect take no time.
+// text and expect take no time. until holds it, frame after frame, until its value reads what it wants or
+// its limit in real time has passed; while it holds, each frame gives the other threads a millisecond, since
+// what it waits for comes from them (an answer from a server) and an offscreen run would otherwise spin.
 //
 // When the last command has run the driver ends the director; the exit code stays 0. An error (a script
 // that did not parse, no one taking text, an expectation not met, a shot not saved) prints
@@ -29,8 +32,11 @@ class ScriptDriver {
 public:
     // Types text into whatever field is open; false when nothing takes text now.
     using TextInputHook = std::function<bool(const std::string& text)>;
-    // The game's current value of `name` ("scene", ...); nullopt for a name it does not know.
-    using ExpectationHook = std::function<std::optional<std::string>(const std::string& name)>;
+    // The game's current value of `name` ("scene", ...); nullopt for a name it does not know. `wanted` is
+    // what the script expects, for values that are a search rather than one reading (is a label with this
+    // text shown?): such a value answers `wanted` when it holds and says what it found when it does not.
+    using ExpectationHook =
+        std::function<std::optional<std::string>(const std::string& name, const std::string& wanted)>;
 
     // `scriptName` is how error messages name the script (its file); shots go to SHOTS_DIR/NAME.png.
     ScriptDriver(Script script, std::string scriptName, std::string shotsDir);
@@ -60,6 +66,10 @@ private:
     // Runs commands until one holds the driver, the script ends, or a command fails.
     void runCommands();
     void fail(int line, const std::string& message);
+    // The hook's value of `name` for a script that wants `wanted`; an error of the command when there is none.
+    std::optional<std::string> valueOf(const Script::Command& c);
+    // True when the until command still holds the driver (its value not there yet, time left).
+    bool holdUntil();
     void finish();
 
     // The release of a tap or the key-up of a key, queued the frame after the first half.
@@ -85,6 +95,9 @@ private:
     int _line = 0;          // the line of the command that holds the driver
     uint64_t _frame = 0;    // frames the driver has seen since start
     uint64_t _resumeAt = 0; // the frame the next command may run in
+    // The until command holding the driver, and when (steady clock) it gives up.
+    const Script::Command* _until = nullptr;
+    std::chrono::steady_clock::time_point _untilDeadline;
     bool _shotPending = false;
     std::optional<SecondHalf> _secondHalf;
     // Lets a capture that completes after this driver is gone see that it is gone.

@@ -38,6 +38,14 @@ ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_u
         response.status = 200;
         response.set_content(_service.refusal(text::kStorageFailed), "application/json; charset=utf-8");
     });
+    // The library's default shares the port (SO_REUSEPORT): a second server on a taken port would start and
+    // split the requests with the first. Only a quick rebind after a restart is wanted.
+    _http->set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // An idle keep-alive connection holds a worker until this runs out, and a stop waits for it.
+    _http->set_keep_alive_timeout(1);
     _http->set_tcp_nodelay(true); // answers are small: no waiting for a delayed ACK
     _http->set_read_timeout(10, 0);
     _http->set_write_timeout(10, 0);

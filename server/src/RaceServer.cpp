@@ -15,6 +15,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <queue>
 #include <random>
 #include <thread>
@@ -201,6 +202,9 @@ struct RaceServer::Impl : RoomHost {
     bool timersOn = false;
     int64_t timerAt = INT64_MAX;
     std::thread thread;
+    // Held from start() to the end of stop(): with the acceptor closed and the timer cancelled the loop would run
+    // out of work and return, and the answers the store thread still posts while stopping would never run.
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     std::unique_ptr<StoreWorker> worker = std::make_unique<StoreWorker>();
     std::mt19937 random;
     std::string instance; // names this run of the server in race ids
@@ -749,6 +753,7 @@ int RaceServer::port() const {
 void RaceServer::start() {
     Impl& impl = *_impl;
     impl.timersOn = true;
+    impl.keepRunning.emplace(impl.io.get_executor());
     impl.thread = std::thread([&impl] {
         impl.armTimer();
         impl.io.run();
@@ -788,6 +793,7 @@ void RaceServer::stop() {
         std::promise<void> answered;
         asio::post(impl.io, [&] { answered.set_value(); });
         answered.get_future().wait();
+        impl.keepRunning.reset();
         impl.io.stop();
         impl.thread.join();
     } else {

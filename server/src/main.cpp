@@ -1,29 +1,18 @@
 // runner-server: the game's reference API server and race server, in one process (the race server trusts a
 // race login by the member's latest API request, so both see the same members).
 //   runner-server [--host 127.0.0.1] [--port 8743] [--race-port 8744] [--db FILE] [--tables DIR] ...
-#include "ApiServer.h"
-#include "ApiService.h"
-#include "RaceServer.h"
-#include "RecentPeers.h"
-#include "Store.h"
-#include "Tables.h"
+#include "ServerRuntime.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <pthread.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) {
-    g_stop = 1;
-}
 
 std::string defaultDatabase() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -71,10 +60,9 @@ bool parseNumber(const std::string& value, long long lo, long long hi, long long
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string host = "127.0.0.1", db, tablesDir = RUNNER_TABLES_DIR;
-    int port = server::ApiServer::kDefaultPort, racePort = server::RaceServer::kDefaultPort;
-    server::ServiceOptions options;
-    server::RaceServerOptions race;
+    server::ServerRuntimeOptions runtime;
+    runtime.tablesDir = RUNNER_TABLES_DIR;
+    server::RaceServerOptions& race = runtime.race;
     constexpr long long kDay = 24LL * 3600 * 1000;
     struct Duration {
         const char* flag;
@@ -95,65 +83,49 @@ int main(int argc, char** argv) {
         for (const Duration& d : durations)
             if (flag == d.flag) duration = &d;
         if (flag == "--host")
-            host = value;
+            runtime.host = value;
         else if (flag == "--port" || flag == "--race-port") {
             if (!parseNumber(value, 0, 65535, n)) return usage((flag + " takes 0 to 65535").c_str());
-            (flag == "--port" ? port : racePort) = static_cast<int>(n);
+            (flag == "--port" ? runtime.apiPort : runtime.racePort) = static_cast<int>(n);
         } else if (duration) {
             if (!parseNumber(value, 0, kDay, n)) return usage((flag + " takes 0 to 86400000 ms").c_str());
             *duration->value = n;
         } else if (flag == "--db")
-            db = value;
+            runtime.database = value;
         else if (flag == "--tables")
-            tablesDir = value;
+            runtime.tablesDir = value;
         else if (flag == "--min-app-version")
-            options.minimumAppVersion = value;
+            runtime.service.minimumAppVersion = value;
         else if (flag == "--download-url")
-            options.downloadURL = value;
+            runtime.service.downloadURL = value;
         else
             return usage(("unknown flag " + flag).c_str());
     }
-    if (db.empty()) db = defaultDatabase();
+    if (runtime.database.empty()) runtime.database = defaultDatabase();
 
-    server::Tables tables;
+    // A signal sent to the process goes to any one of its threads that does not block it; taken on one of the
+    // servers' threads it would never wake this one. Blocked here, before any thread starts (they inherit the
+    // mask), it stays pending until sigwait() below takes it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    server::ServerRuntime servers;
     std::string error;
-    if (!tables.load(tablesDir, error)) {
+    if (!servers.start(runtime, error)) {
         std::fprintf(stderr, "runner-server: %s\n", error.c_str());
         return 1;
     }
-    auto store = server::openSqliteStore(db, error);
-    if (!store) {
-        std::fprintf(stderr, "runner-server: %s: %s\n", db.c_str(), error.c_str());
-        return 1;
-    }
-    const auto clock = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    };
-    server::RecentPeers peers;
-    server::ApiService service(*store, tables, options, clock);
-    service.setRecentPeers(&peers);
-    server::ApiServer api(service);
-    if (!api.start(host, port)) {
-        std::fprintf(stderr, "runner-server: cannot listen on %s:%d\n", host.c_str(), port);
-        return 1;
-    }
-    server::RaceServer raceServer(*store, tables, peers, race, clock);
-    if (!raceServer.listen(host, racePort)) {
-        std::fprintf(stderr, "runner-server: cannot listen for races on %s:%d\n", host.c_str(), racePort);
-        return 1;
-    }
-    raceServer.start();
-    std::printf("runner-server: API on http://%s:%d%s, database %s\n", host.c_str(), api.port(),
-                server::ApiServer::kPath, db.c_str());
-    std::printf("runner-server: race on tcp://%s:%d\n", host.c_str(), raceServer.port());
+    std::printf("runner-server: API on http://%s:%d%s, database %s\n", runtime.host.c_str(), servers.apiPort(),
+                server::ApiServer::kPath, servers.databasePath().c_str());
+    std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
     std::fflush(stdout);
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    while (!g_stop) pause();
-    raceServer.stop();
-    api.stop();
+    int caught = 0;
+    sigwait(&stopSignals, &caught);
+    servers.stop();
+    std::fprintf(stderr, "runner-server: stopped on %s\n", caught == SIGINT ? "SIGINT" : "SIGTERM");
     return 0;
 }

@@ -1,32 +1,38 @@
 // The desktop program: the game in a window, or offscreen driven by a script.
 //   runner                                       a window
 //   runner --headless --script FILE --shots DIR  offscreen, driven by a script
-// The script's `expect scene NAME` knows the scenes title, register, menu, game and tutorial; its `text` line
-// answers the open text dialog.
-// The desktop host stands in for the phone's services; its settings (see --help):
+// Unless --api-host or --race-host names servers elsewhere, the game starts the reference API and race
+// servers inside this process, on loopback, with their database server.db in the writable folder: one
+// command plays the whole game offline, and the player keeps his member across runs. They take the ports
+// 8743 and 8744 when those are free (else free ones), and stop when the game ends.
+// The script's values (scene, title, popup, text) are ScriptValues'; its `text` line answers the open text
+// dialog. The desktop host stands in for the phone's services; its settings (see --help):
 //   --no-video-ads         no network can show a rewarded video (the failure path)
 //   --refuse-permissions   the permission request is refused
 //   --board-url, --notice-url, --coupon-url URL   open the boards in the browser instead of an overlay
 #include "api/ApplicationManager.h"
 #include "app/GameApp.h"
 #include "app/GameManager.h"
-#include "app/SceneGame.h"
-#include "app/SceneMenu.h"
-#include "app/SceneRegister.h"
-#include "app/SceneTitle.h"
-#include "app/SceneTutorial.h"
+#include "app/ScriptValues.h"
 #include "host/DesktopHost.h"
 #include "net/TcpManager.h"
 
 #include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/DesktopSetup.h"
 #include "engine/platform/ScriptDriver.h"
 
+#include "ServerRuntime.h"
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,24 +41,30 @@ using namespace engine;
 
 namespace {
 
-// The running scene by the name scripts use for it.
-std::string runningSceneName() {
-    Scene* running = Director::getInstance()->getRunningScene();
-    if (!running) return "none";
-    if (dynamic_cast<SceneTitle*>(running)) return "title";
-    if (dynamic_cast<SceneRegister*>(running)) return "register";
-    if (dynamic_cast<SceneMenu*>(running)) return "menu";
-    if (dynamic_cast<SceneGame*>(running)) return "game";
-    if (dynamic_cast<SceneTutorial*>(running)) return "tutorial";
-    return "other";
+// Ctrl-C or a TERM from outside ends the game as closing its window does, so the servers stop cleanly.
+volatile std::sig_atomic_t g_quitSignal = 0;
+void onQuitSignal(int) { g_quitSignal = 1; }
+
+// A port flag's value, 1 to 65535; 0 when the flag is absent, -1 when its value is not a port.
+int portOption(const CommandLine::Options& options, const char* name) {
+    if (!options.has(name)) return 0;
+    const std::string value = options.get(name);
+    char* end = nullptr;
+    const long port = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end || port < 1 || port > 65535) return -1;
+    return static_cast<int>(port);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     CommandLine commandLine("runner");
-    commandLine.addOption("api-host", "HOST", "API server host (port 8743), instead of the build's RUNNER_API_HOST");
-    commandLine.addOption("race-host", "HOST", "race server host (port 8744), instead of the build's RUNNER_RACE_HOST");
+    commandLine.addOption("api-host", "HOST",
+                          "API server host, instead of the build's RUNNER_API_HOST; no server is started then");
+    commandLine.addOption("api-port", "PORT", "API server port (default 8743)");
+    commandLine.addOption("race-host", "HOST",
+                          "race server host, instead of the build's RUNNER_RACE_HOST; no server is started then");
+    commandLine.addOption("race-port", "PORT", "race server port (default 8744)");
     commandLine.addSwitch("no-video-ads", "no advertisement network can show a rewarded video");
     commandLine.addSwitch("refuse-permissions", "the player refuses the permissions the game asks for");
     commandLine.addOption("board-url", "URL", "the community board in the browser (else an overlay)");
@@ -67,9 +79,47 @@ int main(int argc, char** argv) {
         std::printf("%s", commandLine.getUsage().c_str());
         return 0;
     }
-    if (auto host = options.extra.find("race-host"); host != options.extra.end()) TcpManager::setHost(host->second);
+    const int apiPort = portOption(options, "api-port"), racePort = portOption(options, "race-port");
+    if (apiPort < 0 || racePort < 0) {
+        std::fprintf(stderr, "runner: --api-port and --race-port take a port from 1 to 65535\n");
+        return 2;
+    }
     applyDesktopOptions(options, "runner", RUNNER_RESOURCE_DIR, Size(540, 960));
-    if (options.has("api-host")) ApplicationManager::getInstance()->setApiHost(options.get("api-host"));
+
+    // The servers come first: a second game on the same data folder is refused before it opens a window.
+    server::ServerRuntime servers;
+    const bool embedded = !options.has("api-host") && !options.has("race-host");
+    if (embedded) {
+        server::ServerRuntimeOptions serverOptions;
+        serverOptions.host = "127.0.0.1";
+        // Ports named on the command line are taken or the start fails; the usual ones give way to free ones.
+        serverOptions.apiPort = apiPort ? apiPort : server::ApiServer::kDefaultPort;
+        serverOptions.racePort = racePort ? racePort : server::RaceServer::kDefaultPort;
+        serverOptions.freePortWhenTaken = apiPort == 0 && racePort == 0;
+        serverOptions.database = FileUtils::getInstance()->getWritablePath() + "server.db";
+        serverOptions.tablesDir = (options.resourcesDir.empty() ? std::string(RUNNER_RESOURCE_DIR)
+                                                                : options.resourcesDir) +
+                                  "/tables";
+        std::string error;
+        if (!servers.start(serverOptions, error)) {
+            std::fprintf(stderr, "runner: cannot start the game's servers: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("runner: the game's servers: API on 127.0.0.1:%d, races on 127.0.0.1:%d, database %s\n",
+                    servers.apiPort(), servers.racePort(), serverOptions.database.c_str());
+        std::fflush(stdout);
+        ApplicationManager::getInstance()->setApiHost("127.0.0.1", servers.apiPort());
+        TcpManager::setHost("127.0.0.1");
+        TcpManager::setPort(servers.racePort());
+    } else {
+        if (options.has("api-host"))
+            ApplicationManager::getInstance()->setApiHost(options.get("api-host"),
+                                                          apiPort ? apiPort : ApplicationManager::kApiPort);
+        else if (apiPort)
+            ApplicationManager::getInstance()->setApiHost(RUNNER_API_HOST, apiPort);
+        if (options.has("race-host")) TcpManager::setHost(options.get("race-host"));
+        if (racePort) TcpManager::setPort(racePort);
+    }
 
     DesktopHost::Settings hostSettings;
     hostSettings.videoAds = RUNNER_DESKTOP_VIDEO_ADS && !options.has("no-video-ads");
@@ -87,14 +137,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<ScriptDriver> driver;
     app.setLaunchedHook([&] {
         Director* director = Director::getInstance();
+        director->getScheduler()->schedule(
+            [director](float) {
+                if (g_quitSignal) director->end();
+            },
+            &app, 0, false, "quit-signal");
         if (!options.scriptPath.empty()) {
             driver = std::make_unique<ScriptDriver>(Script::parseFile(options.scriptPath), options.scriptPath,
                                                     options.shotsDir.empty() ? "." : options.shotsDir);
             driver->setTextInputHook([host](const std::string& text) { return host->answerTextInput(text); });
-            driver->setExpectationHook([](const std::string& name) -> std::optional<std::string> {
-                if (name == "scene") return runningSceneName();
-                return std::nullopt;
-            });
+            driver->setExpectationHook(ScriptValues::read);
             if (options.frames) driver->setFrameLimit(*options.frames);
             driver->start();
         } else if (options.frames) {
@@ -104,9 +156,13 @@ int main(int argc, char** argv) {
         }
     });
 
+    std::signal(SIGINT, onQuitSignal);
+    std::signal(SIGTERM, onQuitSignal);
     const int code = app.run();
     HostServices::install(nullptr);
+    // No request is left in flight when the servers go.
     HttpClient::destroyInstance();
+    servers.stop();
     AudioEngine::end();
     return std::max(code, driver ? driver->getExitCode() : 0);
 }

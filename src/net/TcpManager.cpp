@@ -127,6 +127,12 @@ void TcpManager::initManager() {
 void TcpManager::setHost(const std::string& host) { raceHost() = host; }
 const std::string& TcpManager::getHost() { return raceHost(); }
 
+namespace {
+int s_racePort = 0;
+}
+void TcpManager::setPort(int port) { s_racePort = port > 0 && port <= 65535 ? port : 0; }
+int TcpManager::getPort() { return s_racePort; }
+
 void TcpManager::connect(int port) {
     // One race at a time: frames of an older connection must not reach this session's room.
     if (socket) disconnect();
@@ -137,7 +143,7 @@ void TcpManager::connect(int port) {
     }
 
     char url[300];
-    std::snprintf(url, sizeof url, "tcp://%s:%d", raceHost().c_str(), port);
+    std::snprintf(url, sizeof url, "tcp://%s:%d", raceHost().c_str(), s_racePort > 0 ? s_racePort : port);
     ApplicationManager::ccLog("TcpManager connect %s", url);
     socket = new TCPSocket();
     if (!socket->init(*this, url)) {

@@ -21,9 +21,13 @@ public:
 
     void initManager();
 
-    // The race server's host name or IPv4 address; the port comes with each connect.
+    // The race server's host name or IPv4 address.
     static void setHost(const std::string& host);
     static const std::string& getHost();
+    // The race server's port when it is not the one the game was built to call (a server started on a free
+    // port, --race-port); 0, the default, keeps the port each connect names.
+    static void setPort(int port);
+    static int getPort();
 
     void connect(int port);
     void disconnect();

@@ -113,11 +113,13 @@ def _iris(c):
     c.add(rect(0, 0, 540, 540, fill="#000000", mask=m))
 
 
-@picture("sprite/frame_run.png", 410, 40)
+@picture("sprite/frame_run.png", 450, 40)
 def _frame_run(c):
-    ui.gauge_frame(c, 0, 0, 410, 40, r=14)
-    c.add(rect(38, 9, 304, 22, rx=11, fill="#0b1422"))
-    c.add(rect(350, 7, 54, 26, rx=8, fill="#0b1422", fill_opacity=0.7))
+    # The title draws its 300-wide bar centred at (190, 22) from the bottom, and "로딩중" (25 points) at x 390:
+    # the slot and the label's box sit there.
+    ui.gauge_frame(c, 0, 0, 450, 40, r=14)
+    c.add(rect(38, 6, 304, 24, rx=12, fill="#0b1422"))
+    c.add(rect(348, 5, 88, 28, rx=8, fill="#0b1422", fill_opacity=0.7))
     ui.lightning(c, 20, 20, 22, color=YELLOW)
 
 

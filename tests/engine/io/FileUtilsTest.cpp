@@ -3,7 +3,10 @@
 
 #include "engine/io/Image.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 using namespace engine;
 
@@ -54,6 +57,81 @@ TEST_F(FileTest, WritingReplacesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(files->getWritablePath(), (folder / "from-env").string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "from-env"));
     unsetenv("ENGINE_WRITABLE_PATH");
+}
+
+// Puts the working directory, the environment and the writable folder back however the test ends.
+class RestoredSurroundings {
+public:
+    RestoredSurroundings() : _cwd(std::filesystem::current_path()) {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            _saved.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~RestoredSurroundings() {
+        std::filesystem::current_path(_cwd);
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            if (_saved[i])
+                setenv(kNames[i], _saved[i]->c_str(), 1);
+            else
+                unsetenv(kNames[i]);
+        }
+        FileUtils::getInstance()->setWritablePath("");
+        FileUtils::getInstance()->setApplicationName("engine");
+    }
+    static constexpr const char* kNames[] = {"ENGINE_WRITABLE_PATH", "XDG_DATA_HOME", "HOME"};
+
+private:
+    std::filesystem::path _cwd;
+    std::vector<std::optional<std::string>> _saved;
+};
+
+TEST_F(FileTest, RelativeWritableFolderIsAnchoredSoSavesAreReadBack) {
+    auto* files = FileUtils::getInstance();
+    RestoredSurroundings restore;
+    files->setApplicationName("files-test");
+    const auto resources = folder / "resources";
+    std::filesystem::create_directories(folder / "work");
+    std::filesystem::create_directories(folder / "elsewhere");
+    std::filesystem::current_path(folder / "work");
+    const auto work = std::filesystem::current_path();
+
+    // `via` names where the relative folder comes from; `folder` is where it must end up, under `work`.
+    struct Case { const char* via; const char* given; const char* folder; };
+    for (auto c : {Case{"set", "d", "d/"}, Case{"set", "./a/../save//", "save/"},
+                   Case{"ENGINE_WRITABLE_PATH", "env-dir", "env-dir/"},
+                   Case{"XDG_DATA_HOME", "xdg", "xdg/files-test/"},
+                   Case{"HOME", "home", "home/.local/share/files-test/"},
+                   Case{"nothing", "", "files-test-data/"}}) {
+        SCOPED_TRACE(std::string(c.via) + " " + c.given);
+        std::filesystem::current_path(work);
+        files->setWritablePath("");
+        for (const char* name : RestoredSurroundings::kNames) unsetenv(name);
+        if (std::string(c.via) == "set")
+            files->setWritablePath(c.given);
+        else if (*c.given)
+            setenv(c.via, c.given, 1);
+
+        const std::string dir = files->getWritablePath();
+        EXPECT_TRUE(FileUtils::isAbsolutePath(dir)) << dir;
+        EXPECT_EQ(dir, (work / c.folder).string());
+
+        // A file of the same name in the resources must not stand in for the save.
+        files->setSearchPaths({resources.string()});
+        writeText(resources / c.folder / "save.dat", "stale");
+        ASSERT_TRUE(files->writeStringToFile("\x01", dir + "save.dat"));
+        EXPECT_EQ(files->getStringFromFile(dir + "save.dat"), "\x01");
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(files->getContents(dir + "save.dat", bytes));
+        EXPECT_EQ(bytes, std::vector<uint8_t>{1});
+        EXPECT_EQ(std::filesystem::file_size(work / c.folder / "save.dat"), 1u);
+
+        // A folder the program set stays where it was set when the working directory moves on.
+        std::filesystem::current_path(folder / "elsewhere");
+        if (std::string(c.via) == "set") {
+            EXPECT_EQ(files->getWritablePath(), dir);
+        }
+    }
 }
 
 TEST_F(FileTest, ImagesKeepAlphaOrNotAndRejectBrokenBytes) {

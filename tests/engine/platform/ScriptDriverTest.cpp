@@ -62,7 +62,7 @@ protected:
 
     // An expectation hook that knows one value, the frame number.
     static ScriptDriver::ExpectationHook frameHook() {
-        return [](const std::string& name) -> std::optional<std::string> {
+        return [](const std::string& name, const std::string&) -> std::optional<std::string> {
             if (name != "frame") return std::nullopt;
             return std::to_string(Director::getInstance()->getTotalFrames());
         };
@@ -125,7 +125,7 @@ TEST_F(ScriptDriverTest, ExpectationsPassOrStopTheRunWithTheirLine) {
         log.clear();
         auto driver = play(c.script, [&](ScriptDriver& d) {
             if (!c.withHook) return;
-            d.setExpectationHook([](const std::string& name) -> std::optional<std::string> {
+            d.setExpectationHook([](const std::string& name, const std::string&) -> std::optional<std::string> {
                 if (name == "scene") return "title";
                 if (name == "mode") return "quick  play";
                 return std::nullopt;
@@ -135,6 +135,29 @@ TEST_F(ScriptDriverTest, ExpectationsPassOrStopTheRunWithTheirLine) {
         EXPECT_EQ(driver->getErrorMessage(), c.message);
         EXPECT_TRUE(Director::getInstance()->isEnded());
         // Nothing after a failed line runs.
+        EXPECT_EQ(log.size(), c.exitCode == 0 ? 2u : 0u) << c.script;
+    }
+}
+
+// until holds the script frame after frame until the value reads what it wants; it gives up only after its limit
+// in real time, which a value that never comes shows (the limit is the shortest a script may say).
+TEST_F(ScriptDriverTest, UntilHoldsUntilTheValueComesOrItsLimitPasses) {
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"until 60 frame 40\nexpect frame 40\ntap 1 1", 0, ""},
+        {"until 0.05 frame -1\ntap 1 1", 1, "script play.txt:1: frame did not become -1 within 0.05 s, it is "},
+        {"until 5 score 3\ntap 1 1", 1, "script play.txt:1: expected score = 3, but the game has no value score"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        log.clear();
+        auto driver = play(c.script, [](ScriptDriver& d) { d.setExpectationHook(frameHook()); }, 100000);
+        EXPECT_EQ(driver->getExitCode(), c.exitCode) << c.script;
+        EXPECT_EQ(driver->getErrorMessage().substr(0, std::string(c.message).size()), c.message) << c.script;
         EXPECT_EQ(log.size(), c.exitCode == 0 ? 2u : 0u) << c.script;
     }
 }

@@ -21,10 +21,15 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
                                    "text  두 칸  띄움 \n"
                                    "shot title-screen_2\n"
                                    "expect scene   main menu  \r\n"
-                                   "wait 0");
+                                   "wait 0\n"
+                                   "until 2.5 text 닉네임 입력 ");
     ASSERT_TRUE(s.ok()) << s.describeError();
     const auto& c = s.getCommands();
-    ASSERT_EQ(c.size(), 10u);
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[10].type, Type::UNTIL);
+    EXPECT_DOUBLE_EQ(c[10].seconds, 2.5);
+    EXPECT_EQ(c[10].name, "text");
+    EXPECT_EQ(c[10].value, "닉네임 입력");
     EXPECT_EQ(c[0].type, Type::WAIT);
     EXPECT_EQ(c[0].line, 2);
     EXPECT_DOUBLE_EQ(c[0].seconds, 0.5);
@@ -45,7 +50,8 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(c[8].name, "scene");
     EXPECT_EQ(c[8].value, "main menu");
     EXPECT_EQ(c[8].line, 11);
-    EXPECT_EQ(c[9].line, 12); // a last line without a newline still counts
+    EXPECT_EQ(c[9].line, 12);
+    EXPECT_EQ(c[10].line, 13); // a last line without a newline still counts
     EXPECT_EQ(s.describeError(), "");
 }
 
@@ -91,6 +97,10 @@ TEST(Script, FirstBadLineStopsTheWholeScript) {
         {"shot a b", 1, "got 2 words"},
         {"expect scene", 1, "expect takes a name and a value"},
         {"expect sc/ene menu", 1, "bad value name"},
+        {"until 5 scene", 1, "until takes seconds, a name and a value"},
+        {"until 0 scene menu", 1, "until takes more than 0"},
+        {"until 601 scene menu", 1, "until takes more than 0"},
+        {"until soon scene menu", 1, "bad number"},
         {"# fine\nwait 1\ntext a\x01z", 3, "not UTF-8"},
         {"text \xff", 1, "not UTF-8"},
         {"text \xc0\xaf", 1, "not UTF-8"},     // an overlong '/'

@@ -2,10 +2,7 @@
 // and every answer it gives is merged.
 #include "api/ApiTest.h"
 
-#include "ApiServer.h"
-#include "ApiService.h"
-#include "Store.h"
-#include "Tables.h"
+#include "api/InProcessApiServer.h"
 
 #include <functional>
 #include <memory>
@@ -17,25 +14,16 @@ protected:
     void SetUp() override {
         ApiTest::SetUp();
         std::string error;
-        ASSERT_TRUE(tables.load(RUNNER_TABLES_DIR, error)) << error;
-        store = server::openSqliteStore(":memory:", error, false);
-        ASSERT_TRUE(store) << error;
-        service = std::make_unique<server::ApiService>(*store, tables, server::ServiceOptions{},
-                                                       [] { return CommonUtil::getCurrentMilliSeconds(); });
-        api = std::make_unique<server::ApiServer>(*service);
-        ASSERT_TRUE(api->start("127.0.0.1", 0));
-        app()->setApiHost("127.0.0.1", api->port());
+        ASSERT_TRUE(reference.start(error)) << error;
+        app()->setApiHost("127.0.0.1", reference.port());
     }
     void TearDown() override {
         engine::HttpClient::destroyInstance();
-        if (api) api->stop();
+        reference.stop();
         ApiTest::TearDown();
     }
 
-    server::Tables tables;
-    std::unique_ptr<server::Store> store;
-    std::unique_ptr<server::ApiService> service;
-    std::unique_ptr<server::ApiServer> api;
+    InProcessApiServer reference;
 };
 
 TEST_F(ApiServerTest, LoginBringsTheTablesAndEveryOperationIsAnswered) {

@@ -1,0 +1,129 @@
+#include "app/ScriptValues.h"
+
+#include "app/SceneGame.h"
+#include "app/SceneMenu.h"
+#include "app/SceneRegister.h"
+#include "app/SceneTitle.h"
+#include "app/SceneTutorial.h"
+#include "host/LayerHostOverlay.h"
+#include "host/LayerHostTextInput.h"
+#include "lobby/LayerTitle.h"
+#include "settings/NodePopUpPolicy.h"
+#include "settings/NodePopUpUpdate.h"
+#include "ui/LayerPopUpCommon.h"
+#include "ui/LayerPopUpIndicator.h"
+#include "ui/LayerToastMessage.h"
+
+#include "engine/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+
+#include <functional>
+#include <vector>
+
+using engine::Node;
+
+namespace {
+
+// Shown means drawn: visible up to the scene and not faded out.
+bool isShown(const Node* node) {
+    return node->isVisibleInTree() && node->getDisplayedOpacity() > 0;
+}
+
+// A label reads as the text a script wants when the whole label or one of its lines does (a script line
+// cannot hold a line break).
+bool readsAs(const std::string& text, const std::string& wanted) {
+    if (text == wanted) return true;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(start, end - start, wanted) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+void walk(Node* node, const std::function<void(Node*)>& visit) {
+    visit(node);
+    for (Node* child : node->getChildren()) walk(child, visit);
+}
+
+std::string sceneName(engine::Scene* running) {
+    if (!running) return "none";
+    if (dynamic_cast<SceneTitle*>(running)) return "title";
+    if (dynamic_cast<SceneRegister*>(running)) return "register";
+    if (dynamic_cast<SceneMenu*>(running)) return "menu";
+    if (dynamic_cast<SceneGame*>(running)) return "game";
+    if (dynamic_cast<SceneTutorial*>(running)) return "tutorial";
+    return "other";
+}
+
+// The open popups of the running scene by their script names, in drawing order of the tree walk.
+std::vector<std::string> openPopUps(engine::Scene* running) {
+    std::vector<std::string> open;
+    if (!running) return open;
+    walk(running, [&](Node* node) {
+        if (!isShown(node)) return;
+        if (auto* common = dynamic_cast<LayerPopUpCommon*>(node)) {
+            if (common->getState() == LayerPopUpBase::kStateOpen) open.push_back("common");
+        } else if (dynamic_cast<LayerPopUpIndicator*>(node)) {
+            open.push_back("indicator");
+        } else if (dynamic_cast<LayerToastMessage*>(node)) {
+            open.push_back("toast");
+        } else if (auto* policy = dynamic_cast<NodePopUpPolicy*>(node)) {
+            if (policy->getPopUpState() == NodePopUpPolicy::kStateOpen) open.push_back("policy");
+        } else if (auto* update = dynamic_cast<NodePopUpUpdate*>(node)) {
+            if (update->getPopUpState() == NodePopUpUpdate::kStateOpen) open.push_back("update");
+        } else if (dynamic_cast<LayerHostTextInput*>(node)) {
+            open.push_back("textinput");
+        } else if (dynamic_cast<LayerHostOverlay*>(node)) {
+            open.push_back("overlay");
+        } else if (auto* title = dynamic_cast<LayerTitle*>(node)) {
+            if (isShown(title->getSpritePermission()) && title->getSpritePermission()->getScale() > 0)
+                open.push_back("permission");
+        }
+    });
+    return open;
+}
+
+std::string joined(const std::vector<std::string>& words, const char* empty) {
+    if (words.empty()) return empty;
+    std::string all;
+    for (const std::string& w : words) all += (all.empty() ? "" : ", ") + w;
+    return all;
+}
+
+} // namespace
+
+std::optional<std::string> ScriptValues::read(const std::string& name, const std::string& wanted) {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (name == "scene") return sceneName(running);
+    if (name == "title") {
+        auto* title = dynamic_cast<SceneTitle*>(running);
+        if (!title || !title->getLayerTitle()) return std::string("none");
+        return std::to_string(title->getLayerTitle()->getStateTitle());
+    }
+    if (name == "popup") {
+        const std::vector<std::string> open = openPopUps(running);
+        for (const std::string& p : open)
+            if (p == wanted) return wanted;
+        return joined(open, "none");
+    }
+    if (name == "text") {
+        // The labels shown, for the message when the one wanted is not among them.
+        std::vector<std::string> shown;
+        bool found = false;
+        if (running)
+            walk(running, [&](Node* node) {
+                auto* label = dynamic_cast<engine::Label*>(node);
+                if (!label || label->getString().empty() || !isShown(label)) return;
+                if (readsAs(label->getString(), wanted)) found = true;
+                if (shown.size() < 12) shown.push_back("\"" + label->getString() + "\"");
+            });
+        if (found) return wanted;
+        return "not shown (shown: " + joined(shown, "nothing") + ")";
+    }
+    return std::nullopt;
+}

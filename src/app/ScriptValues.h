@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What a driver script can read of the running game (`expect NAME VALUE`, `until SECONDS NAME VALUE`):
+//   scene   the running scene: title, register, menu, game (a race), tutorial (the tutorial race)
+//   title   the title screen's state (1 busy, 2 waiting for the touch to start, 3 waiting for the
+//           permission button); "none" off the title
+//   popup   whether the popup named by the value is open: common (the message dialog), indicator, toast,
+//           policy (the terms), update, permission (the title's panel), textinput (the text dialog), overlay
+//           (a stand-in screen of the desktop host: a board, an advertisement); it reads the names of the
+//           open ones ("none") when that one is not
+//   text    whether a label reading the value (whole, or one of its lines) is shown on the running scene,
+//           popups included
+// Anything else has no value.
+class ScriptValues {
+public:
+    static std::optional<std::string> read(const std::string& name, const std::string& wanted);
+};
