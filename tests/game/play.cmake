@@ -5,3 +5,9 @@ target_compile_definitions(game_play_tests PRIVATE RUNNER_BINARY="$<TARGET_FILE:
     RUNNER_SERVER_BINARY="$<TARGET_FILE:runner-server>" RUNNER_TABLES_DIR="${RUNNER_RESOURCE_DIR}/tables"
     RUNNER_PLAY_SHOTS_DIR="${CMAKE_CURRENT_BINARY_DIR}/play-shots")
 add_dependencies(game_play_tests runner runner-server)
+# One run in a real window under a virtual X server, in the plain build only (X's own libraries are not
+# sanitizer-clean).
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN AND RUNNER_SANITIZE STREQUAL "")
+    target_compile_definitions(game_play_tests PRIVATE RUNNER_XVFB_RUN="${XVFB_RUN}")
+endif()

@@ -142,8 +142,9 @@ def gender_panel(title, colour):
         panel(c, 0, 0, 242, 330, fill="#eef6ff", border=colour, r=24)
         ui.title_bar(c, 14, 12, 214, 44, color=colour)
         caption(c, 121, 32, title, 28, outline=shade(colour, 0.45))
-        c.add(ellipse(121, 250, 80, 22, fill=shade(colour, 1.6)))
-        c.add(ellipse(121, 250, 62, 15, fill=shade(colour, 1.4)))
+        # Under the feet of the figure the registration screen stands at (121, 200) of the panel.
+        c.add(ellipse(121, 214, 80, 22, fill=shade(colour, 1.6)))
+        c.add(ellipse(121, 214, 62, 15, fill=shade(colour, 1.4)))
         for x, y in ((40, 92), (204, 110), (52, 190)):
             ui.star(c, x, y, 14, color=shade(colour, 1.55), outline=shade(colour, 1.2))
     return draw
@@ -166,11 +167,12 @@ def _register_random(c):
     ui.dice(c, 38, 35, 40)
 
 
-@picture("sprite/register_nickname.png", 460, 64)
+# 56 high, so the rule line under it (16 points at y 200, the field centred at 240) keeps a gap.
+@picture("sprite/register_nickname.png", 460, 56)
 def _register_nickname(c):
-    c.add(rect(0, 0, 460, 64, rx=16, fill="#0b1a33"))
-    c.add(rect(3, 3, 454, 58, rx=14, fill="#14284a", stroke="#3c6aa8", stroke_width=2))
-    ui.pencil(c, 430, 32, 26)
+    c.add(rect(0, 0, 460, 56, rx=16, fill="#0b1a33"))
+    c.add(rect(3, 3, 454, 50, rx=14, fill="#14284a", stroke="#3c6aa8", stroke_width=2))
+    ui.pencil(c, 430, 28, 24)
 
 
 # -- menu frame -------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ constexpr const char* kDialogLeft = "185 412";
 // the title opens on the host is closed with a tap.
 std::string toTouchToStart(bool terms) {
     std::string s = "expect scene title\nexpect title 1\n";
+    if (terms) s += "wait 0.5\nshot title-start\n";
     if (terms) s += std::string("until 60 popup policy\nwait 0.3\nshot terms\n") + kTickTerms + "wait 0.2\nshot title-login\n";
     s += "until 60 title 2\nuntil 10 popup overlay\nwait 2.5\ntap 270 300\nuntil 10 popup none\nshot title-ready\n";
     return s;
@@ -66,12 +67,27 @@ TEST(FirstRun, ANewPlayerReachesTheMenuAndTheNextStartGoesStraightThere) {
     ASSERT_TRUE(first.play("new-player", data, script));
     EXPECT_TRUE(std::filesystem::exists(data / "server.db"));
     EXPECT_TRUE(std::filesystem::exists(data / "policyData.dat"));
-    for (const char* shot : {"terms", "title-login", "title-ready", "register", "nickname-typed", "menu"})
+    for (const char* shot : {"title-start", "terms", "title-login", "title-ready", "register", "nickname-typed", "menu"})
         EXPECT_TRUE(std::filesystem::exists(first.shots / (std::string(shot) + ".png"))) << shot;
 
     // The terms were accepted and the member registered: the title goes straight to the menu.
     RunnerProcess second;
     EXPECT_TRUE(second.play("second-start", data, toTouchToStart(false) + "tap 270 300\nuntil 10 scene menu\n"));
+}
+
+// The same first start in a real window (under a virtual X server), as ./scripts/play opens it.
+TEST(FirstRun, ANewPlayerReachesTheMenuInAWindow) {
+#ifndef RUNNER_XVFB_RUN
+    GTEST_SKIP() << "no xvfb-run in this build";
+#else
+    TemporaryFolder folder;
+    RunnerProcess run;
+    run.launcher = {RUNNER_XVFB_RUN, "-a", "-s", "-screen 0 720x1280x24"};
+    std::string script = toTouchToStart(true) + "tap 270 300\nuntil 10 scene register\n";
+    script += std::string("tap ") + kManPanel + "\nwait 0.1\ntap " + kNicknameButton + "\n" + registerAs("창문", "window");
+    script += "until 30 scene menu\n";
+    EXPECT_TRUE(run.play("window", folder.path / "data", script));
+#endif
 }
 
 TEST(FirstRun, RefusedPermissionsKeepThePanelUp) {
@@ -91,7 +107,7 @@ TEST(FirstRun, AnAppTooOldForTheServerShowsTheUpdatePopup) {
     EXPECT_TRUE(run.play("update", folder.path / "data",
                          std::string("until 60 popup policy\n") + kTickTerms +
                              "until 30 popup update\nwait 0.3\nexpect text 게임이 업데이트 되었습니다\nexpect title 1\n"
-                             "shot update\ntap 270 300\nexpect popup update\n",
+                             "until 5 popup update\nwait 2.5\nshot update\ntap 270 300\nexpect popup update\n",
                          {"--api-host", "127.0.0.1", "--api-port", std::to_string(server.port)}));
 }
 

@@ -50,8 +50,8 @@ public:
         if (output >= 0) close(output);
     }
 
-    // Starts `runner --headless --script SCRIPT --shots SHOTS --data-dir DATA ARGS...`, the script holding
-    // `lines`; stderr goes to a file the test reads back.
+    // Starts `runner --headless --script SCRIPT --shots SHOTS --data-dir DATA ARGS...` (without --headless
+    // through a launcher), the script holding `lines`; stderr goes to a file the test reads back.
     bool start(const std::string& name, const std::filesystem::path& data, const std::string& lines,
                const std::vector<std::string>& args = {}) {
         shots = std::filesystem::path(RUNNER_PLAY_SHOTS_DIR) / name;
@@ -60,8 +60,10 @@ public:
         std::ofstream(script) << lines;
         errors = data.parent_path() / (data.filename().string() + "-" + name + ".stderr");
 
-        std::vector<std::string> argv = {RUNNER_BINARY, "--headless", "--script", script.string(), "--shots",
-                                         shots.string(), "--data-dir", data.string()};
+        std::vector<std::string> argv = launcher;
+        argv.insert(argv.end(), {RUNNER_BINARY, "--script", script.string(), "--shots", shots.string(),
+                                 "--data-dir", data.string()});
+        if (launcher.empty()) argv.push_back("--headless");
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
@@ -158,6 +160,8 @@ public:
     }
 
     std::filesystem::path shots;
+    // A program the runner is started through, such as xvfb-run for a real window; empty for a headless run.
+    std::vector<std::string> launcher;
 
 private:
     pid_t pid = -1;
