@@ -15,3 +15,6 @@ void LayerMenu::updateNewSprite() {}
 void LayerMenu::changeToGameScene() {
     engine::Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneGame());
 }
+
+void LayerMenu::uppdateGoldCash() {}
+void LayerMenu::updateCharacterInfo() {}

@@ -13,4 +13,8 @@ public:
 
     // The race server has put the player in a room: the race scene replaces the menu.
     void changeToGameScene();
+    // The member's gold and gems into the top bar's counters.
+    void uppdateGoldCash();
+    // The member's look into the portrait.
+    void updateCharacterInfo();
 };
