@@ -8,13 +8,17 @@
 #include "host/LayerHostOverlay.h"
 #include "host/LayerHostTextInput.h"
 #include "lobby/LayerTitle.h"
+#include "rewards/LayerPopUpAttendance.h"
+#include "settings/LayerPopUpSetting.h"
 #include "settings/NodePopUpPolicy.h"
 #include "settings/NodePopUpUpdate.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
+#include "ui/LayerPopUpPending.h"
 #include "ui/LayerToastMessage.h"
 
 #include "engine/Director.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
@@ -68,6 +72,12 @@ std::vector<std::string> openPopUps(engine::Scene* running) {
         if (!isShown(node)) return;
         if (auto* common = dynamic_cast<LayerPopUpCommon*>(node)) {
             if (common->getState() == LayerPopUpBase::kStateOpen) open.push_back("common");
+        } else if (auto* setting = dynamic_cast<LayerPopUpSetting*>(node)) {
+            if (setting->getState() == LayerPopUpBase::kStateOpen) open.push_back("setting");
+        } else if (auto* attendance = dynamic_cast<LayerPopUpAttendance*>(node)) {
+            if (attendance->getState() == LayerPopUpBase::kStateOpen) open.push_back("attendance");
+        } else if (auto* pending = dynamic_cast<LayerPopUpPending*>(node)) {
+            if (pending->getState() == LayerPopUpBase::kStateOpen) open.push_back("pending");
         } else if (dynamic_cast<LayerPopUpIndicator*>(node)) {
             open.push_back("indicator");
         } else if (dynamic_cast<LayerToastMessage*>(node)) {
@@ -111,6 +121,7 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
             if (p == wanted) return wanted;
         return joined(open, "none");
     }
+    if (name == "music") return std::string(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying() ? "on" : "off");
     if (name == "text") {
         // The labels shown, for the message when the one wanted is not among them.
         std::vector<std::string> shown;

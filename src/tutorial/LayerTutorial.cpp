@@ -1,7 +1,78 @@
 #include "tutorial/LayerTutorial.h"
 
+#include "api/ApplicationManager.h"
+#include "app/GameManager.h"
+#include "app/SceneMenu.h"
+#include "data/UserData.h"
+#include "lobby/LayerMenu.h"
+#include "ui/LayerToastMessage.h"
+
+#include "engine/event/EventDispatcher.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/event/EventListener.h"
+
+using namespace engine;
+
+LayerTutorial::~LayerTutorial() {
+    if (retryListener) {
+        _eventDispatcher->removeEventListener(retryListener);
+        safeRelease(retryListener);
+    }
+}
+
 bool LayerTutorial::init() {
-    if (!engine::Layer::init()) return false;
-    setContentSize(engine::Size(540, 960));
+    if (!Layer::init()) return false;
+    setContentSize(Size(540, 960));
+    retryListener = EventListenerTouchOneByOne::create();
+    retryListener->retain();
+    retryListener->setSwallowTouches(true);
+    retryListener->onTouchBegan = [this](Touch*, Event*) {
+        sendClear();
+        return true;
+    };
+    retryListener->setEnabled(false);
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(retryListener, this);
     return true;
+}
+
+void LayerTutorial::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    // After the menu's own arrival step (0.1 s), as the walk-through ends long after it: the arrival sees the
+    // member as he came, and the next arrival sees him finished.
+    if (dynamic_cast<SceneMenu*>(getParent()))
+        runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] { sendClear(); })));
+}
+
+void LayerTutorial::sendClear() {
+    if (clearing) return;
+    clearing = true;
+    retryListener->setEnabled(false);
+    // The answer may come after the menu has gone: only a live overlay acts on it.
+    std::weak_ptr<bool> life = alive;
+    ApplicationManager::getInstance()->protocolMemberDataTutorialClearU(
+        [this, life] {
+            if (life.expired()) return;
+            clearing = false;
+            tutorialEnd();
+        },
+        [this, life](const std::string& message) {
+            if (life.expired()) return;
+            clearing = false;
+            GameManager::getInstance()->getLayerToastMessage()->showMessage(message);
+            retryListener->setEnabled(true);
+        });
+}
+
+void LayerTutorial::tutorialEnd() {
+    UserData::getInstance()->setTutorialState(3);
+    if (auto* scene = dynamic_cast<SceneMenu*>(getParent())) {
+        if (LayerMenu* menu = scene->getLayerMenu()) {
+            menu->setLayerPlayState(0);
+            menu->uppdateGoldCash();
+            menu->updateCharacterInfo();
+        }
+        scene->setLayerTutorial(nullptr);
+    }
+    if (getParent()) removeFromParent();
 }

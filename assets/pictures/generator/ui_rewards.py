@@ -129,7 +129,9 @@ def _training_ticket(c):
 
 @picture("sprite/attendance.png", 400, 340)
 def _attendance(c):
-    # Card centred on the screen: card x = screen x - 70, y (down) = 650 - screen y.
+    # Card centred on the screen: card x = screen x - 70, y (down) = 650 - screen y. The game puts the day
+    # stamps on the boxes' centres (screen y 527), the close button (56 x 56) on the top right corner at card
+    # (375, 30) and the claim button (240 x 64) over card y 250 to 314, so the words and the gift stay above 240.
     panel(c, 0, 0, 400, 340, fill=CREAM, border=GREEN, r=28)
     ui.title_bar(c, 100, 14, 200, 46, color=GREEN)
     caption(c, 200, 36, "출석 체크", 28, outline=shade(GREEN, 0.4))
@@ -138,8 +140,8 @@ def _attendance(c):
         x = 88 + 32 * i
         c.add(rect(x - 14, 109, 28, 28, rx=7, fill=WHITE, stroke="#a8d89a", stroke_width=2))
         c.add(text(x, 145, f"{i + 1}일", 10, fill="#4a8a3a"))
-    c.add(text(200, 186, "매일 접속하고 선물을 받아 가세요!", 18, fill="#4a6a3a"))
-    ui.gift(c, 200, 228, 40)
+    c.add(text(200, 178, "매일 접속하고 선물을 받아 가세요!", 18, fill="#4a6a3a"))
+    ui.gift(c, 200, 216, 40)
 
 
 @picture("sprite/attendance_check.png", 30, 30)

@@ -4,6 +4,7 @@
 // cannot be reached, a second game on the same folder). Each run has a data folder of its own; screenshots
 // land under the build tree (tests/game/play-shots) for review.
 #include "RunnerProcess.h"
+#include "Scripts.h"
 
 #include "../../server/ServerProcess.h"
 
@@ -12,33 +13,9 @@
 
 #include <cstring>
 
+using namespace play;
+
 namespace {
-
-// The buttons of the screens, in design points.
-constexpr const char* kTickTerms = "tap 270 525\nwait 0.2\ntap 270 73\n";
-constexpr const char* kManPanel = "144 550";
-constexpr const char* kDice = "270 552";
-constexpr const char* kNicknameButton = "270 240";
-constexpr const char* kOkButton = "270 100";
-// The message dialog's buttons: one centred, or two side by side.
-constexpr const char* kDialogOk = "269 412";
-constexpr const char* kDialogLeft = "185 412";
-
-// From the first frame to the title waiting for its touch: the terms when `terms`, then the login; the notice
-// the title opens on the host is closed with a tap.
-std::string toTouchToStart(bool terms) {
-    std::string s = "expect scene title\nexpect title 1\n";
-    if (terms) s += "wait 0.5\nshot title-start\n";
-    if (terms) s += std::string("until 60 popup policy\nwait 0.3\nshot terms\n") + kTickTerms + "wait 0.2\nshot title-login\n";
-    s += "until 60 title 2\nuntil 10 popup overlay\nwait 2.5\ntap 270 300\nuntil 10 popup none\nshot title-ready\n";
-    return s;
-}
-
-std::string registerAs(const std::string& nickname, const std::string& shotPrefix) {
-    return std::string("until 10 popup textinput\n") + (shotPrefix.empty() ? "" : "shot " + shotPrefix + "-dialog\n") +
-           "text " + nickname + "\nwait 0.5\nexpect text " + nickname + "\n" +
-           (shotPrefix.empty() ? "" : "shot " + shotPrefix + "-typed\n") + "tap " + kOkButton + "\n";
-}
 
 // A port nothing listens on (bound once and let go).
 int closedPort() {

@@ -1,0 +1,3 @@
+#include "lobby/NodeStadium.h"
+
+void NodeStadium::initStadium() {}

@@ -1,0 +1,3 @@
+#include "rewards/NodeGiftBox.h"
+
+void NodeGiftBox::initGiftBox() {}

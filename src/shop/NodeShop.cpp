@@ -1,0 +1,3 @@
+#include "shop/NodeShop.h"
+
+void NodeShop::changeTap(int, bool) {}

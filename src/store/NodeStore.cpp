@@ -1,0 +1,4 @@
+#include "store/NodeStore.h"
+
+void NodeStore::initStore() {}
+void NodeStore::changeTap(int) {}

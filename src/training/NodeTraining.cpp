@@ -1,0 +1,4 @@
+#include "training/NodeTraining.h"
+
+void NodeTraining::initTraning() {}
+void NodeTraining::stopFrameLoop() {}

@@ -1,0 +1,9 @@
+# The menu hub against a stub API server, stepped frame by frame.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+runner_add_test(game_menu_tests LABEL threaded
+    SOURCES lobby/MenuTest.cpp
+    LIBS runner_game PkgConfig::CPP_HTTPLIB)
+target_compile_definitions(game_menu_tests PRIVATE RUNNER_RESOURCE_DIR="${RUNNER_RESOURCE_DIR}")
+target_include_directories(game_menu_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_dependencies(game_menu_tests runner_resources)

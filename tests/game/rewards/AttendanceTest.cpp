@@ -1,0 +1,172 @@
+// The attendance card against a stub API peer: what it stamps, what a claim sends and shows, and which touches
+// it takes.
+#include "rewards/AttendanceTest.h"
+
+#include "engine/event/EventListener.h"
+#include "engine/platform/OffscreenView.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/TextureCache.h"
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+TEST_F(AttendanceTest, StampsAndClaimsByDayCount) {
+    struct Case {
+        const char* name;
+        int days;
+        bool isReward;
+        int presses;
+        const char* before;
+        const char* after;
+        int sent;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"today not yet taken", 3, false, 1, "11000000", "11100000", 1, kTextRewarded},
+        {"today taken", 3, true, 1, "11100000", "11100000", 0, kTextAlreadyTaken},
+        {"pressed again after the claim", 3, false, 2, "11000000", "11100000", 1, kTextAlreadyTaken},
+        {"the last stamp", 8, false, 1, "11111110", "11111111", 1, kTextRewarded},
+        {"not counted yet", 0, false, 1, "00000000", "00000000", 0, "(none)"},
+        {"past the card, not yet taken", 9, false, 1, "11111111", "11111111", 1, kTextRewarded},
+        {"past the card, taken", 9, true, 1, "11111111", "11111111", 0, kTextAlreadyTaken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAndWait(c.days, c.isReward);
+        EXPECT_EQ(stamps(), c.before);
+        const int sentBefore = claimsSent();
+        for (int i = 0; i < c.presses; ++i) claim();
+        EXPECT_EQ(stamps(), c.after);
+        EXPECT_EQ(claimsSent() - sentBefore, c.sent);
+        EXPECT_EQ(toastShown(), c.toast);
+        EXPECT_EQ(popup->getIsReward(), c.isReward || c.sent > 0);
+        EXPECT_EQ(popup->getState(), LayerPopUpBase::kStateOpen);
+        popup->closePopUp();
+        frames(kClosingFrames + kToastFrames);
+        ASSERT_EQ(popup->getState(), LayerPopUpBase::kStateClosed);
+    }
+}
+
+// The card keeps today's stamp after a refusal; only reopening it from the member's record takes it back.
+TEST_F(AttendanceTest, ARefusedClaimShowsTheServersMessageInTheDialog) {
+    server.setAnswer(R"({"resultCode":0,"resultMessage":"오늘은 출석 선물이 없습니다."})");
+    openAndWait(3, false);
+    tap(middleOf(popup->getNodeButtonReward()));
+    frames(kPressFrames);
+    EXPECT_EQ(stamps(), "11~00000");
+    settle();
+    frames(kOpeningFrames + kStampFadeFrames);
+    EXPECT_EQ(claimsSent(), 1);
+    EXPECT_EQ(dialog()->getParent(), scene);
+    EXPECT_EQ(dialog()->getState(), LayerPopUpBase::kStateOpen);
+    EXPECT_EQ(dialog()->getLabelMessage()->getString(), "오늘은 출석 선물이 없습니다.");
+    EXPECT_EQ(toastShown(), "(none)");
+    EXPECT_EQ(stamps(), "11100000");
+    EXPECT_TRUE(popup->getIsReward());
+
+    popup->closePopUp();
+    frames(kClosingFrames);
+    openAndWait(3, false);
+    EXPECT_EQ(stamps(), "11000000");
+}
+
+TEST_F(AttendanceTest, OpeningWhileOpeningOrOpenChangesNothing) {
+    popup->openPopUp(3, false);
+    popup->openPopUp(5, true); // the same frame
+    EXPECT_EQ(popup->getParent(), scene);
+    EXPECT_EQ(popup->getLocalZOrder(), 2);
+    frames(kOpeningFrames);
+    EXPECT_EQ(popup->getState(), LayerPopUpBase::kStateOpen);
+    popup->openPopUp(6, true);
+    EXPECT_EQ(popup->getDays(), 3);
+    EXPECT_FALSE(popup->getIsReward());
+    EXPECT_EQ(stamps(), "11000000");
+    EXPECT_EQ(popup->getState(), LayerPopUpBase::kStateOpen);
+}
+
+// Shown, the card takes every touch, pressing only its buttons and only once open; closed, it hears none.
+TEST_F(AttendanceTest, TouchesAreTakenWhileShownAndNoneOnceClosed) {
+    listenUnderEverything();
+    EventListenerTouchOneByOne* listener = popup->getTouchListener();
+    int heard = 0;
+    auto handler = listener->onTouchBegan;
+    listener->onTouchBegan = [&heard, handler](Touch* touch, Event* event) {
+        ++heard;
+        return handler(touch, event);
+    };
+    const Vec2 claimButton = middleOf(popup->getNodeButtonReward());
+    const Vec2 closeButton = middleOf(popup->getNodeButtonClose());
+    const Vec2 offButtons[] = {Vec2(270, 900), Vec2(270, 480), Vec2(20, 20), Vec2(445, 560)};
+
+    popup->openPopUp(3, false);
+    tap(claimButton); // still opening
+    frames(kOpeningFrames + kPressFrames);
+    for (const Vec2& point : offButtons) tap(point);
+    frames(kPressFrames);
+    settle();
+    EXPECT_EQ(heard, 5);
+    EXPECT_EQ(touchesBelow, 0);
+    EXPECT_EQ(claimsSent(), 0);
+    EXPECT_EQ(stamps(), "11000000");
+    EXPECT_EQ(popup->getState(), LayerPopUpBase::kStateOpen);
+
+    tap(closeButton);
+    frames(kPressFrames + kClosingFrames);
+    EXPECT_EQ(popup->getState(), LayerPopUpBase::kStateClosed);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    heard = 0;
+    for (const Vec2& point : {claimButton, closeButton, offButtons[0]}) tap(point);
+    frames(kPressFrames);
+    settle();
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(touchesBelow, 3);
+    EXPECT_EQ(claimsSent(), 0);
+}
+
+// For review: the card open on a plain black scene with today (day 3) not yet taken, saved under the build
+// tree.
+class AttendanceShots : public AttendanceTest {
+protected:
+    void SetUp() override {
+        AttendanceTest::SetUp();
+        view = OffscreenView::create("attendance", Size(540, 960));
+        ASSERT_NE(view, nullptr);
+        view->setDesignResolutionSize(540, 960, ResolutionPolicy::EXACT_FIT);
+        Director::getInstance()->setOpenGLView(view);
+        std::filesystem::create_directories(RUNNER_REWARDS_SHOTS_DIR);
+    }
+    void TearDown() override {
+        AttendanceTest::TearDown();
+        TextureCache::getInstance()->removeAllTextures();
+    }
+    // Draws one more frame and saves it.
+    bool shot(const std::string& name) {
+        bool saved = false;
+        view->requestCapture(std::string(RUNNER_REWARDS_SHOTS_DIR) + "/" + name, [&saved](bool ok) { saved = ok; });
+        frames(1);
+        return saved;
+    }
+    OffscreenView* view = nullptr;
+};
+
+// The stamps are drawn on the card's day boxes: 10 points left of each stamp's centre, days 1 and 2 show the
+// red stamp, days 3 to 8 the inside of the empty white box.
+TEST_F(AttendanceShots, TheCardWithTodayNotYetTaken) {
+    openAndWait(3, false);
+    ASSERT_TRUE(shot("attendance.png"));
+    for (int day = 1; day <= LayerPopUpAttendance::kStampCount; ++day) {
+        SCOPED_TRACE(testing::Message() << "day " << day);
+        const Color4B pixel = view->getPixelAt(Vec2(158 + 32 * (day - 1) - 10 + 0.5f, 527 + 0.5f));
+        if (day < 3) {
+            EXPECT_GT(pixel.r, 180);
+            EXPECT_LT(pixel.g, 110);
+        } else {
+            EXPECT_GT(pixel.r + pixel.g + pixel.b, 740);
+        }
+    }
+}
+
+} // namespace
