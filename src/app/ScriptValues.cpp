@@ -5,8 +5,10 @@
 #include "app/SceneRegister.h"
 #include "app/SceneTitle.h"
 #include "app/SceneTutorial.h"
+#include "data/UserData.h"
 #include "host/LayerHostOverlay.h"
 #include "host/LayerHostTextInput.h"
+#include "lobby/LayerMenu.h"
 #include "lobby/LayerTitle.h"
 #include "rewards/LayerPopUpAttendance.h"
 #include "settings/LayerPopUpSetting.h"
@@ -121,6 +123,12 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
             if (p == wanted) return wanted;
         return joined(open, "none");
     }
+    if (name == "tab") {
+        auto* menu = dynamic_cast<SceneMenu*>(running);
+        if (!menu || !menu->getLayerMenu()) return std::string("none");
+        return std::to_string(menu->getLayerMenu()->getMenuType());
+    }
+    if (name == "tutorial") return std::to_string(UserData::getInstance()->getTutorialState());
     if (name == "music") return std::string(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying() ? "on" : "off");
     if (name == "text") {
         // The labels shown, for the message when the one wanted is not among them.

@@ -12,6 +12,8 @@
 //           popup whose screen is not built yet), textinput (the text dialog), overlay
 //           (a stand-in screen of the desktop host: a board, an advertisement); it reads the names of the
 //           open ones ("none") when that one is not
+//   tab     the menu's tab, 1–5 (1 stadium, 2 character, 3 training, 4 store, 5 gift); "none" off the menu
+//   tutorial the tutorial's stage: 0 greeting, 1 its race, 2 back in the menu, 3 finished
 //   music   whether background music plays: on, off
 //   text    whether a label reading the value (whole, or one of its lines) is shown on the running scene,
 //           popups included

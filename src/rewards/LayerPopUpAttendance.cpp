@@ -47,12 +47,6 @@ void refreshMenuCounters() {
 
 } // namespace
 
-LayerPopUpAttendance::~LayerPopUpAttendance() {
-    if (touchListener) {
-        _eventDispatcher->removeEventListener(touchListener);
-        safeRelease(touchListener);
-    }
-}
 
 bool LayerPopUpAttendance::init() {
     if (!LayerPopUpBase::init()) return false;
@@ -85,19 +79,12 @@ bool LayerPopUpAttendance::init() {
         addChild(button, kZButton);
     }
 
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->retain();
-    touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    listenToTouches([this](Touch* touch, Event* event) { return onTouchBegan(touch, event); });
 
     setVisible(false);
     return true;
 }
 
-void LayerPopUpAttendance::setVisible(bool visible) {
-    LayerPopUpBase::setVisible(visible);
-    if (touchListener) touchListener->setSwallowTouches(visible);
-}
 
 void LayerPopUpAttendance::openPopUp(int days, bool isReward) {
     if (!readyOpen()) return;

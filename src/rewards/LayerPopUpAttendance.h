@@ -40,7 +40,6 @@ public:
 
     ENGINE_CREATE_FUNC(LayerPopUpAttendance)
     bool init() override;
-    ~LayerPopUpAttendance() override;
 
     // Only when closed: shows `days` stamps if today's reward was taken, else one fewer (today's stamp waits
     // for the claim), and opens. A call while open or animating is dropped whole.
@@ -57,9 +56,6 @@ public:
     // While shown: the close button first, then the claim button; claims every touch.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
-    // Also switches the touch swallowing.
-    void setVisible(bool visible) override;
-
     DATA_PROPERTY(int, days, Days)
     DATA_PROPERTY(bool, isReward, IsReward)
     // Children of the popup, so only links.
@@ -71,13 +67,10 @@ public:
 public:
     // Day i's stamp at index i - 1.
     engine::RefVector<engine::Sprite>* getListStamp() { return &listStamp; }
-    // Retained by the popup; handing in another one would leave this one registered, so there is no setter.
-    engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
 
 protected:
     LayerPopUpAttendance() = default;
 
 private:
     engine::RefVector<engine::Sprite> listStamp;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;
 };

@@ -72,12 +72,6 @@ void showPicture(NodeButton* button, const char* file, const Size& size) {
 
 } // namespace
 
-LayerPopUpSetting::~LayerPopUpSetting() {
-    if (touchListener) {
-        _eventDispatcher->removeEventListener(touchListener);
-        safeRelease(touchListener);
-    }
-}
 
 bool LayerPopUpSetting::init() {
     if (!LayerPopUpBase::init()) return false;
@@ -130,19 +124,12 @@ bool LayerPopUpSetting::init() {
 
     nodeButtonCopy = button("sprite/btn_copy.png", &LayerPopUpSetting::callBackButtonCopyUserId, kCopyAt, kCopySize);
 
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->retain();
-    touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    listenToTouches([this](Touch* touch, Event* event) { return onTouchBegan(touch, event); });
 
     setVisible(false);
     return true;
 }
 
-void LayerPopUpSetting::setVisible(bool visible) {
-    LayerPopUpBase::setVisible(visible);
-    if (touchListener) touchListener->setSwallowTouches(visible);
-}
 
 std::string LayerPopUpSetting::userIdText(int64_t memberUID) {
     char text[16];

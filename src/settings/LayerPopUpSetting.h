@@ -34,13 +34,10 @@ class LayerPopUpSetting : public LayerPopUpBase {
 public:
     ENGINE_CREATE_FUNC(LayerPopUpSetting)
     bool init() override;
-    ~LayerPopUpSetting() override;
 
     // Only when closed (false otherwise): shows the user number of the member as it is now, then opens.
     bool openPopUp();
     void closePopUp();
-    // Also switches the swallowing: a shown dialog keeps every touch from what lies under it.
-    void setVisible(bool visible) override;
 
     // Claims every touch; while open, the first button under it is pressed.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -90,7 +87,6 @@ private:
     NodeButton* nodeButtonReview = nullptr;
     engine::Label* labelUserId = nullptr;
     NodeButton* nodeButtonCopy = nullptr;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr; // retained
     // The push button's picture: on until pressed, as no setting stands behind it.
     bool pushPictureOn = true;
 };

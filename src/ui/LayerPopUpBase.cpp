@@ -1,6 +1,8 @@
 #include "ui/LayerPopUpBase.h"
 
 #include "engine/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Scene.h"
@@ -19,6 +21,27 @@ constexpr float kSmallScale = 0.8f;
 LayerPopUpBase::LayerPopUpBase() {
     setCascadeOpacityEnabled(true);
     setIgnoreAnchorPointForPosition(false);
+}
+
+LayerPopUpBase::~LayerPopUpBase() {
+    if (touchListener) {
+        _eventDispatcher->removeEventListener(touchListener);
+        safeRelease(touchListener);
+    }
+}
+
+void LayerPopUpBase::listenToTouches(std::function<bool(Touch*, Event*)> onTouchBegan) {
+    if (touchListener) return;
+    touchListener = EventListenerTouchOneByOne::create();
+    touchListener->retain();
+    touchListener->onTouchBegan = std::move(onTouchBegan);
+    touchListener->setSwallowTouches(isVisible());
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+}
+
+void LayerPopUpBase::setVisible(bool visible) {
+    Layer::setVisible(visible);
+    if (touchListener) touchListener->setSwallowTouches(visible);
 }
 
 bool LayerPopUpBase::readyOpen() {

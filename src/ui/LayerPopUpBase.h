@@ -2,6 +2,14 @@
 
 #include "engine/scene/Layer.h"
 
+#include <functional>
+
+namespace engine {
+class Event;
+class EventListenerTouchOneByOne;
+class Touch;
+} // namespace engine
+
 // Every modal window of the game. It is attached to whatever scene runs when it opens and detached once it has
 // closed; owners create it once and keep it, so detaching never destroys it. A request that does not fit the
 // state (opening an open or animating popup, closing a closed one) is ignored. The open and close animations
@@ -28,8 +36,19 @@ public:
     // A popup whose scene goes while it is shown counts as closed (and hidden) from then on.
     void onExit() override;
 
+    // Also switches the swallowing of the popup's own touch listener: a shown popup keeps every touch from what
+    // lies under it, a hidden one takes none.
+    void setVisible(bool visible) override;
+    // The listener listenToTouches() made; null for a popup without one.
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
+    ~LayerPopUpBase() override;
+
 protected:
     LayerPopUpBase();
+
+    // Gives the popup a touch listener of its own, bound to it (so it hears touches only while it is on the
+    // running scene and visible), swallowing while shown, removed with the popup. Once, from init.
+    void listenToTouches(std::function<bool(engine::Touch*, engine::Event*)> onTouchBegan);
 
     // The opening every popup shares, after a successful readyOpen(): visible, from opacity 0 and scale 0.8 to
     // full over 0.1 s, then completeOpen().
@@ -43,4 +62,5 @@ protected:
 
 private:
     int state = kStateClosed;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr; // retained
 };

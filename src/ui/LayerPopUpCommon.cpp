@@ -21,12 +21,6 @@ constexpr float kButtonFontSize = 30;
 
 } // namespace
 
-LayerPopUpCommon::~LayerPopUpCommon() {
-    if (touchListener) {
-        _eventDispatcher->removeEventListener(touchListener);
-        safeRelease(touchListener);
-    }
-}
 
 bool LayerPopUpCommon::init() {
     if (!LayerPopUpBase::init()) return false;
@@ -55,9 +49,7 @@ bool LayerPopUpCommon::init() {
     nodeButton2->setPosition(kRightButtonX, kButtonY);
 
     // Every touch is claimed, so nothing under the shown dialog hears it; buttons answer only once it is open.
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->retain();
-    touchListener->onTouchBegan = [this](Touch* touch, Event*) {
+    listenToTouches([this](Touch* touch, Event*) {
         if (getState() != kStateOpen) return true;
         Vec2 point = touch->getLocation();
         if (CommonUtil::contains(nodeButton1, point))
@@ -65,17 +57,12 @@ bool LayerPopUpCommon::init() {
         else if (CommonUtil::contains(nodeButton2, point))
             nodeButton2->pushButton();
         return true;
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    });
 
     setVisible(false);
     return true;
 }
 
-void LayerPopUpCommon::setVisible(bool visible) {
-    LayerPopUpBase::setVisible(visible);
-    if (touchListener) touchListener->setSwallowTouches(visible);
-}
 
 bool LayerPopUpCommon::startOpening(const std::string& text) {
     if (!readyOpen()) return false;

@@ -19,7 +19,6 @@ class LayerPopUpCommon : public LayerPopUpBase {
 public:
     ENGINE_CREATE_FUNC(LayerPopUpCommon)
     bool init() override;
-    ~LayerPopUpCommon() override;
 
     // One centred button labelled "확인".
     bool openPopUp(const std::string& text, std::function<void()> callback);
@@ -33,8 +32,6 @@ public:
     // Closed and detached at once, whatever the state (before leaving a scene that may keep it).
     void closePopUpNow();
 
-    // Also switches the touch swallowing: a shown dialog keeps every touch from what lies under it.
-    void setVisible(bool visible) override;
 
     void callBackButtonNodeButton1();
     void callBackButtonNodeButton2();
@@ -59,7 +56,6 @@ private:
     engine::Label* labelMessage = nullptr;
     NodeButton* nodeButton1 = nullptr;
     NodeButton* nodeButton2 = nullptr;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr; // retained
     std::function<void()> btn1Func;
     std::function<void()> btn2Func;
 };

@@ -15,12 +15,6 @@ constexpr uint8_t kDimOpacity = 150;
 
 } // namespace
 
-LayerPopUpIndicator::~LayerPopUpIndicator() {
-    if (touchListener) {
-        _eventDispatcher->removeEventListener(touchListener);
-        safeRelease(touchListener);
-    }
-}
 
 bool LayerPopUpIndicator::init() {
     if (!LayerPopUpBase::init()) return false;
@@ -33,19 +27,12 @@ bool LayerPopUpIndicator::init() {
     addChild(spriteIndicator);
 
     // Claims every touch; it keeps them from the screen only while shown (swallowing follows visibility).
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->retain();
-    touchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    listenToTouches([](Touch*, Event*) { return true; });
 
     setVisible(false);
     return true;
 }
 
-void LayerPopUpIndicator::setVisible(bool visible) {
-    LayerPopUpBase::setVisible(visible);
-    if (touchListener) touchListener->setSwallowTouches(visible);
-}
 
 void LayerPopUpIndicator::showIndicator() {
     if (!readyOpen()) return;

@@ -15,15 +15,12 @@ class LayerPopUpIndicator : public LayerPopUpBase {
 public:
     ENGINE_CREATE_FUNC(LayerPopUpIndicator)
     bool init() override;
-    ~LayerPopUpIndicator() override;
 
     // Ignored while already shown.
     void showIndicator();
     // Ignored while not shown.
     void hideIndicator();
 
-    // Also switches the touch swallowing.
-    void setVisible(bool visible) override;
 
     engine::Sprite* getSpriteIndicator() const { return spriteIndicator; }
 
@@ -33,5 +30,4 @@ protected:
 private:
     engine::LayerColor* layerDim = nullptr; // children of the layer
     engine::Sprite* spriteIndicator = nullptr;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr; // retained
 };

@@ -14,12 +14,6 @@ const char* const kFont = "font/BM-HANNA.ttf";
 constexpr Size kPanelSize(405, 240);
 } // namespace
 
-LayerPopUpPending::~LayerPopUpPending() {
-    if (touchListener) {
-        _eventDispatcher->removeEventListener(touchListener);
-        safeRelease(touchListener);
-    }
-}
 
 bool LayerPopUpPending::init(const std::string& title) {
     if (!LayerPopUpBase::init()) return false;
@@ -42,22 +36,15 @@ bool LayerPopUpPending::init(const std::string& title) {
     nodeButtonClose->setPosition(kPanelSize.width / 2, 52);
     addChild(nodeButtonClose);
 
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->retain();
-    touchListener->onTouchBegan = [this](Touch* touch, Event*) {
+    listenToTouches([this](Touch* touch, Event*) {
         if (getState() == kStateOpen && CommonUtil::contains(nodeButtonClose, touch->getLocation()))
             nodeButtonClose->pushButton();
         return true;
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    });
     setVisible(false);
     return true;
 }
 
-void LayerPopUpPending::setVisible(bool visible) {
-    LayerPopUpBase::setVisible(visible);
-    if (touchListener) touchListener->setSwallowTouches(visible);
-}
 
 bool LayerPopUpPending::openPending() {
     if (!readyOpen()) return false;

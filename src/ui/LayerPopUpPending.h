@@ -16,14 +16,12 @@ class NodeButton;
 // class deriving from this one, so the menu already holds and opens the real names.
 class LayerPopUpPending : public LayerPopUpBase {
 public:
-    ~LayerPopUpPending() override;
     using LayerPopUpBase::init;
     bool init(const std::string& title);
 
     // Opens the panel; false when the popup is open or animating.
     bool openPending();
     void closePopUp();
-    void setVisible(bool visible) override;
 
     engine::Label* getLabelTitle() const { return labelTitle; }
     NodeButton* getNodeButtonClose() const { return nodeButtonClose; }
@@ -34,5 +32,4 @@ protected:
 private:
     engine::Label* labelTitle = nullptr; // children
     NodeButton* nodeButtonClose = nullptr;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr; // retained
 };

@@ -16,11 +16,13 @@ TEST(MenuPlay, EveryTabTheSettingsAndTheAttendance) {
     const auto data = folder.path / "data";
     std::string script = newPlayerToMenu("메뉴왕");
     // The tutorial is finished for the new player (no card on this first arrival) and the menu takes touches.
-    script += "until 10 popup none\nwait 1\nexpect popup none\nshot menu-1\n";
-    for (int tab = 2; tab <= 5; ++tab)
-        script += "tap " + std::to_string(kTabX[tab - 1]) + " 40\nwait 0.5\nexpect text 준비 중\nshot menu-" +
-                  std::to_string(tab) + "\n";
-    script += "tap 54 40\nwait 0.5\n";
+    script += "until 10 tutorial 3\nuntil 10 popup none\nexpect tab 1\nwait 0.5\nshot menu-1\n";
+    for (int tab = 2; tab <= 5; ++tab) {
+        const std::string n = std::to_string(tab);
+        script += "tap " + std::to_string(static_cast<int>(kTabX[tab - 1])) + " 40\nwait 0.5\nexpect tab " + n +
+                  "\nexpect text 준비 중\nshot menu-" + n + "\n";
+    }
+    script += "tap 54 40\nwait 0.5\nexpect tab 1\n";
     // The gear: the music goes off at once.
     script += "expect music on\ntap 510 930\nuntil 5 popup setting\nwait 0.3\ntap 135 595\nwait 0.2\nexpect music off\n"
               "shot setting\n";
