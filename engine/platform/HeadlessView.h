@@ -7,14 +7,17 @@
 namespace engine {
 
 // No window: frames are recorded (not shown), time is stepped, and touches and keys are injected at design
-// points. Tests and the scripted driver run the game on this view.
+// points. Tests run the game on this view; the scripted driver runs it on the offscreen view built on it.
 class HeadlessView : public GLView {
 public:
     static HeadlessView* create(const std::string& name, const Size& frameSize);
 
     Renderer* getRenderer() override { return &_renderer; }
     RecordingRenderer& getRecordingRenderer() { return _renderer; }
-    bool isRealtime() const override { return false; }
+    // Frames run back to back, unless the view is paced by the clock as a window is: a run against peers that
+    // keep real time (a race server) then sees the game move as a player's would.
+    bool isRealtime() const override { return _realtime; }
+    void setRealtime(bool realtime) { _realtime = realtime; }
 
     // Queued for the next frame, like real input.
     void touchBegan(const Vec2& designPoint);
@@ -32,6 +35,7 @@ protected:
 
 private:
     RecordingRenderer _renderer;
+    bool _realtime = false;
 };
 
 } // namespace engine

@@ -24,6 +24,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/DesktopSetup.h"
+#include "engine/platform/HeadlessView.h"
 #include "engine/platform/ScriptDriver.h"
 
 #include "ServerRuntime.h"
@@ -55,6 +56,32 @@ int portOption(const CommandLine::Options& options, const char* name) {
     return static_cast<int>(port);
 }
 
+// The race room's timings of the game's own race server, each a flag (milliseconds): short ones make a test's
+// or a curious player's race start and end quickly.
+struct RoomTiming {
+    const char* flag;
+    const char* help;
+    int64_t server::race::RoomSettings::*value;
+};
+const RoomTiming kRoomTimings[] = {
+    {"room-wait-ms", "the game's race server: a room's first player to the ready moment (default 10000)",
+     &server::race::RoomSettings::roomWaitMs},
+    {"ready-ms", "the game's race server: the ready moment to the start (default 3000)",
+     &server::race::RoomSettings::readyMs},
+    {"finish-window-ms", "the game's race server: the first finish to the end of the race (default 10000)",
+     &server::race::RoomSettings::finishWindowMs},
+    {"results-linger-ms", "the game's race server: the results to closing the room (default 10000)",
+     &server::race::RoomSettings::resultsLingerMs},
+};
+
+// A duration flag's value, 0 to a day; -1 when it is not one.
+int64_t durationOption(const std::string& value) {
+    char* end = nullptr;
+    const long long ms = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || *end || ms < 0 || ms > 24LL * 3600 * 1000) return -1;
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,8 +92,10 @@ int main(int argc, char** argv) {
     commandLine.addOption("race-host", "HOST",
                           "race server host, instead of the build's RUNNER_RACE_HOST; no server is started then");
     commandLine.addOption("race-port", "PORT", "race server port (default 8744)");
+    commandLine.addSwitch("realtime", "with --headless: pace the frames by the clock, as a window does");
     commandLine.addSwitch("no-video-ads", "no advertisement network can show a rewarded video");
     commandLine.addSwitch("refuse-permissions", "the player refuses the permissions the game asks for");
+    for (const RoomTiming& timing : kRoomTimings) commandLine.addOption(timing.flag, "MS", timing.help);
     commandLine.addOption("board-url", "URL", "the community board in the browser (else an overlay)");
     commandLine.addOption("notice-url", "URL", "the notice board in the browser (else an overlay)");
     commandLine.addOption("coupon-url", "URL", "the coupon page in the browser (else an overlay)");
@@ -96,6 +125,15 @@ int main(int argc, char** argv) {
         serverOptions.apiPort = apiPort ? apiPort : server::ApiServer::kDefaultPort;
         serverOptions.racePort = racePort ? racePort : server::RaceServer::kDefaultPort;
         serverOptions.freePortWhenTaken = apiPort == 0 && racePort == 0;
+        for (const RoomTiming& timing : kRoomTimings) {
+            if (!options.has(timing.flag)) continue;
+            const int64_t ms = durationOption(options.get(timing.flag));
+            if (ms < 0) {
+                std::fprintf(stderr, "runner: --%s takes 0 to 86400000 ms\n", timing.flag);
+                return 2;
+            }
+            serverOptions.race.room.*timing.value = ms;
+        }
         serverOptions.database = FileUtils::getInstance()->getWritablePath() + "server.db";
         serverOptions.tablesDir = (options.resourcesDir.empty() ? std::string(RUNNER_RESOURCE_DIR)
                                                                 : options.resourcesDir) +
@@ -137,6 +175,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<ScriptDriver> driver;
     app.setLaunchedHook([&] {
         Director* director = Director::getInstance();
+        if (auto* offscreen = dynamic_cast<HeadlessView*>(director->getOpenGLView()))
+            offscreen->setRealtime(options.has("realtime"));
         director->getScheduler()->schedule(
             [director](float) {
                 if (g_quitSignal) director->end();
