@@ -286,6 +286,13 @@ void TcpManager::onErrorFunc() {
     Director::getInstance()->replaceScene(game->prepareSceneMenu());
 }
 
+void TcpManager::dropSilentConnection() {
+    if (!awaitingResults) return;
+    ApplicationManager::ccLog("TcpManager the race server went silent");
+    disconnect();
+    reportLostConnection();
+}
+
 // ---- messages from the server ----
 
 void TcpManager::deferOnRaceLayer(std::function<void(LayerGame*)> step, bool onlyWhileRacing) {
@@ -305,154 +312,174 @@ void TcpManager::deferOnRunningScene(std::function<void()> step) {
     });
 }
 
+// Each opcode the server sends has one handler: it decodes the frame (RaceMessages, where a payload shorter
+// than its layout is dropped whole) and then applies the message. Anything not listed is the unknown opcode.
+const TcpManager::OpcodeHandler TcpManager::kHandlers[] = {
+    {race::S2C_HEART_BEAT, &TcpManager::onHeartBeat},
+    {race::S2C_TEST, &TcpManager::onTest},
+    {race::S2C_GREETING, &TcpManager::onGreeting},
+    {race::S2C_READY, &TcpManager::onReady},
+    {race::S2C_START, &TcpManager::onStart},
+    {race::S2C_FINISH, &TcpManager::onFinish},
+    {race::S2C_GAMEOVER, &TcpManager::onGameOver},
+    {race::S2C_ROOM_IN, &TcpManager::onRoomIn},
+    {race::S2C_USER_IN, &TcpManager::onUserIn},
+    {race::S2C_USER_OUT, &TcpManager::onUserOut},
+    {race::S2C_USER_RUN, &TcpManager::onUserRun},
+    {race::S2C_IGNORED, &TcpManager::onIgnored},
+    {race::S2C_BOOSTER, &TcpManager::onBooster},
+    {race::BOTH_ERROR, &TcpManager::onServerError},
+};
+
 void TcpManager::onMessage(TCPSocket*, const TCPSocket::Data& data) {
     if (!data.isBinary || data.len <= 0 || !data.bytes) return;
-    const char* frame = data.bytes;
-    const int length = data.len;
-    race::PacketReader header(frame, length);
+    race::PacketReader header(data.bytes, data.len);
     const short opcode = header.readInt16();
     const short lengthField = header.readInt16();
     if (!header.ok()) return;
     dataLength = lengthField;
+    for (const OpcodeHandler& entry : kHandlers)
+        if (entry.opcode == opcode) return (this->*entry.handle)(data.bytes, data.len);
+    onUnknownOpcode(data.bytes, data.len);
+}
 
-    UserData* user = UserData::getInstance();
+void TcpManager::onHeartBeat(const char* frame, int length) {
+    int64_t serverTime = 0;
+    if (!race::decodeInt64(frame, length, serverTime)) return;
+    ApplicationManager::ccLog("HEART_BEAT");
     GameManager* game = GameManager::getInstance();
-    // A payload shorter than its layout is dropped whole: nothing of it is applied.
-    switch (opcode) {
-    case race::S2C_HEART_BEAT: {
-        int64_t serverTime = 0;
-        if (!race::decodeInt64(frame, length, serverTime)) return;
-        ApplicationManager::ccLog("HEART_BEAT");
-        const int64_t now = game->getCurrentServerTime();
-        heartBeatInterval = now - lastHeartBeat;
-        lastHeartBeat = now;
-        game->getListTimeGap()->push_back(serverTime - CommonUtil::getCurrentMilliSeconds());
-        deferOnRaceLayer([](LayerGame* layer) { layer->receiveHeartBeat(); }, true);
-        return;
-    }
-    case race::S2C_TEST: race::decodeTest(frame, length); return;
-    case race::S2C_GREETING:
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
-            TcpManager* manager = TcpManager::getInstance();
-            switch (UserData::getInstance()->getLoginType()) {
-            case 0: manager->socketProtocolLogin(); break;
-            case 1: manager->socketProtocolLoginRoomCreate(); break;
-            case 2: manager->socketProtocolLoginRoomIn(); break;
-            default: break;
-            }
-        });
-        return;
-    case race::S2C_READY:
-    case race::S2C_FINISH: {
-        int64_t readyTime = 0;
-        if (!race::decodeInt64(frame, length, readyTime)) return;
-        ApplicationManager::ccLog(opcode == race::S2C_READY ? "PACKET_S2C_PROTOCOL_READY"
-                                                            : "PACKET_S2C_PROTOCOL_FINISH");
-        user->setReadyTime(readyTime);
-        const int state = opcode == race::S2C_READY ? 1 : 3;
-        deferOnRaceLayer([state](LayerGame* layer) { layer->roomSetting(state); }, false);
-        return;
-    }
-    case race::S2C_START:
-        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_START");
-        deferOnRaceLayer([](LayerGame* layer) { layer->roomSetting(2); }, false);
-        return;
-    case race::S2C_GAMEOVER: {
-        race::GameOver message;
-        if (!race::decodeGameOver(frame, length, message)) return;
-        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_GAMEOVER");
-        awaitingResults = false;
-        user->setCompletedQuestID(message.completedQuestID);
-        for (const race::ResultEntry& entry : message.results) {
-            ObjectPlayerInfo* player = user->getMapRoomPlayerInfo()->at(entry.memberUID);
-            if (!player) continue;
-            player->setRank(entry.rank);
-            player->setRecord(entry.record);
-            player->setIsTrackRecord(entry.isTrackRecord);
-            player->setRewardGold(entry.rewardGold);
-            player->setRewardAddGold(entry.rewardAddGold);
+    const int64_t now = game->getCurrentServerTime();
+    heartBeatInterval = now - lastHeartBeat;
+    lastHeartBeat = now;
+    game->getListTimeGap()->push_back(serverTime - CommonUtil::getCurrentMilliSeconds());
+    deferOnRaceLayer([](LayerGame* layer) { layer->receiveHeartBeat(); }, true);
+}
+
+void TcpManager::onTest(const char* frame, int length) { race::decodeTest(frame, length); }
+
+void TcpManager::onGreeting(const char*, int) {
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
+        TcpManager* manager = TcpManager::getInstance();
+        switch (UserData::getInstance()->getLoginType()) {
+        case 0: manager->socketProtocolLogin(); break;
+        case 1: manager->socketProtocolLoginRoomCreate(); break;
+        case 2: manager->socketProtocolLoginRoomIn(); break;
+        default: break;
         }
-        if (LayerGame* layer = raceLayer()) layer->roomSetting(4);
-        return;
+    });
+}
+
+void TcpManager::onReady(const char* frame, int length) {
+    int64_t readyTime = 0;
+    if (!race::decodeInt64(frame, length, readyTime)) return;
+    ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_READY");
+    UserData::getInstance()->setReadyTime(readyTime);
+    deferOnRaceLayer([](LayerGame* layer) { layer->roomSetting(LayerGame::STATE_READY); }, false);
+}
+
+void TcpManager::onStart(const char*, int) {
+    ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_START");
+    deferOnRaceLayer([](LayerGame* layer) { layer->roomSetting(LayerGame::STATE_START); }, false);
+}
+
+// The ready time now is the end of the race.
+void TcpManager::onFinish(const char* frame, int length) {
+    int64_t endTime = 0;
+    if (!race::decodeInt64(frame, length, endTime)) return;
+    ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_FINISH");
+    UserData::getInstance()->setReadyTime(endTime);
+    deferOnRaceLayer([](LayerGame* layer) { layer->roomSetting(LayerGame::STATE_FINISH); }, false);
+}
+
+void TcpManager::onGameOver(const char* frame, int length) {
+    race::GameOver message;
+    if (!race::decodeGameOver(frame, length, message)) return;
+    ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_GAMEOVER");
+    awaitingResults = false;
+    UserData* user = UserData::getInstance();
+    user->setCompletedQuestID(message.completedQuestID);
+    for (const race::ResultEntry& entry : message.results) {
+        ObjectPlayerInfo* player = user->getMapRoomPlayerInfo()->at(entry.memberUID);
+        if (!player) continue;
+        player->setRank(entry.rank);
+        player->setRecord(entry.record);
+        player->setIsTrackRecord(entry.isTrackRecord);
+        player->setRewardGold(entry.rewardGold);
+        player->setRewardAddGold(entry.rewardAddGold);
     }
-    case race::S2C_ROOM_IN: handleRoomIn(frame, length); return;
-    case race::S2C_USER_IN: {
-        race::PlayerEntry entry;
-        if (!race::decodeUserIn(frame, length, entry)) return;
-        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_USER_IN");
-        user->getListInPlayerInfo()->pushBack(makePlayer(entry));
-        deferOnRaceLayer([](LayerGame* layer) { layer->memberInSetting(); }, true);
-        return;
-    }
-    case race::S2C_USER_OUT: {
-        int64_t memberUID = 0;
-        if (!race::decodeInt64(frame, length, memberUID)) return;
-        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_USER_OUT");
-        ObjectPlayerInfo* player = ObjectPlayerInfo::create();
-        player->setMemberUID(memberUID);
-        user->getListOutPlayerInfo()->pushBack(player);
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
-            LayerGame* layer = raceSceneRunning() ? raceLayer() : nullptr;
-            if (!layer) {
-                ApplicationManager::ccLog("Exception catch PACKET_S2C_PROTOCOL_USER_OUT");
-                return;
-            }
-            layer->runAction(Sequence::create(DelayTime::create(0.01f),
-                                              CallFunc::create([layer] { layer->memberOutSetting(); })));
-        });
-        return;
-    }
-    case race::S2C_USER_RUN: {
-        std::vector<race::RunEntry> entries;
-        if (!race::decodeUserRun(frame, length, entries)) return;
-        LayerGame* layer = raceLayer();
-        NodeBackground* track = layer ? layer->getNodeBackground() : nullptr;
-        for (const race::RunEntry& entry : entries) {
-            ObjectPlayerInfo* player = user->getMapRoomPlayerInfo()->at(entry.memberUID);
-            if (!player) continue;
-            player->setDistance(entry.distance);
-            // At the finish the figure keeps gliding on its last speed and target.
-            if (!track || entry.distance < track->getTotalDistance()) {
-                player->setTargetTime(entry.targetTime);
-                player->setRunningSpeed(entry.runningSpeed);
-            }
+    if (LayerGame* layer = raceLayer()) layer->roomSetting(LayerGame::STATE_GAMEOVER);
+}
+
+void TcpManager::onUserIn(const char* frame, int length) {
+    race::PlayerEntry entry;
+    if (!race::decodeUserIn(frame, length, entry)) return;
+    ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_USER_IN");
+    UserData::getInstance()->getListInPlayerInfo()->pushBack(makePlayer(entry));
+    deferOnRaceLayer([](LayerGame* layer) { layer->memberInSetting(); }, true);
+}
+
+void TcpManager::onUserOut(const char* frame, int length) {
+    int64_t memberUID = 0;
+    if (!race::decodeInt64(frame, length, memberUID)) return;
+    ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_USER_OUT");
+    ObjectPlayerInfo* player = ObjectPlayerInfo::create();
+    player->setMemberUID(memberUID);
+    UserData::getInstance()->getListOutPlayerInfo()->pushBack(player);
+    if (!raceSceneRunning()) ApplicationManager::ccLog("Exception catch PACKET_S2C_PROTOCOL_USER_OUT");
+    deferOnRaceLayer([](LayerGame* layer) { layer->memberOutSetting(); }, true);
+}
+
+void TcpManager::onUserRun(const char* frame, int length) {
+    std::vector<race::RunEntry> entries;
+    if (!race::decodeUserRun(frame, length, entries)) return;
+    LayerGame* layer = raceLayer();
+    NodeBackground* track = layer ? layer->getNodeBackground() : nullptr;
+    UserData* user = UserData::getInstance();
+    for (const race::RunEntry& entry : entries) {
+        ObjectPlayerInfo* player = user->getMapRoomPlayerInfo()->at(entry.memberUID);
+        if (!player) continue;
+        player->setDistance(entry.distance);
+        // At the finish the figure keeps gliding on its last speed and target.
+        if (!track || entry.distance < track->getTotalDistance()) {
+            player->setTargetTime(entry.targetTime);
+            player->setRunningSpeed(entry.runningSpeed);
         }
-        return;
-    }
-    case race::S2C_IGNORED: return;
-    case race::S2C_BOOSTER: {
-        int64_t memberUID = 0;
-        if (!race::decodeInt64(frame, length, memberUID)) return;
-        ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_BOOSTER");
-        if (LayerGame* layer = raceLayer()) layer->memberBooster(memberUID);
-        return;
-    }
-    case race::BOTH_ERROR: {
-        std::string text;
-        if (!race::decodeError(frame, length, text)) return;
-        ApplicationManager::ccLog("BOTH_PROTOCOL_ERROR");
-        errorMessage = text;
-        awaitingResults = false;
-        deferOnRunningScene([text] {
-            GameManager* manager = GameManager::getInstance();
-            if (LayerPopUpIndicator* indicator = manager->getLayerPopUpIndicator()) indicator->hideIndicator();
-            if (LayerPopUpCommon* popup = manager->getLayerPopUpCommon())
-                popup->openPopUp(text, "확인", [] { TcpManager::getInstance()->onErrorFunc(); });
-            TcpManager::getInstance()->disconnect();
-        });
-        return;
-    }
-    default:
-        ApplicationManager::ccLog("ELSE_PROTOCOL_NULL");
-        deferOnRunningScene([] {
-            if (LayerPopUpCommon* popup = GameManager::getInstance()->getLayerPopUpCommon())
-                popup->openPopUp("[ERROR] 지정하지 않은 프로토콜", nullptr);
-        });
-        return;
     }
 }
 
-void TcpManager::handleRoomIn(const char* frame, int length) {
+void TcpManager::onIgnored(const char*, int) {}
+
+void TcpManager::onBooster(const char* frame, int length) {
+    int64_t memberUID = 0;
+    if (!race::decodeInt64(frame, length, memberUID)) return;
+    ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_BOOSTER");
+    if (LayerGame* layer = raceLayer()) layer->memberBooster(memberUID);
+}
+
+void TcpManager::onServerError(const char* frame, int length) {
+    std::string text;
+    if (!race::decodeError(frame, length, text)) return;
+    ApplicationManager::ccLog("BOTH_PROTOCOL_ERROR");
+    errorMessage = text;
+    awaitingResults = false;
+    deferOnRunningScene([text] {
+        GameManager* manager = GameManager::getInstance();
+        if (LayerPopUpIndicator* indicator = manager->getLayerPopUpIndicator()) indicator->hideIndicator();
+        if (LayerPopUpCommon* popup = manager->getLayerPopUpCommon())
+            popup->openPopUp(text, "확인", [] { TcpManager::getInstance()->onErrorFunc(); });
+        TcpManager::getInstance()->disconnect();
+    });
+}
+
+void TcpManager::onUnknownOpcode(const char*, int) {
+    ApplicationManager::ccLog("ELSE_PROTOCOL_NULL");
+    deferOnRunningScene([] {
+        if (LayerPopUpCommon* popup = GameManager::getInstance()->getLayerPopUpCommon())
+            popup->openPopUp("[ERROR] 지정하지 않은 프로토콜", nullptr);
+    });
+}
+
+void TcpManager::onRoomIn(const char* frame, int length) {
     race::RoomIn message;
     if (!race::decodeRoomIn(frame, length, message)) return;
     ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_ROOM_IN");

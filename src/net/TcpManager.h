@@ -47,6 +47,9 @@ public:
 
     // The confirm button of the server's error dialog (and of the lost-connection dialog).
     void onErrorFunc();
+    // The race layer heard nothing from the server for too long: the connection is given up and, when the
+    // results are still to come, the player is told as for any lost connection.
+    void dropSilentConnection();
 
     void onOpen(TCPSocket* socket) override;
     void onMessage(TCPSocket* socket, const TCPSocket::Data& data) override;
@@ -90,7 +93,29 @@ private:
     void deferOnRunningScene(std::function<void()> step);
     bool connectionEnded(TCPSocket* from, const char* logLine);
     void reportLostConnection();
-    void handleRoomIn(const char* frame, int length);
+
+    // One per opcode the server sends; each takes the whole frame, header included.
+    void onHeartBeat(const char* frame, int length);
+    void onTest(const char* frame, int length);
+    void onGreeting(const char* frame, int length);
+    void onReady(const char* frame, int length);
+    void onStart(const char* frame, int length);
+    void onFinish(const char* frame, int length);
+    void onGameOver(const char* frame, int length);
+    void onRoomIn(const char* frame, int length);
+    void onUserIn(const char* frame, int length);
+    void onUserOut(const char* frame, int length);
+    void onUserRun(const char* frame, int length);
+    void onIgnored(const char* frame, int length);
+    void onBooster(const char* frame, int length);
+    void onServerError(const char* frame, int length);
+    void onUnknownOpcode(const char* frame, int length);
+
+    struct OpcodeHandler {
+        short opcode;
+        void (TcpManager::*handle)(const char* frame, int length);
+    };
+    static const OpcodeHandler kHandlers[];
 
     TCPSocket* socket = nullptr;
     bool connected = false;

@@ -1,16 +1,513 @@
 #include "race/LayerGame.h"
 
+#include "api/ApplicationManager.h"
+#include "app/GameManager.h"
+#include "data/DataBase.h"
+#include "data/ObjectMemberData.h"
+#include "data/ObjectPlayerInfo.h"
+#include "data/UserData.h"
+#include "net/TcpManager.h"
+#include "race/LayerPopUpResult.h"
+#include "race/LayerPopUpRoulette.h"
+#include "race/NodeBackground.h"
+#include "race/NodeCharacter.h"
+#include "race/NodeMiniMap.h"
+#include "ui/CommonUtil.h"
+#include "ui/LayerToastMessage.h"
+
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+const char* const kFrameLoop = "frameLoop";
+const char* const kSecFrameLoop = "secFrameLoop";
+const char* const kHeartBeatFrameLoop = "heartBeatFrameLoop";
+constexpr int kBoosterDrainTag = 7001;
+constexpr int kCountdownZ = 1000;
+constexpr int kPaceZ = 960;
+constexpr float kHudSlide = 200;
+
+// Configuration rows: booster gauge per tap with the booster-fill item in force, and without it.
+constexpr int kConfigGaugePerTapBuffed = 10;
+constexpr int kConfigGaugePerTap = 9;
+
+const char* const kStateNames[] = {"STATE_ROOM", "STATE_READY", "STATE_START", "STATE_FINISH", "STATE_GAMEOVER"};
+
+ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
+int64_t serverNow() { return GameManager::getInstance()->getCurrentServerTime(); }
+
+int configInt(int id) {
+    ObjectConfigDB* row = DataBase::getInstance()->getMapConfigDB()->at(id);
+    return row && row->getConfigInt() > 0 ? row->getConfigInt() : 0;
+}
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+std::string format(const char* pattern, int value) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+float laneX(const ObjectPlayerInfo* info) { return static_cast<float>(50 * (info->getLineNumber() - 1) + 95); }
+} // namespace
+
+LayerGame::LayerGame() = default;
+
+LayerGame::~LayerGame() {
+    if (touchListener) _eventDispatcher->removeEventListener(touchListener);
+    if (keyboardListener) _eventDispatcher->removeEventListener(keyboardListener);
+    safeRelease(touchListener);
+    safeRelease(keyboardListener);
+    safeRelease(layerPopUpResult);
+    safeRelease(layerPopUpRoulette);
+    safeRelease(paceInfo);
+}
+
 bool LayerGame::init() {
-    if (!engine::Layer::init()) return false;
-    setContentSize(engine::Size(540, 960));
+    if (!Layer::init()) return false;
+    setContentSize(Size(540, 960));
+    state = -1;
+    roomState = STATE_ROOM;
+    UserData* user = UserData::getInstance();
+    ObjectMemberData* own = member();
+
+    nodeBackground = RaceHud::createTrack(user->getArenaID());
+    nodeBackground->setAnchorPoint(Vec2(0.5f, 1));
+    nodeBackground->setPosition(270, 960);
+    addChild(nodeBackground, 0);
+
+    hud = RaceHud::build(this);
+    hud.nodeMiniMap->setNodeBackground(nodeBackground);
+    hud.nodeMiniMap->setMapNodeCharacter(&mapNodeCharacter);
+
+    layerPopUpResult = LayerPopUpResult::create();
+    layerPopUpRoulette = LayerPopUpRoulette::create();
+    for (LayerPopUpBase* popup : {static_cast<LayerPopUpBase*>(layerPopUpResult),
+                                  static_cast<LayerPopUpBase*>(layerPopUpRoulette)}) {
+        popup->retain();
+        popup->setAnchorPoint(Vec2(0.5f, 0.5f));
+        popup->setPosition(270, 480);
+    }
+    layerPopUpResult->setLayerPopUpRoulette(layerPopUpRoulette);
+    layerPopUpResult->setBoosterGauageSource([this] { return movement.getGauge(); });
+
+    paceInfo = ObjectPlayerInfo::create();
+    paceInfo->retain();
+    if (own) {
+        paceInfo->setMemberUID(own->getMemberUID());
+        paceInfo->setSkinID(own->getSkinID());
+        paceInfo->setShirtsID(own->getShirtsID());
+        paceInfo->setPantsID(own->getPantsID());
+        paceInfo->setHairID(own->getHairID());
+        paceInfo->setFaceID(own->getFaceID());
+        paceInfo->setHeadID(own->getHeadID());
+        paceInfo->setDecoID(own->getDecoID());
+    }
+    paceInfo->setNickName("");
+    paceInfo->setDistance(0);
+    paceInfo->setRunningSpeed(0);
+    nodeCharacter = NodeCharacter::create(paceInfo);
+    nodeCharacter->setAnchorPoint(Vec2(0.5f, 0));
+    nodeCharacter->setPosition(270, static_cast<float>(nodeBackground->getBackgroundHight() - 480));
+    nodeCharacter->setOpacity(0);
+    nodeBackground->addChild(nodeCharacter, kPaceZ);
+
+    const bool buffed = own && serverNow() < own->getBoostBoosterFinishTime();
+    hud.spriteUpgradeBuff->setVisible(buffed);
+    boosterBuffState = buffed ? 0 : 1;
+
+    RunnerMovement::Abilities abilities;
+    if (own) {
+        abilities.acceleration = own->getAccelerationPlusItem();
+        abilities.maxSpeed = own->getMaxSpeedPlusItem();
+        abilities.boosterMax = own->getBoosterMax();
+        boosterDuration = own->getBoosterDurationPlusItem();
+    }
+    abilities.gaugePerTap = configInt(buffed ? kConfigGaugePerTapBuffed : kConfigGaugePerTap);
+    movement.start(abilities, nodeCharacter->getPositionY(), user->getBoosterGauage());
+    showBoosterGauge();
+    if (abilities.boosterMax > 0 && movement.getGauge() >= static_cast<float>(abilities.boosterMax))
+        lightBoosterButton();
+
+    nonTouchTimer = 0;
+    countDown = 10000;
+    countDelay = 0;
+    isHeartBeatCheck = true;
+    lastHeartBeatTime = serverNow();
+    touchCount = 0;
+    joinLines.assign(kJoinLines, "");
+
+    touchListener = EventListenerTouchOneByOne::create();
+    touchListener->retain();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    // The Back key is taken and ignored: a race is left only by its end or a lost connection.
+    keyboardListener = EventListenerKeyboard::create();
+    keyboardListener->retain();
+    keyboardListener->onKeyReleased = [](KeyCode, Event*) {};
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
+
+    schedule([this](float dt) { heartBeatFrameLoop(dt); }, 0.5f, kHeartBeatFrameLoop);
+    GameManager::getInstance()->playBackGroundMusic("sound/bgm_3.mp3", true);
+    state = 0;
     return true;
 }
 
-// The race screen itself comes with its own work; until then the server's steps only move the room state.
-void LayerGame::roomSetting(int state) { roomState = state; }
-void LayerGame::memberInSetting() {}
-void LayerGame::memberOutSetting() {}
-void LayerGame::memberBooster(long long) {}
-void LayerGame::receiveHeartBeat() {}
+void LayerGame::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    roomSetting(STATE_ROOM);
+    memberInSetting();
+}
 
-void LayerGame::checkPauseResumeTime() {}
+void LayerGame::onExit() {
+    unschedule(kFrameLoop);
+    unschedule(kHeartBeatFrameLoop);
+    hud.nodeMiniMap->stopMiniMapFrameLoop();
+    Layer::onExit();
+}
+
+int64_t LayerGame::ownMemberUID() const {
+    ObjectMemberData* own = member();
+    return own ? own->getMemberUID() : 0;
+}
+
+// ---- the server's steps ----
+
+void LayerGame::roomSetting(int next) {
+    ApplicationManager::ccLog("roomSetting");
+    if (next < STATE_ROOM || next > STATE_GAMEOVER) return;
+    roomState = next;
+    GameManager* game = GameManager::getInstance();
+    switch (next) {
+    case STATE_ROOM: {
+        for (NodeCharacter* figure : listNodeCharacter) figure->removeFromParent();
+        mapNodeCharacter.clear();
+        listNodeCharacter.clear();
+        RefVector<ObjectPlayerInfo>* room = UserData::getInstance()->getListRoomPlayerInfo();
+        for (size_t i = room->size(); i-- > 0;) addFigure(room->at(i));
+        hud.labelTrackRecord->setString(CommonUtil::getMilliSecondsToTime(UserData::getInstance()->getTrackRecord()));
+        unschedule(kFrameLoop);
+        schedule([this](float dt) { frameLoop(dt); }, kFrameLoop);
+        break;
+    }
+    case STATE_READY:
+        game->playEffectMusic("sound/effect_13.mp3");
+        hud.spriteTimerBg->setVisible(false);
+        hud.spriteBlindText->setVisible(false);
+        gameReady(0);
+        for (NodeCharacter* figure : listNodeCharacter) figure->readyToRun();
+        nodeCharacter->readyToRun();
+        break;
+    case STATE_START:
+        game->playEffectMusic("sound/effect_14.mp3");
+        unschedule(kSecFrameLoop);
+        schedule([this](float dt) { secFrameLoop(dt); }, 1.0f, kSecFrameLoop);
+        gameStart();
+        hud.nodeMiniMap->startMiniMapFrameLoop();
+        for (NodeCharacter* figure : listNodeCharacter) {
+            figure->startRunningAnimation();
+            figure->startFrameLoopMove();
+        }
+        nodeCharacter->startRunningAnimation();
+        break;
+    case STATE_FINISH:
+        ApplicationManager::ccLog("STATE_FINISH");
+        break;
+    case STATE_GAMEOVER:
+        TcpManager::getInstance()->disconnect();
+        isHeartBeatCheck = false;
+        unschedule(kFrameLoop);
+        unschedule(kHeartBeatFrameLoop);
+        hud.nodeMiniMap->stopMiniMapFrameLoop();
+        AudioEngine::getInstance()->stopBackgroundMusic();
+        layerPopUpResult->openPopUp();
+        break;
+    }
+    ApplicationManager::ccLog("%s end", kStateNames[next]);
+}
+
+NodeCharacter* LayerGame::addFigure(ObjectPlayerInfo* info) {
+    const int64_t uid = info->getMemberUID();
+    // A runner who comes in again replaces his old figure.
+    if (NodeCharacter* old = mapNodeCharacter.at(uid)) {
+        old->removeFromParent();
+        listNodeCharacter.eraseObject(old);
+        mapNodeCharacter.erase(uid);
+    }
+    NodeCharacter* figure = NodeCharacter::create(info);
+    figure->setAnchorPoint(Vec2(0.5f, 0));
+    figure->setCascadeOpacityEnabled(true);
+    figure->setPosition(laneX(info), static_cast<float>(nodeBackground->getStartLinePosition()));
+    figure->setRaceFigures(&mapNodeCharacter, &listNodeCharacter);
+    nodeBackground->addChild(figure, 1);
+    mapNodeCharacter.insert(uid, figure);
+    listNodeCharacter.pushBack(figure);
+    hud.nodeMiniMap->memberIn(uid);
+    return figure;
+}
+
+void LayerGame::memberInSetting() {
+    UserData* user = UserData::getInstance();
+    RefVector<ObjectPlayerInfo>* arrivals = user->getListInPlayerInfo();
+    for (size_t i = arrivals->size(); i-- > 0;) {
+        ObjectPlayerInfo* info = arrivals->at(i);
+        user->getMapRoomPlayerInfo()->insert(info->getMemberUID(), info);
+        user->getListRoomPlayerInfo()->pushBack(info);
+        NodeCharacter* figure = addFigure(info);
+        if (info->getMemberUID() == ownMemberUID()) {
+            auto* marker = Sprite::create("sprite/location.png");
+            marker->setAnchorPoint(Vec2(0.5f, 0));
+            marker->setPosition(figure->getContentSize().width / 2, figure->getContentSize().height - 60);
+            figure->addChild(marker, 100);
+            marker->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.5f, Vec2(0, 3)),
+                                                                     MoveBy::create(0.5f, Vec2(0, -3)))));
+        }
+        addJoinLine(info->getNickName() + "님이 입장하셨습니다.");
+        arrivals->erase(i);
+    }
+}
+
+void LayerGame::addJoinLine(const std::string& line) {
+    joinLines.erase(joinLines.begin());
+    joinLines.push_back(line);
+    std::string text;
+    for (size_t i = 0; i < joinLines.size(); ++i) text += (i ? "\n" : "") + joinLines[i];
+    hud.labelTextUserIn->setString(text);
+}
+
+void LayerGame::memberOutSetting() {
+    UserData* user = UserData::getInstance();
+    RefVector<ObjectPlayerInfo>* leavers = user->getListOutPlayerInfo();
+    for (size_t i = leavers->size(); i-- > 0;) {
+        const int64_t uid = leavers->at(i)->getMemberUID();
+        if (NodeCharacter* figure = mapNodeCharacter.at(uid)) figure->removeCharacter();
+        hud.nodeMiniMap->memberOut(uid);
+        user->getMapRoomPlayerInfo()->erase(uid);
+        leavers->erase(i);
+    }
+}
+
+void LayerGame::memberBooster(long long memberUID) {
+    if (NodeCharacter* figure = mapNodeCharacter.at(memberUID)) figure->effectBooster();
+}
+
+void LayerGame::receiveHeartBeat() {
+    lastHeartBeatTime = serverNow();
+    secondsWithoutHeartBeat = 0;
+}
+
+void LayerGame::heartBeatFrameLoop(float dt) {
+    if (!isHeartBeatCheck) return;
+    secondsWithoutHeartBeat += dt;
+    if (secondsWithoutHeartBeat >= kSilenceSeconds) abandonSilentRace();
+}
+
+// Frames do not run in the background, so the silence there is measured on the server's clock.
+void LayerGame::checkPauseResumeTime() {
+    if (!isHeartBeatCheck) return;
+    const int64_t away = serverNow() - GameManager::getInstance()->getCheckTime();
+    if (away >= static_cast<int64_t>(kSilenceSeconds * 1000)) abandonSilentRace();
+}
+
+void LayerGame::abandonSilentRace() {
+    isHeartBeatCheck = false;
+    TcpManager::getInstance()->dropSilentConnection();
+}
+
+// ---- every frame ----
+
+void LayerGame::frameLoop(float dt) {
+    movement.passTapBlock(dt);
+    nonTouchTimer += dt;
+
+    if (roomState == STATE_ROOM) {
+        const int64_t seconds = (UserData::getInstance()->getReadyTime() - serverNow()) / 1000;
+        hud.labelClock->setVisible(seconds > 0);
+        if (seconds > 0) hud.labelClock->setString(format("경기가 %d초 후에 시작됩니다.", static_cast<int>(seconds)));
+        showRank(1);
+    }
+    if (roomState == STATE_START || roomState == STATE_FINISH) paceStep(dt);
+    if (roomState == STATE_FINISH) finishCountdown();
+
+    TcpManager* tcp = TcpManager::getInstance();
+    char debug[512];
+    std::snprintf(debug, sizeof debug, "%d\n\n%s\n%lld", tcp->getDataLength(), tcp->getStringLog().c_str(),
+                  static_cast<long long>(tcp->getHeartBeatInterval()));
+    hud.labelDebug->setString(debug);
+}
+
+void LayerGame::paceStep(float dt) {
+    movement.setY(nodeCharacter->getPositionY());
+    const RunnerMovement::Frame frame = movement.step(dt, static_cast<float>(nodeBackground->getStartLinePosition()),
+                                                      static_cast<float>(nodeBackground->getEndLinePosition()));
+    const float speed = movement.getSpeed();
+    nodeCharacter->setPositionY(movement.getY());
+    paceInfo->setRunningSpeed(speed);
+
+    if (frame.finishedNow) {
+        // The drain's end step must not bring the runner back to running.
+        hud.progressBoosterGauage->stopActionByTag(kBoosterDrainTag);
+        hideUI();
+        unschedule(kSecFrameLoop);
+    }
+    if (frame.ranThisFrame) {
+        hud.labelMyRecord->setString(format("%.3f ", static_cast<double>(movement.getRecord())));
+        RaceHud::fitToScreen(hud.labelMyRecord);
+        if (NodeCharacter* own = mapNodeCharacter.at(ownMemberUID())) {
+            std::vector<float> others;
+            for (NodeCharacter* figure : listNodeCharacter)
+                if (figure != own) others.push_back(figure->getPositionY());
+            showRank(RunnerMovement::rank(own->getPositionY(), others));
+        }
+    }
+    hud.labelSpeed->setString(format("%.1f", static_cast<double>(speed)));
+    hud.progressTimerGauage->setPercentage(frame.runGauge);
+    // After the own finish too: the server places runners by what they last said.
+    TcpManager::getInstance()->socketProtocolUserRun(frame.distance, speed);
+    hud.spritePlayEffect->setVisible(speed >= 10);
+}
+
+void LayerGame::showRank(int rank) {
+    hud.labelPlayerRanking->setString(format("%d ", rank));
+    hud.labelAllRanking->setString(format("/ %d", static_cast<int>(listNodeCharacter.size())));
+}
+
+void LayerGame::finishCountdown() {
+    const int64_t now = serverNow();
+    const int64_t readyTime = UserData::getInstance()->getReadyTime();
+    if (readyTime <= now) return;
+    const int64_t e = (readyTime - now) / 1000 + 1;
+    if (e >= countDown || e > 5) return;
+    countDown = static_cast<int>(e);
+    GameManager::getInstance()->playEffectMusic("sound/effect_7.mp3");
+    addChild(RaceHud::createCountdownNumber(countDown), kCountdownZ);
+}
+
+void LayerGame::secFrameLoop(float) {
+    touchHistory.push_back(touchCount);
+    touchCount = 0;
+}
+
+// ---- taps and the booster ----
+
+bool LayerGame::onTouchBegan(Touch* touch, Event*) {
+    if (state == -1) return false;
+    const bool open = movement.getCanTouch();
+    const bool racing = roomState == STATE_START || roomState == STATE_FINISH;
+    const Vec2 point = touch->getLocation();
+    const RunnerMovement::Tap tap = movement.tap(CommonUtil::contains(hud.spriteBoost, point), racing);
+    if (tap == RunnerMovement::Tap::REFUSED) return false;
+    if (open) touchEffect(convertToNodeSpace(point));
+    switch (tap) {
+    case RunnerMovement::Tap::FIRE_BOOSTER:
+        callBackBooster();
+        break;
+    case RunnerMovement::Tap::GAUGE_FILLED:
+        lightBoosterButton();
+        [[fallthrough]];
+    case RunnerMovement::Tap::SPEED_UP:
+        ++touchCount;
+        nonTouchTimer = 0;
+        showBoosterGauge();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void LayerGame::showBoosterGauge() {
+    const int capacity = movement.getAbilities().boosterMax;
+    hud.progressBoosterGauage->setPercentage(capacity > 0 ? movement.getGauge() / static_cast<float>(capacity) * 100
+                                                          : 0);
+}
+
+void LayerGame::lightBoosterButton() {
+    if (hud.spriteBoostEffect->isVisible()) return;
+    hud.spriteBoost->setTexture("sprite/btn_on.png");
+    hud.spriteBoostEffect->setOpacity(0);
+    hud.spriteBoostEffect->setVisible(true);
+    hud.spriteBoostEffect->runAction(
+        RepeatForever::create(Sequence::create(FadeIn::create(0.2f), FadeOut::create(0.2f))));
+}
+
+void LayerGame::callBackBooster() {
+    if (!movement.fireBooster()) {
+        if (LayerToastMessage* toast = GameManager::getInstance()->getLayerToastMessage())
+            toast->showMessage("부스터 게이지가 부족합니다.");
+        return;
+    }
+    TcpManager::getInstance()->socketProtocolBooster();
+    if (NodeCharacter* own = mapNodeCharacter.at(ownMemberUID())) own->effectBooster();
+    GameManager::getInstance()->playEffectMusic("sound/effect_12.mp3");
+    hud.progressBoosterGauage->getSprite()->setTexture("sprite/gauge_boost_2.png");
+    hud.progressBoosterGauage->stopActionByTag(kBoosterDrainTag);
+    Action* drain = Sequence::create(ProgressFromTo::create(boosterDuration, 100, 0),
+                                     CallFunc::create([this] { boosterDrained(); }));
+    drain->setTag(kBoosterDrainTag);
+    hud.progressBoosterGauage->runAction(drain);
+}
+
+void LayerGame::boosterDrained() {
+    hud.spriteBoost->setTexture("sprite/btn_off.png");
+    hud.spriteBoostEffect->stopAllActions();
+    hud.spriteBoostEffect->setVisible(false);
+    hud.progressBoosterGauage->getSprite()->setTexture("sprite/gauge_boost_1.png");
+    nonTouchTimer = 0;
+    movement.boosterEnded();
+}
+
+void LayerGame::touchEffect(const Vec2& point) {
+    for (ParticleSystem* particle : hud.listTouchParticle) {
+        if (particle->isVisible()) continue;
+        particle->setVisible(true);
+        particle->resetSystem();
+        particle->setPosition(point);
+        particle->runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([particle] {
+                                                 particle->stopSystem();
+                                                 particle->setVisible(false);
+                                             })));
+        return;
+    }
+}
+
+// ---- the ready and go pictures, and the HUD at the own finish ----
+
+void LayerGame::gameReady(int) {
+    hud.spriteReady->setVisible(true);
+}
+
+void LayerGame::gameStart() {
+    hud.spriteReady->setVisible(false);
+    hud.spriteStart->setOpacity(255);
+    hud.spriteStart->setVisible(true);
+    hud.spriteStart->runAction(Sequence::create(DelayTime::create(0.5f), FadeOut::create(0.2f)));
+    state = 0;
+    movement.setMoveState(RunnerMovement::MOVE_RUNNING);
+}
+
+void LayerGame::hideUI() {
+    for (Node* node : {static_cast<Node*>(hud.labelPlayerRanking), static_cast<Node*>(hud.labelAllRanking),
+                       static_cast<Node*>(hud.spriteTrackRecord), static_cast<Node*>(hud.labelMyRecord)})
+        node->runAction(MoveBy::create(0.3f, Vec2(0, kHudSlide)));
+    for (Node* node : {static_cast<Node*>(hud.spriteBottomGauageFrame), static_cast<Node*>(hud.spriteUpgradeBuff),
+                       static_cast<Node*>(hud.spriteBottomBoostFrame), static_cast<Node*>(hud.spriteBoost)})
+        node->runAction(MoveBy::create(0.3f, Vec2(0, -kHudSlide)));
+}

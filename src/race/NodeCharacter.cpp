@@ -29,6 +29,8 @@ constexpr int kAiDecoID = -1000;
 
 // Hidden pictures kept in the slots that hold nothing, so equipping later only swaps the picture.
 const char* const kHairPlaceholder = "sprite/character/12.png";
+// A look whose face is not known yet (-1, as a new figure's is until its look is copied in) shows no face.
+const char* const kFacePlaceholder = "sprite/character/14.png";
 const char* const kHeadPlaceholder = "sprite/character/1.png";
 const char* const kDecoPlaceholder = "sprite/character/4.png";
 constexpr int kHairZ = 2, kHeadZ = 3, kDecoZ = 4;
@@ -173,7 +175,9 @@ void NodeCharacter::updateCharacterImage() {
     setLayerPicture(spriteSkin, basePicture("skin", characterPose == POSE_RUN ? 1 : 0));
     spriteSkin->setColor(colourOf(db->getMapColorCodeSkin(), info->getSkinID()));
 
-    setLayerPicture(spriteFace, itemPicture(info->getFaceID()));
+    const int faceID = info->getFaceID();
+    setLayerPicture(spriteFace, faceID >= 0 ? itemPicture(faceID) : kFacePlaceholder);
+    spriteFace->setVisible(faceID >= 0);
 
     const int hairID = info->getHairID();
     setLayerPicture(spriteHair, hairID >= 0 ? itemPicture(hairID) : kHairPlaceholder);

@@ -11,6 +11,7 @@
 #include "race/NodeBackground.h"
 #include "race/NodeMiniMap.h"
 
+#include <algorithm>
 #include <string>
 
 using engine::Vec2;
@@ -137,4 +138,17 @@ engine::Label* RaceHud::createCountdownNumber(int value) {
         engine::Spawn::create(engine::FadeOut::create(0.5f), engine::ScaleTo::create(0.5f, 0.8f)),
         engine::RemoveSelf::create()));
     return label;
+}
+
+void RaceHud::fitToScreen(engine::Label* label) {
+    constexpr float kScreenWidth = 540, kMargin = 4;
+    const float width = label->getContentSize().width;
+    if (width <= 0) return;
+    const float x = label->getPositionX();
+    const float anchor = label->getAnchorPoint().x;
+    // Room on each side of the anchor, as a share of the text that stands there.
+    float scale = 1;
+    if (anchor > 0) scale = std::min(scale, (x - kMargin) / (width * anchor));
+    if (anchor < 1) scale = std::min(scale, (kScreenWidth - kMargin - x) / (width * (1 - anchor)));
+    label->setScale(std::max(0.1f, scale));
 }

@@ -58,4 +58,9 @@ struct RaceHud {
     // One number of the finishing countdown, centred at (270, 480): it waits 0.5 s, then fades out while
     // shrinking to 0.8 in 0.5 s and removes itself. The caller adds it at z 1000.
     static engine::Label* createCountdownNumber(int value);
+
+    // Shrinks a label standing on the race layer just enough that its text stays 4 points inside the screen's
+    // sides, keeping its place and anchor; a text that fits is shown at full size. The record grows digits
+    // as the race goes on.
+    static void fitToScreen(engine::Label* label);
 };

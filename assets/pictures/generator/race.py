@@ -182,10 +182,7 @@ def _finish_line(c):
                 cells.append(rect(62 + k * 13, 21 + row * 13, 13, 13, fill="#111111"))
     c.add(rect(62, 21, 416, 39, fill=WHITE))
     c.add(group(cells))
-    for x in (20, 520):
-        c.add(line(x, 4, x, 60, stroke="#5a6470", stroke_width=4))
-        c.add(rect(x - 18, 0, 36, 18, rx=4, fill=RED))
-        c.add(text(x, 9, "결승", 12, fill=WHITE))
+    # Nothing on the verges: the side objects and the mini-map stand there and would cover it.
 
 
 # -- HUD --------------------------------------------------------------------------------------------------

@@ -87,8 +87,9 @@ register_caption("sprite/btn_21.png", 200, 64, GREEN, "확인")               # 
 register_caption("sprite/btn_24.png", 200, 64, GREY, "닫기")                # quest: close
 register_caption("sprite/btn_22.png", 200, 64, BLUE, "장착하기")            # quest item: wear
 register_caption("sprite/btn_23.png", 200, 64, "#8aa0b8", "장착중")         # quest item: already worn
-register_caption("sprite/btn_start.png", 220, 64, ORANGE, "경기 시작", size=30)
-register_caption("sprite/btn_spin.png", 220, 76, ORANGE, "룰렛 돌리기", size=32)
+# The stadium page centres it at y 36: 54 tall, it stands just above the bottom border of the arena card.
+register_caption("sprite/btn_start.png", 220, 54, ORANGE, "경기 시작", size=28)
+register_caption("sprite/btn_spin.png", 220, 66, ORANGE, "룰렛 돌리기", size=30)  # under the wheel, top at 313
 register_caption("sprite/btn_present.png", 100, 56, GREEN, "받기", size=26)
 register_caption("sprite/btn_attendance.png", 240, 64, ORANGE, "출석 보상 받기", size=28)
 register_caption("sprite/btn_training.png", 200, 60, GREEN, "훈련 시작", size=28)
@@ -99,8 +100,19 @@ register_caption("sprite/btn_copy.png", 84, 44, GREY, "복사", size=20, icon=ui
 register_caption("sprite/btn_coupon.png", 176, 56, PURPLE, "쿠폰 입력", size=24, icon=ui.ticket, icon_size=30)
 register_caption("sprite/btn_notice.png", 176, 56, BLUE, "공지사항", size=24, icon=ui.megaphone, icon_size=30)
 register_caption("sprite/btn_review.png", 176, 56, GREEN, "리뷰 쓰기", size=24, icon=ui.pencil, icon_size=30)
-register_caption("sprite/btn_board.png", 96, 60, BLUE, "공지", size=22, icon=ui.megaphone, icon_size=28)
 register_caption("sprite/btn_ranking.png", 96, 60, PURPLE, "랭킹", size=22, icon=ui.trophy, icon_size=28)
+
+
+@picture("sprite/btn_board.png", 96, 60)
+def _board_button(c):
+    # The stadium marks an unread board with its badge centred at (74, 26) from the lower left: the megaphone
+    # sits under it and the caption keeps to the free left half.
+    button_face(c, 0, 0, c.w, c.h, BLUE)
+    cy = (c.h - max(3, round(c.h * 0.09))) / 2 + 1
+    caption(c, 30, cy, "공지", 22, outline=shade(BLUE, 0.42))
+    ui.megaphone(c, 72, cy, 30)
+
+
 register_caption("sprite/btn_19.png", 220, 64, RED, "광고 보기", size=28, icon=ui.play_icon, icon_size=34)
 register_caption("sprite/btn_18.png", 170, 64, RED, "광고 보기", size=24, icon=ui.play_icon, icon_size=30)
 register_caption("sprite/btn_training_ad.png", 190, 56, RED, "30분 단축", size=24, icon=ui.play_icon, icon_size=30)

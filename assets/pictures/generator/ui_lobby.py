@@ -315,37 +315,53 @@ def _quest_done(c):
 
 
 def arena_card(index):
+    # The page puts its own things on the card, in page points from the lower left of this 540 x 500 picture:
+    # the runner's feet at (186, 336) (about 110 tall), the medal amounts left-aligned from x 78 at y 210, 174
+    # and 138, the fee centred at (230, 95), the start button centred at y 36 and the title centred at y 465.
+    # Drawn here top-down, so page y is 500 - y. Everything a neighbouring page could show stays inside the
+    # panel (x 70 … 470), where the page in front covers it cleanly.
     def draw(c):
         name, colour = ARENAS[index - 1]
         rng = random.Random(100 + index)
         x0, w = 70, 400
-        panel(c, x0, 20, w, 480, fill="#fbfdff", border=colour, r=28)
-        # Artwork window of the arena (the runner stands in it, at (186, 336) of the page).
-        win = (x0 + 18, 96, w - 36, 190)
+        # The stadium's board and quest buttons stand over the card's lower corners (and the quest button over
+        # the right neighbour's), so below page y 64 the card narrows to a base under the start button.
+        fill = "#fbfdff"
+        panel(c, x0, 20, w, 420, fill=fill, border=colour, r=28)
+        c.add(rect(140, 400, 260, 96, rx=22, fill=shade(colour, 0.6)))
+        c.add(rect(142.5, 402.5, 255, 91, rx=20, fill=colour))
+        c.add(rect(145, 405, 250, 86, rx=18, fill=fill))
+        c.add(rect(145, 396, 250, 30, fill=fill))
+        # Artwork window from page y 230 up to the title ribbon (page y 443), the runner inside it.
+        top, bottom = 58, 270
+        win = (x0 + 18, top, w - 36, bottom - top)
         clip = c.clip(rect(*win, rx=18))
         art = [rect(*win, fill=c.linear([(0, shade(colour, 1.75)), (1, shade(colour, 1.35))]))]
         for k in range(index + 2):
-            art.append(ellipse(x0 + 40 + rng.randrange(0, w - 80), 120 + rng.randrange(0, 50), 30, 10, fill=WHITE,
-                               fill_opacity=0.8))
-        art.append(rect(win[0], 200, win[2], 90, fill=shade(colour, 0.75)))
-        art.append(rect(win[0], 176, win[2], 28, fill="#2a3550", fill_opacity=0.6))
-        art.append(polygon([(win[0], 286), (win[0] + 70, 222), (win[0] + win[2] - 70, 222), (win[0] + win[2], 286)],
-                           fill="#d8674a"))
+            art.append(ellipse(x0 + 40 + rng.randrange(0, w - 80), top + 30 + rng.randrange(0, 50), 30, 10,
+                               fill=WHITE, fill_opacity=0.8))
+        stand = top + 64    # the stands behind the track
+        track = top + 102   # the far edge of the track (page y 340), just behind the runner's feet
+        art.append(rect(win[0], stand, win[2], bottom - stand, fill=shade(colour, 0.75)))
+        art.append(rect(win[0], stand - 22, win[2], 26, fill="#2a3550", fill_opacity=0.6))
+        art.append(polygon([(win[0], bottom), (win[0] + 70, track), (win[0] + win[2] - 70, track),
+                            (win[0] + win[2], bottom)], fill="#d8674a"))
         for k in range(1, 5):
-            art.append(line(win[0] + 70 + k * (win[2] - 140) / 5, 222, win[0] + k * win[2] / 5, 286, stroke=WHITE,
-                            stroke_width=2, stroke_opacity=0.8))
+            art.append(line(win[0] + 70 + k * (win[2] - 140) / 5, track, win[0] + k * win[2] / 5, bottom,
+                            stroke=WHITE, stroke_width=2, stroke_opacity=0.8))
         c.add(group(art, clip_path=clip))
         c.add(rect(*win, rx=18, fill="none", stroke=shade(colour, 0.6), stroke_width=4))
         for i in range(min(index, 5)):
-            ui.star(c, x0 + w - 40 - i * 24, 118, 20, color=YELLOW)
-        # Medal rewards (the amounts stand at x 78, y 210/174/138 of the page, counted from the bottom).
+            ui.star(c, x0 + w - 40 - i * 24, top + 22, 20, color=YELLOW)
+        # Medal rows: the amount from x 78, then the coin and the medal of its place.
         for k, (col, y) in enumerate(((ui.GOLD, 290), ("#c9d3dd", 326), (ui.BRONZE, 362))):
-            c.add(rect(32, y - 15, 150, 30, rx=15, fill="#1b2538", fill_opacity=0.85))
-            ui.medal(c, 160, y - 2, 30, color=col, number=k + 1)
-            ui.coin(c, 126, y, 16)
-        # Admission fee (the amount stands at (230, 95)).
-        c.add(rect(170, 388, 200, 40, rx=20, fill="#1b2538", fill_opacity=0.85))
-        c.add(text(200, 408, "입장료", 16, fill="#ffe14a"))
+            # Square on the left, where the row leans on the panel's border.
+            c.add(path(f"M74,{y - 16} H288 A16,16 0 0 1 288,{y + 16} H74 Z", fill="#1b2538", fill_opacity=0.85))
+            ui.coin(c, 250, y, 16)
+            ui.medal(c, 284, y - 2, 30, color=col, number=k + 1)
+        # Admission fee: the word on the left, the amount centred at x 230, the coin on the right.
+        c.add(rect(112, 388, 262, 40, rx=20, fill="#1b2538", fill_opacity=0.85))
+        c.add(text(146, 408, "입장료", 16, fill="#ffe14a"))
         ui.coin(c, 352, 408, 22)
     return draw
 

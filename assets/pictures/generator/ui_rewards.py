@@ -268,17 +268,18 @@ picture("sprite/rank_list_2.png", 511, 64)(rank_row("#2c4a78"))
 
 @picture("sprite/result_popup.png", 540, 830)
 def _result_popup(c):
-    # Same coordinates as the screen (picture y (down) = 830 - screen y).
+    # Same coordinates as the screen (picture y (down) = 830 - screen y). The podium stands on screen y 526,
+    # above row 1 (496 +- 24); the rows are dark, for the white times and nicknames on them.
     panel(c, 10, 0, 520, 830, fill="#f4f8ff", border=BLUE, r=30)
-    c.add(rect(26, 20, 488, 300, rx=20, fill=c.linear([(0, "#9fd8ff"), (1, "#e8f6ff")])))
+    c.add(rect(26, 20, 488, 286, rx=20, fill=c.linear([(0, "#9fd8ff"), (1, "#e8f6ff")])))
     for x, top, col, n in ((84, 642, "#c9d3dd", "2"), (243, 668, ui.GOLD, "1"), (400, 624, ui.BRONZE, "3")):
-        c.add(rect(x - 62, 830 - top, 124, top - 512, rx=10, fill=c.linear([(0, shade(col, 1.3)), (1, col)]),
+        c.add(rect(x - 62, 830 - top, 124, top - 526, rx=10, fill=c.linear([(0, shade(col, 1.3)), (1, col)]),
                    stroke=shade(col, 0.6), stroke_width=3))
         c.add(text(x, 830 - top + 28, n, 26, fill=shade(col, 0.55)))
     for r in range(1, 9):
         y = 830 - (550 - 54 * r)
-        c.add(rect(26, y - 24, 488, 48, rx=14, fill="#dde8f5" if r % 2 else "#ecf2fa"))
-    c.add(line(26, 330, 514, 330, stroke="#9fbde0", stroke_width=2))
+        c.add(rect(26, y - 24, 488, 48, rx=14, fill="#2f4a78" if r % 2 else "#3a5888"))
+    c.add(line(26, 307, 514, 307, stroke="#9fbde0", stroke_width=2))
 
 
 @picture("sprite/result_effect.png", 500, 120)
@@ -287,13 +288,15 @@ def _result_banner(c):
     c.add(path("M40,40 H460 L490,64 L460,88 H40 L10,64 Z", fill=shade(RED, 0.55)))
     c.add(path("M42,43 H458 L484,64 L458,85 H42 L16,64 Z", fill=c.linear([(0, "#ff7a6a"), (1, RED)])))
     caption(c, 250, 64, "경기 결과", 38, outline="#6a1010", width=6)
-    for x, y, s in ((40, 20, 16), (470, 18, 20), (120, 12, 10), (390, 10, 12)):
+    # The top 10 points lie above the screen (centred at screen y 910); keep the stars below them.
+    for x, y, s in ((40, 28, 14), (470, 28, 16), (120, 22, 9), (390, 22, 10)):
         ui.star(c, x, y, s, color=YELLOW)
 
 
 @picture("sprite/result_me.png", 500, 52)
 def _result_me(c):
-    c.add(rect(2, 2, 496, 48, rx=14, fill="#ffe14a", fill_opacity=0.35, stroke="#ffb000", stroke_width=3))
+    # Over a dark row: a light wash keeps the red "완주실패" readable, the gold rim marks the row.
+    c.add(rect(2, 2, 496, 48, rx=14, fill="#ffffff", fill_opacity=0.18, stroke="#ffc400", stroke_width=3))
 
 
 @picture("sprite/icon_roulette.png", 110, 70)
@@ -309,13 +312,15 @@ PRIZES = ["1보석", "골드 x2", "3보석", "1시간\n훈련권", "골드 x3", 
           "2시간\n훈련권", "골드 x9", "랜덤박스"]
 
 
-@picture("sprite/roulette.png", 360, 360)
+@picture("sprite/roulette.png", 336, 336)
 def _wheel(c):
-    cx = cy = 180
-    r = 172
+    # 336 across: centred at screen (270, 486) the rim ends at y 320, clear of the spin button (top 313), and
+    # the pin (centred 353 points up the wheel) dips into the rim.
+    cx = cy = 168
+    r = 160
     cols = ["#ff6b6b", "#ffd93d", "#6bc8ff", "#8be36b", "#ff9f43", "#b88bff"]
-    c.add(circle(cx, cy, 178, fill="#6a3a1a"))
-    c.add(circle(cx, cy, 175, fill="#ffcf4a"))
+    c.add(circle(cx, cy, 166, fill="#6a3a1a"))
+    c.add(circle(cx, cy, 163, fill="#ffcf4a"))
     # Prize i lies under the pin at the top when the wheel is turned by 15 - 30 i degrees (clockwise):
     # in the picture it spans 30 i - 30 .. 30 i degrees, counted clockwise from the top.
     for i, prize in enumerate(PRIZES):
@@ -327,15 +332,15 @@ def _wheel(c):
         lines = prize.split("\n")
         g = []
         for k, ln in enumerate(lines):
-            g.append(text(cx, cy - 122 + (k - (len(lines) - 1) / 2) * 18, ln, 16, fill=INK))
+            g.append(text(cx, cy - 114 + (k - (len(lines) - 1) / 2) * 18, ln, 16, fill=INK))
         icon = "#ffd23c" if "골드" in prize else ("#3fd0ff" if "보석" in prize else None)
         c.add(group(g, transform=f"rotate({mid} {cx} {cy})"))
         if icon:
-            c.add(circle(cx + 150 * math.sin(math.radians(mid)), cy - 150 * math.cos(math.radians(mid)), 5,
+            c.add(circle(cx + 140 * math.sin(math.radians(mid)), cy - 140 * math.cos(math.radians(mid)), 5,
                          fill=icon, stroke=INK, stroke_width=1))
     for i in range(24):
         a = math.radians(i * 15)
-        c.add(circle(cx + 176 * math.cos(a), cy + 176 * math.sin(a), 3, fill=WHITE))
+        c.add(circle(cx + 164 * math.cos(a), cy + 164 * math.sin(a), 3, fill=WHITE))
 
 
 @picture("sprite/roulette_pin.png", 40, 52)
@@ -349,10 +354,10 @@ def _roulette_back(c):
     # Centred at (270, 480): picture x = x - 20, y (down) = 800 - y. The close button sits at (460, 715).
     panel(c, 0, 0, 500, 640, fill="#2c2250", border=PURPLE, r=30)
     c.add(text(250, 44, "완주실패 보상 룰렛", 30, fill=YELLOW, stroke="#3a1a6a", stroke_width=5))
-    c.add(circle(250, 314, 196, fill="#3c2e70"))
+    c.add(circle(250, 314, 184, fill="#3c2e70"))
     for i in range(16):
         a = math.radians(i * 22.5)
-        c.add(circle(250 + 192 * math.cos(a), 314 + 192 * math.sin(a), 5, fill=YELLOW if i % 2 else WHITE))
+        c.add(circle(250 + 180 * math.cos(a), 314 + 180 * math.sin(a), 5, fill=YELLOW if i % 2 else WHITE))
 
 
 @picture("sprite/finishFail.png", 130, 130)

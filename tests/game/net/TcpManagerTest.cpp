@@ -1,5 +1,6 @@
 #include "NetTest.h"
 
+#include "data/ObjectArenaDB.h"
 #include "race/NodeBackground.h"
 #include "ui/CommonUtil.h"
 
@@ -128,17 +129,19 @@ TEST_F(NetTest, RoomInFillsTheRoomAndSwitchesToTheRace) {
     EXPECT_EQ(user->getTrackRecord(), 45000);
     EXPECT_NEAR(GameManager::getInstance()->getTimeGap(), 3000, 1000);
 
-    ASSERT_EQ(user->getListInPlayerInfo()->size(), 1u);
-    ObjectPlayerInfo* own = user->getListInPlayerInfo()->at(0);
+    // The race layer has taken the player from the in-list into the room.
+    ASSERT_TRUE(pumpUntil([&] { return user->getListInPlayerInfo()->empty(); }));
+    ObjectPlayerInfo* own = user->getMapRoomPlayerInfo()->at(77);
+    ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->getMemberUID(), 77);
     EXPECT_EQ(own->getNickName(), "달리기왕");
     EXPECT_EQ(own->getLineNumber(), 3);
     EXPECT_EQ(own->getSkinID(), 11);
     EXPECT_EQ(own->getDecoID(), 17);
 
-    // The second uid 5 replaced the first in the map; the list keeps both.
-    ASSERT_EQ(user->getListRoomPlayerInfo()->size(), 3u);
-    ASSERT_EQ(user->getMapRoomPlayerInfo()->size(), 2u);
+    // The second uid 5 replaced the first in the map; the list keeps both (and the player).
+    ASSERT_EQ(user->getListRoomPlayerInfo()->size(), 4u);
+    ASSERT_EQ(user->getMapRoomPlayerInfo()->size(), 3u);
     ObjectPlayerInfo* first = user->getListRoomPlayerInfo()->at(0);
     EXPECT_EQ(first->getNickName(), "가");
     EXPECT_EQ(first->getReferenceCount(), 1u);
@@ -173,11 +176,13 @@ TEST_F(NetTest, JoinsAndLeavesWhileTheMenuRunsAreOnlyStored) {
 TEST_F(NetTest, TheServerDrivesTheRaceStatesAndResults) {
     RacePeer peer;
     connectTo(peer);
+    ObjectArenaDB* arena = ObjectArenaDB::create();
+    arena->setArenaID(1);
+    arena->setDistance(10);
+    DataBase::getInstance()->getMapArenaDB()->insert(1, arena);
+    UserData::getInstance()->setArenaID(1);
     enterRoom(peer);
-    NodeBackground* track = NodeBackground::create(11, false);
-    ASSERT_EQ(track->getTotalDistance(), 9600);
-    layer()->addChild(track);
-    layer()->setNodeBackground(track);
+    ASSERT_EQ(layer()->getNodeBackground()->getTotalDistance(), 9600);
     UserData* user = UserData::getInstance();
     ObjectPlayerInfo* five = user->getMapRoomPlayerInfo()->at(5);
     ObjectPlayerInfo* six = user->getMapRoomPlayerInfo()->at(6);
