@@ -9,6 +9,9 @@
 #include "host/LayerHostOverlay.h"
 #include "host/LayerHostTextInput.h"
 #include "lobby/LayerMenu.h"
+#include "race/LayerGame.h"
+#include "race/LayerPopUpResult.h"
+#include "race/LayerPopUpRoulette.h"
 #include "lobby/LayerTitle.h"
 #include "rewards/LayerPopUpAttendance.h"
 #include "settings/LayerPopUpSetting.h"
@@ -25,6 +28,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -74,6 +78,10 @@ std::vector<std::string> openPopUps(engine::Scene* running) {
         if (!isShown(node)) return;
         if (auto* common = dynamic_cast<LayerPopUpCommon*>(node)) {
             if (common->getState() == LayerPopUpBase::kStateOpen) open.push_back("common");
+        } else if (auto* result = dynamic_cast<LayerPopUpResult*>(node)) {
+            if (result->getState() == LayerPopUpBase::kStateOpen) open.push_back("result");
+        } else if (auto* roulette = dynamic_cast<LayerPopUpRoulette*>(node)) {
+            if (roulette->getState() == LayerPopUpBase::kStateOpen) open.push_back("roulette");
         } else if (auto* setting = dynamic_cast<LayerPopUpSetting*>(node)) {
             if (setting->getState() == LayerPopUpBase::kStateOpen) open.push_back("setting");
         } else if (auto* attendance = dynamic_cast<LayerPopUpAttendance*>(node)) {
@@ -128,6 +136,22 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
         if (!menu || !menu->getLayerMenu()) return std::string("none");
         return std::to_string(menu->getLayerMenu()->getMenuType());
     }
+    if (name == "race") {
+        auto* race = dynamic_cast<SceneGame*>(running);
+        if (!race || !race->getLayerGame()) return std::string("none");
+        static const char* const kStates[] = {"room", "ready", "start", "finish", "gameover"};
+        const int state = race->getLayerGame()->getRoomState();
+        return std::string(state >= 0 && state <= 4 ? kStates[state] : "none");
+    }
+    if (name == "gold-over") {
+        // A search: whether the member has more gold than the value (what a race pays is not known ahead).
+        const long long gold = static_cast<long long>(UserData::getInstance()->getObjectMemberData()->getGold());
+        char* end = nullptr;
+        const long long floor = std::strtoll(wanted.c_str(), &end, 10);
+        if (wanted.empty() || *end) return "gold " + std::to_string(gold) + " (the value is not a number)";
+        return gold > floor ? wanted : "gold " + std::to_string(gold);
+    }
+    if (name == "mails") return std::to_string(UserData::getInstance()->getListMemberMail()->size());
     if (name == "tutorial") return std::to_string(UserData::getInstance()->getTutorialState());
     if (name == "music") return std::string(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying() ? "on" : "off");
     if (name == "text") {

@@ -9,14 +9,18 @@
 using namespace engine;
 
 namespace {
-constexpr Size kBanner(540, 84);
+// A slim strip along the top edge: the game keeps its bottom for buttons (the race result's close and
+// roulette sit there), and a phone's banner takes space of its own rather than covering them.
+constexpr Size kBanner(540, 32);
+constexpr float kBannerY = 960 - 32;
 } // namespace
 
 bool LayerHostBanner::init() {
     if (!Layer::init()) return false;
     setContentSize(kBanner);
+    setPosition(0, kBannerY);
     addChild(LayerColor::create(Color4B(40, 40, 48, 230), kBanner.width, kBanner.height));
-    Label* label = Label::createWithTTF("광고 배너", "font/BM-HANNA.ttf", 26);
+    Label* label = Label::createWithTTF("광고 배너", "font/BM-HANNA.ttf", 18);
     label->setTextColor(Color4B(255, 230, 120, 255));
     label->setPosition(kBanner.width / 2, kBanner.height / 2);
     addChild(label);

@@ -91,7 +91,7 @@ bool NodeCharacter::init(ObjectPlayerInfo* info) {
     spritePants = addLayer(pantsPicture(POSE_STAND), -1);
     spriteShirts = addLayer(basePicture("shirts", 0), -1);
     spriteSkin = addLayer(basePicture("skin", 0), 0);
-    spriteFace = addLayer(itemPicture(info->getFaceID()), 1);
+    spriteFace = addLayer(info->getFaceID() >= 0 ? itemPicture(info->getFaceID()) : kFacePlaceholder, 1);
     spriteHair = addLayer(kHairPlaceholder, kHairZ);
     spriteHead = addLayer(kHeadPlaceholder, kHeadZ);
     spriteDeco = addLayer(kDecoPlaceholder, kDecoZ);

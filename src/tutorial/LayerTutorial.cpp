@@ -5,6 +5,8 @@
 #include "app/SceneMenu.h"
 #include "data/UserData.h"
 #include "lobby/LayerMenu.h"
+#include "lobby/NodeStadium.h"
+#include "ui/ScrollPageView.h"
 #include "ui/LayerToastMessage.h"
 
 #include "engine/event/EventDispatcher.h"
@@ -68,6 +70,8 @@ void LayerTutorial::tutorialEnd() {
     UserData::getInstance()->setTutorialState(3);
     if (auto* scene = dynamic_cast<SceneMenu*>(getParent())) {
         if (LayerMenu* menu = scene->getLayerMenu()) {
+            // The arenas were held still while the tutorial owned the screen.
+            if (menu->getNodeStadium()) menu->getNodeStadium()->getScrollPageView()->setEnabled(true);
             menu->setLayerPlayState(0);
             menu->uppdateGoldCash();
             menu->updateCharacterInfo();
