@@ -27,9 +27,11 @@ TEST_F(RaceTest, TheRoomShowsTheLastSixJoinsAndDropsALeaver) {
     RacePeer peer;
     connectTo(peer);
     enterRace(peer);
-    for (int i = 1; i <= 7; ++i)
+    // One at a time: joins that reach the layer together are taken newest first.
+    for (int i = 1; i <= 7; ++i) {
         peer.sendFrame(2021, Bytes().player(10 + i, "선수" + std::to_string(i), 1, 1, 0, 3 + i % 5));
-    ASSERT_TRUE(pumpUntil([] { return layer()->getListNodeCharacter()->size() == 10; }));
+        ASSERT_TRUE(pumpUntil([i] { return layer()->getListNodeCharacter()->size() == 3u + i; }));
+    }
 
     // Eight lines came (the player's own and seven), oldest first, and only the last six show.
     std::string shown;
