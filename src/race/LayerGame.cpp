@@ -65,6 +65,19 @@ std::string format(const char* pattern, int value) {
 }
 
 float laneX(const ObjectPlayerInfo* info) { return static_cast<float>(50 * (info->getLineNumber() - 1) + 95); }
+
+// Our runner pictures draw a body about 70 points wide; on the track the lanes are 50 apart, so the figures
+// run at this size there. A nickname wider than its lane shrinks to fit it.
+constexpr float kTrackFigureScale = 0.7f;
+constexpr float kLaneWidth = 50;
+
+void fitNickNameToLane(NodeCharacter* figure) {
+    engine::Label* name = figure->getLabelNickName();
+    if (!name) return;
+    name->setScale(1);
+    const float shown = name->getContentSize().width * kTrackFigureScale;
+    if (shown > kLaneWidth - 2) name->setScale((kLaneWidth - 2) / shown);
+}
 } // namespace
 
 LayerGame::LayerGame() = default;
@@ -255,6 +268,8 @@ NodeCharacter* LayerGame::addFigure(ObjectPlayerInfo* info) {
     figure->setAnchorPoint(Vec2(0.5f, 0));
     figure->setCascadeOpacityEnabled(true);
     figure->setPosition(laneX(info), static_cast<float>(nodeBackground->getStartLinePosition()));
+    figure->setScale(kTrackFigureScale);
+    fitNickNameToLane(figure);
     figure->setRaceFigures(&mapNodeCharacter, &listNodeCharacter);
     nodeBackground->addChild(figure, 1);
     mapNodeCharacter.insert(uid, figure);

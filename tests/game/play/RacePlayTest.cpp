@@ -33,14 +33,15 @@ std::string enterFirstArena() {
            "until 30 race start\n";
 }
 
-// Eight taps a second for `seconds`, firing the booster every two seconds.
-std::string run(int seconds) {
+// Eight taps a second for `seconds`, firing the booster every two seconds; shots of the running and the
+// booster when `shots`.
+std::string run(int seconds, bool shots = false) {
     std::string s;
     for (int i = 0; i < seconds * 8; ++i) {
         s += std::string("tap ") + kRunTap + "\nwait 0.09\n";
         if (i % 16 == 15) s += std::string("tap ") + kBoosterButton + "\nwait 0.05\n";
-        if (i == 20) s += "shot running\n";
-        if (i == 33) s += "shot booster\n"; // just after the second booster
+        if (shots && i == 20) s += "shot running\n";
+        if (shots && i == 33) s += "shot booster\n"; // just after the second booster
     }
     return s;
 }
@@ -49,7 +50,7 @@ std::string run(int seconds) {
 
 TEST(RacePlay, ATappedRacePaysAndLeadsBackToTheMenu) {
     TemporaryFolder folder;
-    std::string script = newPlayerToMenu("달리기선수") + enterFirstArena() + run(14);
+    std::string script = newPlayerToMenu("달리기선수") + enterFirstArena() + run(14, true);
     script += "until 60 race finish\nshot countdown\n" + run(12) + "until 60 popup result\nwait 1\nshot result\n";
     script += std::string("tap ") + kResultClose + "\nuntil 30 scene menu\nwait 1.5\n";
     // 1,000 at the start, 100 paid to enter, at least 50 back for finishing.
