@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/UiGameTest.h"
+#include "ui/ScreenTest.h"
 
 #include "api/ApiTest.h"
 #include "app/GameManager.h"
@@ -37,7 +37,7 @@ private:
 // The registration layer on a running scene as the registration scene places it, the shared dialog, toast
 // and indicator placed as at start-up, fresh session state and tables, the recording host, and requests
 // going to a stub API peer that records them.
-class RegisterTest : public UiGameTest {
+class RegisterTest : public ScreenTest {
 protected:
     // Each a frame past its time: a button's 0.03 s shrink and 0.03 s growth; the host's answer 0.2 s late;
     // the dialog's 0.1 s opening; the 1 s fade.
@@ -47,50 +47,18 @@ protected:
     static constexpr int kFadeFrames = 61;
 
     void SetUp() override {
-        UiGameTest::SetUp();
-        UserData::resetInstanceForTests();
-        DataBase::resetInstanceForTests();
-        GameManager::resetInstanceForTests();
+        ScreenTest::SetUp();
         ::srand48(7);
-        GameManager* game = GameManager::getInstance();
-        auto* dialog = LayerPopUpCommon::create();
-        dialog->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        dialog->setPosition(270, 480);
-        dialog->retain(); // each of the three released by GameManager
-        game->setLayerPopUpCommon(dialog);
-        auto* toast = LayerToastMessage::create();
-        toast->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        toast->setPosition(270, 180);
-        toast->retain();
-        game->setLayerToastMessage(toast);
-        auto* indicator = LayerPopUpIndicator::create();
-        indicator->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        indicator->setPosition(270, 480);
-        indicator->retain();
-        game->setLayerPopUpIndicator(indicator);
-
         app()->resetHostBridgeForTests();
         HostServices::install(std::make_unique<RegisterTextHost>(&textDialogs));
-        app()->setApiHost("127.0.0.1", server.getPort());
-        user()->getObjectMemberData()->setMemberUID(77);
         newLayer();
     }
     void TearDown() override {
-        engine::HttpClient::destroyInstance();
-        app()->setApiHost("127.0.0.1");
         app()->resetHostBridgeForTests();
         HostServices::install(nullptr);
-        engine::Director::getInstance()->reset();
-        GameManager::resetInstanceForTests();
-        UserData::resetInstanceForTests();
-        DataBase::resetInstanceForTests();
-        UiGameTest::TearDown();
+        ScreenTest::TearDown();
     }
 
-    static ApplicationManager* app() { return ApplicationManager::getInstance(); }
-    static UserData* user() { return UserData::getInstance(); }
-    static LayerPopUpCommon* dialog() { return GameManager::getInstance()->getLayerPopUpCommon(); }
-    static LayerToastMessage* toast() { return GameManager::getInstance()->getLayerToastMessage(); }
 
     // A new registration screen in place of the last one, with the member's nickname back to none.
     void newLayer() {
@@ -138,7 +106,6 @@ protected:
         return sent;
     }
 
-    StubApiServer server;
     std::vector<RegisterTextHost::Dialog> textDialogs;
     LayerRegister* layer = nullptr;
 };

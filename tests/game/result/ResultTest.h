@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/UiGameTest.h"
+#include "ui/ScreenTest.h"
 
 #include "api/ApiTest.h"
 #include "app/GameManager.h"
@@ -21,7 +21,7 @@
 // Both popups built and linked as the race layer does (kept, at the screen's centre), on a running scene,
 // with the shared dialog, toast and indicator, arena 1 with an admission fee of 100, member 77, and requests
 // going to a stub API peer that records them.
-class ResultTest : public UiGameTest {
+class ResultTest : public ScreenTest {
 protected:
     // Each a frame past its time: the 0.1 s openings; the roulette's 0.2 s closing; a button's 0.06 s press;
     // the 1 s fade to the menu; the wheel's 3 s turn and 0.2 s rest.
@@ -31,29 +31,10 @@ protected:
     static constexpr int kMenuFadeFrames = 61;
     static constexpr int kSpinFrames = 193;
     static constexpr int kFee = 100;
-    static constexpr int64_t kOwnUID = 77;
+    static constexpr int64_t kOwnUID = kMemberUID;
 
     void SetUp() override {
-        UiGameTest::SetUp();
-        UserData::resetInstanceForTests();
-        DataBase::resetInstanceForTests();
-        GameManager::resetInstanceForTests();
-        GameManager* game = GameManager::getInstance();
-        auto* dialog = LayerPopUpCommon::create();
-        dialog->setPosition(270, 480);
-        dialog->retain(); // each of the three released by GameManager
-        game->setLayerPopUpCommon(dialog);
-        auto* toast = LayerToastMessage::create();
-        toast->setPosition(270, 180);
-        toast->retain();
-        game->setLayerToastMessage(toast);
-        auto* indicator = LayerPopUpIndicator::create();
-        indicator->setPosition(270, 480);
-        indicator->retain();
-        game->setLayerPopUpIndicator(indicator);
-
-        app()->setApiHost("127.0.0.1", server.getPort());
-        user()->getObjectMemberData()->setMemberUID(kOwnUID);
+        ScreenTest::SetUp();
         auto* arena = ObjectArenaDB::create();
         arena->setAdmissionFee(kFee);
         DataBase::getInstance()->getMapArenaDB()->insert(1, arena);
@@ -67,23 +48,9 @@ protected:
         result->setLayerPopUpRoulette(roulette);
     }
     void TearDown() override {
-        engine::HttpClient::destroyInstance();
-        app()->setApiHost("127.0.0.1");
-        engine::Director::getInstance()->reset();
-        GameManager::resetInstanceForTests();
-        UserData::resetInstanceForTests();
-        DataBase::resetInstanceForTests();
-        UiGameTest::TearDown();
+        ScreenTest::TearDown();
     }
 
-    static ApplicationManager* app() { return ApplicationManager::getInstance(); }
-    static UserData* user() { return UserData::getInstance(); }
-    static LayerPopUpCommon* dialog() { return GameManager::getInstance()->getLayerPopUpCommon(); }
-    static LayerToastMessage* toast() { return GameManager::getInstance()->getLayerToastMessage(); }
-    // The text of the toast on screen, or "(none)".
-    static std::string toastShown() {
-        return toast()->getParent() ? toast()->getLabelMessage()->getString() : std::string("(none)");
-    }
 
     // A runner of the room with the results the race server sent for him.
     struct Runner {
@@ -119,26 +86,8 @@ protected:
         result->openPopUp();
         frames(kOpeningFrames);
     }
-    // Lets every request in flight be answered and its callback run.
-    static void settle() {
-        ASSERT_TRUE(engine::HttpClient::getInstance()->waitForIdle(std::chrono::seconds(10)));
-        frames(1);
-    }
 
-    // The bodies the peer received for one operation.
-    std::vector<rapidjson::Document> sent(const char* protocol) {
-        std::vector<rapidjson::Document> found;
-        for (const std::string& body : server.getBodies()) {
-            rapidjson::Document doc;
-            doc.Parse(body.c_str());
-            if (!doc.HasParseError() && doc.HasMember("requestProtocol") &&
-                std::string(doc["requestProtocol"].GetString()) == protocol)
-                found.push_back(std::move(doc));
-        }
-        return found;
-    }
 
-    StubApiServer server;
     LayerPopUpRoulette* roulette = nullptr;
     LayerPopUpResult* result = nullptr;
 };
