@@ -15,6 +15,7 @@
 #include "lobby/LayerTitle.h"
 #include "rewards/LayerPopUpAttendance.h"
 #include "settings/LayerPopUpSetting.h"
+#include "training/LayerPopUpTraining.h"
 #include "settings/NodePopUpPolicy.h"
 #include "settings/NodePopUpUpdate.h"
 #include "ui/LayerPopUpCommon.h"
@@ -82,6 +83,8 @@ std::vector<std::string> openPopUps(engine::Scene* running) {
             if (result->getState() == LayerPopUpBase::kStateOpen) open.push_back("result");
         } else if (auto* roulette = dynamic_cast<LayerPopUpRoulette*>(node)) {
             if (roulette->getState() == LayerPopUpBase::kStateOpen) open.push_back("roulette");
+        } else if (auto* training = dynamic_cast<LayerPopUpTraining*>(node)) {
+            if (training->getState() == LayerPopUpBase::kStateOpen) open.push_back("training");
         } else if (auto* setting = dynamic_cast<LayerPopUpSetting*>(node)) {
             if (setting->getState() == LayerPopUpBase::kStateOpen) open.push_back("setting");
         } else if (auto* attendance = dynamic_cast<LayerPopUpAttendance*>(node)) {
