@@ -42,12 +42,6 @@ const Vec2 kCheckWoman(402, 404);
 
 } // namespace
 
-template <class F> auto LayerRegister::whileAlive(F fn) {
-    return [life = std::weak_ptr<bool>(alive), fn = std::move(fn)](const auto&... args) {
-        if (!life.expired()) fn(args...);
-    };
-}
-
 LayerRegister::~LayerRegister() {
     safeRelease(lookMen);
     safeRelease(lookWomen);
@@ -180,7 +174,7 @@ void LayerRegister::callBackButtonDice() {
 void LayerRegister::callBackButtonName() {
     ApplicationManager::getInstance()->openTextInput(
         "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
-        whileAlive([this](const std::string& text) { changeNickName(text); }), true);
+        life.whileAlive([this](const std::string& text) { changeNickName(text); }), true);
 }
 
 void LayerRegister::changeNickName(const std::string& text) {
@@ -202,8 +196,8 @@ void LayerRegister::callBackButtonOk() {
         return;
     }
     ApplicationManager::getInstance()->protocolMemberDataNicknameGenderU(
-        selectGender, shirtsID, pantsID, whileAlive([this] { nickNameSuccessCallBack(); }),
-        whileAlive([this](const std::string& message) { nickNameErrorCallBack(message); }));
+        selectGender, shirtsID, pantsID, life.whileAlive([this] { nickNameSuccessCallBack(); }),
+        life.whileAlive([this](const std::string& message) { nickNameErrorCallBack(message); }));
 }
 
 void LayerRegister::nickNameSuccessCallBack() {

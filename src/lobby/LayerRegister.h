@@ -2,6 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "engine/scene/Layer.h"
+#include "ui/LifeToken.h"
 
 #include <memory>
 #include <string>
@@ -66,9 +67,6 @@ public:
 private:
     NodeCharacter* addFigure(engine::Sprite* panel, ObjectPlayerInfo* look);
     ObjectPlayerInfo* makeLook(int hairID) const;
-    // The host's answer and the server's arrive later and stay stored after this layer is gone; what they
-    // run must then do nothing.
-    template <class F> auto whileAlive(F fn);
 
     // All children of the layer or of a panel; not owned.
     engine::LayerColor* layerBackground = nullptr;
@@ -89,5 +87,6 @@ private:
     ObjectPlayerInfo* lookMen = nullptr;
     ObjectPlayerInfo* lookWomen = nullptr;
 
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // The host's answer and the server's arrive later and stay stored after this layer is gone.
+    LifeToken life;
 };

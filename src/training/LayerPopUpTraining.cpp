@@ -185,12 +185,8 @@ void LayerPopUpTraining::onTouchEnded(Touch*, Event*) {
 void LayerPopUpTraining::callBackButtonTraining() {
     ApplicationManager::getInstance()->protocolTrainingStart(
         trainingTotalTime(cursorIndex),
-        [token = std::weak_ptr<bool>(alive), this] {
-            if (!token.expired()) callBackTrainingStart();
-        },
-        [token = std::weak_ptr<bool>(alive), this](const std::string& message) {
-            if (!token.expired()) callBackTrainingFailure(message);
-        });
+        life.whileAlive([this] { callBackTrainingStart(); }),
+        life.whileAlive([this](const std::string& message) { callBackTrainingFailure(message); }));
 }
 
 void LayerPopUpTraining::callBackTrainingStart() {

@@ -2,6 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "ui/LayerPopUpBase.h"
+#include "ui/LifeToken.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,6 @@ private:
 
     std::vector<std::string> listPercent;
     // The start's answer may come after the menu has let the chooser go.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    LifeToken life;
     engine::Label* labelDuration[kDurationCount] = {};
 };

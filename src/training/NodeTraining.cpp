@@ -101,13 +101,6 @@ template <class T> void tutorialPointAt(T* tutorial, const Vec2& at) {
     }
 }
 
-// Answers and dialogs may come back after the menu, and this page with it, has gone.
-template <class F> auto whileAlive(const std::shared_ptr<bool>& alive, F f) {
-    return [token = std::weak_ptr<bool>(alive), f](auto&&... args) {
-        if (!token.expired()) f(std::forward<decltype(args)>(args)...);
-    };
-}
-
 void toast(const std::string& message) { GameManager::getInstance()->getLayerToastMessage()->showMessage(message); }
 
 // A tap's reduction is added in single precision and cut toward zero, as the server's own sums are.
@@ -542,8 +535,8 @@ void NodeTraining::callBackButtonTraining() {
         break;
     case State::Done:
         ApplicationManager::getInstance()->protocolTrainingResult(
-            user->getTPAddTime(), whileAlive(alive, [this] { callBackTrainingResult(); }),
-            whileAlive(alive, [this](const std::string& message) { callBackTrainingResultFailure(message); }));
+            user->getTPAddTime(), life.whileAlive([this] { callBackTrainingResult(); }),
+            life.whileAlive([this](const std::string& message) { callBackTrainingResultFailure(message); }));
         break;
     case State::Running: break;
     }
@@ -555,7 +548,7 @@ void NodeTraining::callBackTrainingResult() {
     user->saveGameData();
     unsavedTaps = false;
     GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(
-        resultText(), "확인", whileAlive(alive, [this] { callBackTrainingQuestCheck(); }));
+        resultText(), "확인", life.whileAlive([this] { callBackTrainingQuestCheck(); }));
 }
 
 void NodeTraining::callBackTrainingResultFailure(const std::string& message) { toast(message); }
@@ -577,14 +570,14 @@ void NodeTraining::callBackButtonShowAds() {
     // Strictly before the finish: a training ending this very moment has nothing left to shorten.
     const bool running = trainingState(member, GameManager::getInstance()->getCurrentServerTime()) == State::Running;
     if (!running || trainingRemain(member, GameManager::getInstance()->getCurrentServerTime()) <= 0) return;
-    ApplicationManager::getInstance()->showVideoAD(whileAlive(alive, [this] { callBackButtonShowAdsSuccess(); }),
-                                                   whileAlive(alive, [this] { callBackButtonShowAdsFailed(); }));
+    ApplicationManager::getInstance()->showVideoAD(life.whileAlive([this] { callBackButtonShowAdsSuccess(); }),
+                                                   life.whileAlive([this] { callBackButtonShowAdsFailed(); }));
 }
 
 void NodeTraining::callBackButtonShowAdsSuccess() {
     ApplicationManager::getInstance()->protocolTrainingAddTime(
         UserData::getInstance()->getTPAddTime() + kAdReductionMs,
-        whileAlive(alive, [this] { callBackTrainingAddTimeSuccess(); }),
+        life.whileAlive([this] { callBackTrainingAddTimeSuccess(); }),
         [](const std::string& message) { toast(message); });
 }
 
@@ -620,7 +613,7 @@ void NodeTraining::callBackButtonQuick() {
         useTicket = std::min(units, member->getTrainingTicketTime());
     }
     ApplicationManager::getInstance()->protocolTrainingResultForced(
-        useCash, useTicket, whileAlive(alive, [this] { callBackButtonQuickSuccess(); }),
+        useCash, useTicket, life.whileAlive([this] { callBackButtonQuickSuccess(); }),
         [](const std::string& message) { toast(message); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "engine/scene/Node.h"
+#include "ui/LifeToken.h"
 
 #include <cstdint>
 #include <memory>
@@ -130,7 +131,8 @@ private:
     // Taps whose reduction the local save does not hold yet.
     bool unsavedTaps = false;
     bool frameLoopScheduled = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Answers and dialogs may come back after the menu, and this page with it, has gone.
+    LifeToken life;
 
     void drawState(bool fromFrame);
     void setHelp(const std::string& text);

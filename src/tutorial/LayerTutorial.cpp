@@ -51,19 +51,16 @@ void LayerTutorial::sendClear() {
     clearing = true;
     retryListener->setEnabled(false);
     // The answer may come after the menu has gone: only a live overlay acts on it.
-    std::weak_ptr<bool> life = alive;
     ApplicationManager::getInstance()->protocolMemberDataTutorialClearU(
-        [this, life] {
-            if (life.expired()) return;
+        life.whileAlive([this] {
             clearing = false;
             tutorialEnd();
-        },
-        [this, life](const std::string& message) {
-            if (life.expired()) return;
+        }),
+        life.whileAlive([this](const std::string& message) {
             clearing = false;
             GameManager::getInstance()->getLayerToastMessage()->showMessage(message);
             retryListener->setEnabled(true);
-        });
+        }));
 }
 
 void LayerTutorial::tutorialEnd() {

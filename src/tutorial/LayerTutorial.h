@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
-
-#include <memory>
+#include "ui/LifeToken.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
@@ -29,5 +28,5 @@ private:
 
     engine::EventListenerTouchOneByOne* retryListener = nullptr; // retained; on only after a refusal
     bool clearing = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    LifeToken life;
 };
