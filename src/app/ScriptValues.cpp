@@ -15,6 +15,7 @@
 #include "lobby/LayerTitle.h"
 #include "rewards/LayerPopUpAttendance.h"
 #include "settings/LayerPopUpSetting.h"
+#include "shop/LayerPopUpItemUpgrade.h"
 #include "training/LayerPopUpTraining.h"
 #include "settings/NodePopUpPolicy.h"
 #include "settings/NodePopUpUpdate.h"
@@ -89,6 +90,8 @@ std::vector<std::string> openPopUps(engine::Scene* running) {
             if (setting->getState() == LayerPopUpBase::kStateOpen) open.push_back("setting");
         } else if (auto* attendance = dynamic_cast<LayerPopUpAttendance*>(node)) {
             if (attendance->getState() == LayerPopUpBase::kStateOpen) open.push_back("attendance");
+        } else if (auto* upgrade = dynamic_cast<LayerPopUpItemUpgrade*>(node)) {
+            if (upgrade->getState() == LayerPopUpBase::kStateOpen) open.push_back("upgrade");
         } else if (auto* pending = dynamic_cast<LayerPopUpPending*>(node)) {
             if (pending->getState() == LayerPopUpBase::kStateOpen) open.push_back("pending");
         } else if (dynamic_cast<LayerPopUpIndicator*>(node)) {

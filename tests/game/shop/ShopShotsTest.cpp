@@ -1,0 +1,106 @@
+// Pictures for review: every open category of the character tab, the detail panel of an item for sale, the
+// buy confirmation and the upgrade dialog, with the game's own tables, drawn offscreen into /tmp/shop-*.png.
+#include "ShopTest.h"
+
+#include "api/InProcessApiServer.h"
+#include "engine/platform/OffscreenView.h"
+#include "engine/scene/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+class ShopShots : public ShopTest {
+protected:
+    void SetUp() override {
+        ShopTest::SetUp();
+        view = OffscreenView::create("shop", Size(540, 960));
+        ASSERT_NE(view, nullptr);
+        view->setDesignResolutionSize(540, 960, ResolutionPolicy::EXACT_FIT);
+        Director::getInstance()->setOpenGLView(view);
+        std::string error;
+        ASSERT_TRUE(reference.start(error)) << error;
+        app()->setApiHost("127.0.0.1", reference.port());
+        Outcome done;
+        app()->login(done.success(), done.failure(), done.update(), false);
+        settle();
+        ASSERT_EQ(done.successes, 1);
+        member()->setMemberGrade(2);
+        member()->setAttendanceReward(1);
+        member()->setNickName("옷장왕");
+        user()->setIsShowAd(false);
+        user()->setTutorialState(3);
+    }
+    void TearDown() override {
+        HttpClient::destroyInstance();
+        reference.stop();
+        ShopTest::TearDown();
+        TextureCache::getInstance()->removeAllTextures();
+    }
+    bool shot(const std::string& name) {
+        bool saved = false;
+        view->requestCapture("/tmp/shop-" + name + ".png", [&saved](bool ok) { saved = ok; });
+        frames(1);
+        return saved;
+    }
+    OffscreenView* view = nullptr;
+    InProcessApiServer reference;
+};
+
+} // namespace
+
+TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
+    // A wardrobe: some of everything, one item levelled up, one with two abilities.
+    for (int id : {2, 1, 12, 5, 7, 11, 14, 13, 15, 3, 24, 27, 33, 21})
+        own(id, id == 24 ? 12 : 1);
+    member()->setHairID(12);
+    member()->setFaceID(14);
+    member()->setHeadID(2);
+    member()->setDecoID(24);
+    member()->setShirtsID(-4);
+    member()->setPantsID(-7);
+    member()->setCash(40);
+    NodeShop* shop = open();
+    frames(30);
+    EXPECT_TRUE(shot("deco"));
+    for (int type : {NodeShop::kTypeHead, NodeShop::kTypeHair, NodeShop::kTypeFace, NodeShop::kTypeSkin,
+                     NodeShop::kTypeShirts, NodeShop::kTypePants}) {
+        shop->changeTap(type, false);
+        frames(10);
+        EXPECT_TRUE(shot("category-" + std::to_string(type)));
+    }
+    // A colour tried on.
+    shop->changeTap(NodeShop::kTypeShirts, false);
+    entry(shop, 8)->onSelect(nullptr, 8);
+    frames(10);
+    EXPECT_TRUE(shot("colour-tried"));
+
+    // Items for sale in the panel: gold and gems together, then gems only.
+    shop->changeTap(NodeShop::kTypeDeco, false);
+    shop->updateBuyItemInfo(db()->getMapEquipDB()->at(37));
+    frames(5);
+    EXPECT_TRUE(shot("panel-both"));
+    shop->updateBuyItemInfo(db()->getMapEquipDB()->at(25));
+    frames(5);
+    EXPECT_TRUE(shot("panel-gems"));
+    press(shop->getNodeButtonBuyCash());
+    frames(15);
+    EXPECT_TRUE(shot("buy-confirm"));
+    dialog()->closePopUp();
+    frames(15);
+
+    // The levelled-up necklace, its upgrade dialog.
+    shop->changeTap(NodeShop::kTypeHair, false);
+    shop->changeTap(NodeShop::kTypeDeco, false);
+    frames(5);
+    press(shop->getNodeButtonUpgrade());
+    frames(15);
+    ASSERT_EQ(menu->getLayerPopUpItemUpgrade()->getState(), LayerPopUpBase::kStateOpen);
+    EXPECT_TRUE(shot("upgrade"));
+    // And one without abilities.
+    menu->getLayerPopUpItemUpgrade()->closePopUp();
+    frames(15);
+    menu->getLayerPopUpItemUpgrade()->openPopUp(db()->getMapEquipDB()->at(12), 6);
+    frames(15);
+    EXPECT_TRUE(shot("upgrade-no-effect"));
+}
