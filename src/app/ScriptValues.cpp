@@ -19,6 +19,9 @@
 #include "training/LayerPopUpTraining.h"
 #include "settings/NodePopUpPolicy.h"
 #include "settings/NodePopUpUpdate.h"
+#include "store/LayerPopUpGoldChange.h"
+#include "store/LayerPopUpStore.h"
+#include "store/LayerPopUpStoreItem.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerPopUpPending.h"
@@ -92,6 +95,12 @@ std::vector<std::string> openPopUps(engine::Scene* running) {
             if (attendance->getState() == LayerPopUpBase::kStateOpen) open.push_back("attendance");
         } else if (auto* upgrade = dynamic_cast<LayerPopUpItemUpgrade*>(node)) {
             if (upgrade->getState() == LayerPopUpBase::kStateOpen) open.push_back("upgrade");
+        } else if (auto* storeItem = dynamic_cast<LayerPopUpStoreItem*>(node)) {
+            if (storeItem->getState() == LayerPopUpBase::kStateOpen) open.push_back("storeitem");
+        } else if (auto* store = dynamic_cast<LayerPopUpStore*>(node)) {
+            if (store->getState() == LayerPopUpBase::kStateOpen) open.push_back("store");
+        } else if (auto* goldChange = dynamic_cast<LayerPopUpGoldChange*>(node)) {
+            if (goldChange->getState() == LayerPopUpBase::kStateOpen) open.push_back("goldchange");
         } else if (auto* pending = dynamic_cast<LayerPopUpPending*>(node)) {
             if (pending->getState() == LayerPopUpBase::kStateOpen) open.push_back("pending");
         } else if (dynamic_cast<LayerPopUpIndicator*>(node)) {

@@ -8,7 +8,7 @@
 //   title   the title screen's state (1 busy, 2 waiting for the touch to start, 3 waiting for the
 //           permission button); "none" off the title
 //   popup   whether the popup named by the value is open: common (the message dialog), indicator, toast,
-//           policy (the terms), update, permission (the title's panel), result, roulette, training (the chooser), upgrade (the equipment level-up), setting, attendance, pending (a menu
+//           policy (the terms), update, permission (the title's panel), result, roulette, training (the chooser), upgrade (the equipment level-up), storeitem, store, goldchange (the store's dialogs), setting, attendance, pending (a menu
 //           popup whose screen is not built yet), textinput (the text dialog), overlay
 //           (a stand-in screen of the desktop host: a board, an advertisement); it reads the names of the
 //           open ones ("none") when that one is not

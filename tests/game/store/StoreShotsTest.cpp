@@ -1,0 +1,118 @@
+// Pictures for review, with the game's own tables from the reference server in this process: both tabs of the
+// store, the item dialog, the two forms of the store dialog and the gold exchange mid-drag, drawn offscreen
+// into /tmp/store-*.png.
+#include "StoreTest.h"
+
+#include "api/InProcessApiServer.h"
+#include "engine/platform/OffscreenView.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+class StoreShots : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(reference.start(error)) << error;
+        app()->setApiHost("127.0.0.1", reference.port());
+        Outcome done;
+        app()->login(done.success(), done.failure(), done.update(), false);
+        settle();
+        ASSERT_EQ(done.successes, 1) << (done.failures.empty() ? "" : done.failures[0]);
+        member()->setMemberGrade(2);
+        member()->setAttendanceReward(1);
+        user()->setIsShowAd(false);
+        user()->setTutorialState(3);
+        view = OffscreenView::create("store", Size(540, 960));
+        ASSERT_NE(view, nullptr);
+        view->setDesignResolutionSize(540, 960, ResolutionPolicy::EXACT_FIT);
+        Director::getInstance()->setOpenGLView(view);
+    }
+    void TearDown() override {
+        HttpClient::destroyInstance();
+        reference.stop();
+        StoreTest::TearDown();
+        TextureCache::getInstance()->removeAllTextures();
+    }
+    bool shot(const std::string& name) {
+        bool saved = false;
+        view->requestCapture("/tmp/store-" + name + ".png", [&saved](bool ok) { saved = ok; });
+        frames(1);
+        return saved;
+    }
+    InProcessApiServer reference;
+    OffscreenView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(StoreShots, BothTabsAndTheThreeDialogs) {
+    srand48(5);
+    // An offer with a bought slot, a grade-5 light and an item of each price type where the table has one.
+    NodeStore* page = open();
+    frames(31);
+    (*user()->getListStoreEquipPurchase())[4] = true;
+    page->initStore();
+    frames(10);
+    EXPECT_TRUE(shot("items"));
+
+    NodeStoreItem* slot = page->getListStoreItem().at(0);
+    touch(worldOf(slot));
+    frames(20);
+    ASSERT_EQ(menu->getLayerPopUpStoreItem()->getState(), LayerPopUpBase::kStateOpen);
+    EXPECT_TRUE(shot("item-dialog"));
+    menu->getLayerPopUpStoreItem()->closePopUp();
+    frames(20);
+
+    // A shirt (its own icon picture) and a two-currency item in the dialog.
+    for (int id : {54, 21}) {
+        auto& equip = *db()->getMapEquipDB();
+        if (!equip.contains(id)) continue;
+        menu->getLayerPopUpStoreItem()->openPopUp(equip.at(id));
+        frames(20);
+        EXPECT_TRUE(shot("item-dialog-" + std::to_string(id)));
+        menu->getLayerPopUpStoreItem()->closePopUp();
+        frames(20);
+    }
+
+    // Gold and gems as two buttons side by side.
+    menu->getLayerPopUpStoreItem()->openPopUp(equip(1, 1, 800, 7, 0));
+    frames(20);
+    EXPECT_TRUE(shot("item-dialog-two-prices"));
+    menu->getLayerPopUpStoreItem()->closePopUp();
+    frames(20);
+
+    press(page->getNodeButtonRefreshItem());
+    frames(20);
+    EXPECT_TRUE(shot("refresh-dialog"));
+    menu->getLayerPopUpStore()->closePopUp();
+    frames(20);
+    menu->getLayerPopUpStore()->openPopUp(LayerPopUpStore::kFormAdGold);
+    frames(20);
+    EXPECT_TRUE(shot("ad-dialog"));
+    menu->getLayerPopUpStore()->closePopUp();
+    frames(20);
+
+    const int64_t now = GameManager::getInstance()->getCurrentServerTime();
+    member()->setBoostBoosterStartTime(now - 10 * 60'000);
+    member()->setBoostBoosterFinishTime(now + 20 * 60'000);
+    touch(worldOf(page->getSpriteButtonUpgrade()));
+    frames(31);
+    EXPECT_TRUE(shot("upgrade"));
+
+    LayerPopUpGoldChange* exchange = menu->getLayerPopUpGoldChange();
+    exchange->openPopUp();
+    frames(20);
+    const Vec2 knob = worldOf(exchange->getSpriteGold());
+    Director::getInstance()->handleTouch(EventTouch::Code::BEGAN, knob);
+    Director::getInstance()->handleTouch(EventTouch::Code::MOVED, Vec2(300, knob.y));
+    frames(2);
+    EXPECT_TRUE(shot("gold-change"));
+    Director::getInstance()->handleTouch(EventTouch::Code::ENDED, Vec2(300, knob.y));
+    frames(2);
+    EXPECT_TRUE(shot("gold-change-released"));
+}
