@@ -5,6 +5,7 @@
 #include "app/SceneRegister.h"
 #include "app/SceneTitle.h"
 #include "app/SceneTutorial.h"
+#include "data/ObjectMemberQuest.h"
 #include "data/UserData.h"
 #include "host/LayerHostOverlay.h"
 #include "host/LayerHostTextInput.h"
@@ -14,6 +15,10 @@
 #include "race/LayerPopUpRoulette.h"
 #include "lobby/LayerTitle.h"
 #include "rewards/LayerPopUpAttendance.h"
+#include "rewards/LayerPopUpMedalBox.h"
+#include "rewards/LayerPopUpQuest.h"
+#include "rewards/LayerPopUpQuestItem.h"
+#include "rewards/LayerPopUpRanking.h"
 #include "settings/LayerPopUpSetting.h"
 #include "shop/LayerPopUpItemUpgrade.h"
 #include "training/LayerPopUpTraining.h"
@@ -26,6 +31,7 @@
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerPopUpPending.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/ScrollListView.h"
 
 #include "engine/Director.h"
 #include "engine/platform/AudioEngine.h"
@@ -93,6 +99,14 @@ std::vector<std::string> openPopUps(engine::Scene* running) {
             if (setting->getState() == LayerPopUpBase::kStateOpen) open.push_back("setting");
         } else if (auto* attendance = dynamic_cast<LayerPopUpAttendance*>(node)) {
             if (attendance->getState() == LayerPopUpBase::kStateOpen) open.push_back("attendance");
+        } else if (auto* medalBox = dynamic_cast<LayerPopUpMedalBox*>(node)) {
+            if (medalBox->getState() == LayerPopUpBase::kStateOpen) open.push_back("medalbox");
+        } else if (auto* quest = dynamic_cast<LayerPopUpQuest*>(node)) {
+            if (quest->getState() == LayerPopUpBase::kStateOpen) open.push_back("quest");
+        } else if (auto* questItem = dynamic_cast<LayerPopUpQuestItem*>(node)) {
+            if (questItem->getState() == LayerPopUpBase::kStateOpen) open.push_back("questitem");
+        } else if (auto* ranking = dynamic_cast<LayerPopUpRanking*>(node)) {
+            if (ranking->getState() == LayerPopUpBase::kStateOpen) open.push_back("ranking");
         } else if (auto* upgrade = dynamic_cast<LayerPopUpItemUpgrade*>(node)) {
             if (upgrade->getState() == LayerPopUpBase::kStateOpen) open.push_back("upgrade");
         } else if (auto* storeItem = dynamic_cast<LayerPopUpStoreItem*>(node)) {
@@ -165,6 +179,34 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
         const long long floor = std::strtoll(wanted.c_str(), &end, 10);
         if (wanted.empty() || *end) return "gold " + std::to_string(gold) + " (the value is not a number)";
         return gold > floor ? wanted : "gold " + std::to_string(gold);
+    }
+    if (name == "medalbox") {
+        // The medal box's stage while it is open: waiting (for the touch on the box), opening, shown.
+        auto* menu = dynamic_cast<SceneMenu*>(running);
+        LayerPopUpMedalBox* box =
+            menu && menu->getLayerMenu() ? menu->getLayerMenu()->getLayerPopUpMedalBox() : nullptr;
+        if (!box || box->getState() != LayerPopUpBase::kStateOpen) return std::string("none");
+        static const char* const kStages[] = {"opening", "waiting", "shown"};
+        const int stage = box->getMedalBoxState();
+        return std::string(stage >= -1 && stage <= 1 ? kStages[stage + 1] : "none");
+    }
+    if (name == "quest") {
+        // The member's current quest as "ID state" (state 1 under way, 2 waiting for its reward); none without.
+        for (ObjectMemberQuest* quest : *UserData::getInstance()->getListMemberQuest())
+            if (quest->getState() == 1 || quest->getState() == 2)
+                return std::to_string(quest->getQuestID()) + " " + std::to_string(quest->getState());
+        return std::string("none");
+    }
+    if (name == "ranking") {
+        // The open ranking's board and the rows its list shows: "race 2" (the race board's arena tab and rows
+        // as "race TAB ROWS") or "medal ROWS"; none when it is not open.
+        auto* menu = dynamic_cast<SceneMenu*>(running);
+        LayerPopUpRanking* ranking = menu && menu->getLayerMenu() ? menu->getLayerMenu()->getLayerPopUpRanking() : nullptr;
+        if (!ranking || ranking->getState() != LayerPopUpBase::kStateOpen) return std::string("none");
+        if (ranking->getRankType() == LayerPopUpRanking::kRankRace)
+            return "race " + std::to_string(ranking->getTapType()) + " " +
+                   std::to_string(ranking->getScrollListViewRace()->getVectorListItem().size());
+        return "medal " + std::to_string(ranking->getScrollListViewMedal()->getVectorListItem().size());
     }
     if (name == "mails") return std::to_string(UserData::getInstance()->getListMemberMail()->size());
     if (name == "tutorial") return std::to_string(UserData::getInstance()->getTutorialState());

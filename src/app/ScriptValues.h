@@ -8,13 +8,17 @@
 //   title   the title screen's state (1 busy, 2 waiting for the touch to start, 3 waiting for the
 //           permission button); "none" off the title
 //   popup   whether the popup named by the value is open: common (the message dialog), indicator, toast,
-//           policy (the terms), update, permission (the title's panel), result, roulette, training (the chooser), upgrade (the equipment level-up), storeitem, store, goldchange (the store's dialogs), setting, attendance, pending (a menu
+//           policy (the terms), update, permission (the title's panel), result, roulette, training (the chooser), upgrade (the equipment level-up), storeitem, store, goldchange (the store's dialogs), setting, attendance, quest, questitem, ranking, medalbox, pending (a menu
 //           popup whose screen is not built yet), textinput (the text dialog), overlay
 //           (a stand-in screen of the desktop host: a board, an advertisement); it reads the names of the
 //           open ones ("none") when that one is not
 //   tab     the menu's tab, 1–5 (1 stadium, 2 character, 3 training, 4 store, 5 gift); "none" off the menu
 //   race    the race's room state: room, ready, start, finish, gameover; "none" off a race
 //   gold-over  whether the member has more gold than the value (it reads "gold N" when not)
+//   medalbox the medal box's stage while open: waiting (for the touch on the box), opening, shown (the
+//           contents); "none" when it is not open
+//   quest   the member's current quest as "ID STATE" (1 under way, 2 waiting for its reward); "none" without
+//   ranking the open ranking board and its rows: "race TAB ROWS" or "medal ROWS"; "none" when it is not open
 //   mails   how many mails the gift box holds
 //   tutorial the tutorial's stage: 0 greeting, 1 its race, 2 back in the menu, 3 finished
 //   music   whether background music plays: on, off

@@ -231,7 +231,7 @@ void NodeStadium::callBackButtonBoard() {
 void NodeStadium::callBackButtonRanking() {
     ApplicationManager::getInstance()->protocolMemberRankListR(
         [] {
-            if (LayerMenu* layer = menu()) layer->getLayerPopUpRanking()->openPending();
+            if (LayerMenu* layer = menu()) layer->getLayerPopUpRanking()->openPopUp();
         },
         [this](const std::string& message) { callBackFailure(message); });
 }

@@ -17,8 +17,7 @@ def _quest_popup(c):
     ui.title_bar(c, 130, 14, 220, 48, color=ORANGE)
     caption(c, 240, 37, "퀘스트", 28, outline="#7a3a00")
     ui.inset(c, 20, 76, 440, 190, fill="#fff0d8")        # guide and speech
-    ui.inset(c, 20, 480, 440, 100, fill="#fff0d8")       # reward
-    c.add(text(70, 500, "보상", 18, fill="#b06a10"))
+    ui.inset(c, 20, 480, 440, 100, fill="#fff0d8")       # reward (the game writes "보상" on it)
 
 
 def coach(hair, shirt):

@@ -19,9 +19,9 @@ TEST(MenuPlay, EveryTabTheSettingsAndTheAttendance) {
     script += "until 10 tutorial 3\nuntil 10 popup none\nexpect tab 1\nwait 0.5\nshot menu-1\n";
     for (int tab = 2; tab <= 5; ++tab) {
         const std::string n = std::to_string(tab);
-        // The character, training and store pages are built; the gift page still says so.
+        // Every page is built; the gift page shows its medal boxes.
         script += "tap " + std::to_string(static_cast<int>(kTabX[tab - 1])) + " 40\nwait 0.5\nexpect tab " + n +
-                  (tab != 5 ? "" : "\nexpect text 준비 중") + "\nshot menu-" + n + "\n";
+                  (tab == 5 ? "\nexpect text 0/10" : "") + "\nshot menu-" + n + "\n";
     }
     script += "tap 54 40\nwait 0.5\nexpect tab 1\n";
     // The gear: the music goes off at once.
