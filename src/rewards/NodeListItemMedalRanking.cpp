@@ -69,7 +69,3 @@ bool NodeListItemMedalRanking::init(int index, ObjectPlayerInfo* info) {
 }
 
 void NodeListItemMedalRanking::onSelect(Touch*, int) {}
-
-void NodeListItemMedalRanking::visit(Renderer& renderer, const DrawState& parentState) {
-    if (NodeListItemRanking::isInListWindow(this)) ListItem::visit(renderer, parentState);
-}

@@ -26,8 +26,6 @@ public:
     bool init(int index, ObjectPlayerInfo* info);
 
     void onSelect(engine::Touch* touch, int index) override;
-    // Drawn only while some of it lies in the list's window.
-    void visit(engine::Renderer& renderer, const engine::DrawState& parentState) override;
 
     // Children of the row.
     DATA_PROPERTY(engine::Sprite*, spriteBackground, SpriteBackground)

@@ -3,7 +3,6 @@
 #include "data/ObjectPlayerInfo.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/ui/ScrollView.h"
 #include "ui/CommonUtil.h"
 
 #include <cstdio>
@@ -84,16 +83,3 @@ bool NodeListItemRanking::init(int index, ObjectPlayerInfo* info) {
 }
 
 void NodeListItemRanking::onSelect(Touch*, int) {}
-
-bool NodeListItemRanking::isInListWindow(const Node* item) {
-    const Node* container = item->getParent();
-    auto* view = container ? dynamic_cast<const ui::ScrollView*>(container->getParent()) : nullptr;
-    if (!view) return true;
-    Rect box = item->getBoundingBox();
-    box.origin = box.origin + container->getPosition();
-    return box.intersectsRect(Rect(Vec2::ZERO, view->getContentSize()));
-}
-
-void NodeListItemRanking::visit(Renderer& renderer, const DrawState& parentState) {
-    if (isInListWindow(this)) ListItem::visit(renderer, parentState);
-}

@@ -32,12 +32,6 @@ public:
     bool init(int index, ObjectPlayerInfo* info);
 
     void onSelect(engine::Touch* touch, int index) override;
-    // Drawn only while some of it lies in the list's window: a board of a hundred rows costs a frame the rows
-    // on screen.
-    void visit(engine::Renderer& renderer, const engine::DrawState& parentState) override;
-    // Whether `item`, an entry of a scrolling list, lies at least partly in the list's window (true outside a
-    // list).
-    static bool isInListWindow(const engine::Node* item);
 
     // A record as the boards show it: seconds with three decimals and "초".
     static std::string recordText(int64_t milliseconds);

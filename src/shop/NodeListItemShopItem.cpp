@@ -5,7 +5,6 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/ui/ScrollView.h"
 #include "shop/NodeShop.h"
 
 #include <algorithm>
@@ -214,17 +213,4 @@ void NodeListItemShopItem::unselect() {
 
 void NodeListItemShopItem::updateSpriteMounting() {
     spriteMounting->setVisible(NodeShop::memberSlot(objectEquipDB->getEquipType()) == equipID);
-}
-
-// Only what lies in the list's window is drawn: a wardrobe of hundreds of entries costs a frame no more than
-// the five on screen.
-void NodeListItemShopItem::visit(Renderer& renderer, const DrawState& parentState) {
-    Node* container = getParent();
-    auto* view = container ? dynamic_cast<ui::ScrollView*>(container->getParent()) : nullptr;
-    if (view) {
-        Rect box = getBoundingBox();
-        box.origin = box.origin + container->getPosition();
-        if (!box.intersectsRect(Rect(Vec2::ZERO, view->getContentSize()))) return;
-    }
-    ListItem::visit(renderer, parentState);
 }

@@ -15,7 +15,7 @@ class ObjectEquipDB;
 // One entry of the character tab's list (263 × 114): an owned item with its level and abilities, or a colour
 // of the colour tables shown as a pseudo item (negative ID, the look slot's colour code).
 //
-// Every picture comes from the texture cache, and nothing here changes from frame to frame; an entry outside
+// Every picture comes from the texture cache, and nothing here changes from frame to frame; like every list entry, one outside
 // the list's window is not drawn at all, so a long wardrobe costs only the entries on screen.
 class NodeListItemShopItem : public ListItem {
 public:
@@ -36,8 +36,6 @@ public:
     void unselect();
     // The level and ability values anew from the member's level of the item.
     void updateLevelInfo();
-
-    void visit(engine::Renderer& renderer, const engine::DrawState& parentState) override;
 
     // The lines of an item's abilities at a level, as the list writes them ("효과 없음" for none).
     static std::string optionText(ObjectEquipDB* item, int level);

@@ -3,6 +3,8 @@
 #include "ui/ScrollListView.h"
 #include "ui/ScrollPageView.h"
 
+#include "engine/platform/HeadlessView.h"
+
 using namespace engine;
 
 namespace {
@@ -166,4 +168,43 @@ TEST_F(ScrollViewItemsTest, OnlyPushItemAddsEntries) {
 TEST_F(ScrollViewItemsTest, RemovingEntriesReleasesThem) {
     removalReleases(ScrollListView::create(Rect(0, 0, 300, 400), ui::ScrollView::Direction::VERTICAL));
     removalReleases(ScrollPageView::create(Rect(0, 0, 400, 300), ui::ScrollView::Direction::HORIZONTAL));
+}
+
+namespace {
+
+// A child that counts how often it is drawn: it is visited only when its entry is.
+class CountingNode : public Node {
+public:
+    ENGINE_CREATE_FUNC(CountingNode)
+    void visit(Renderer&, const DrawState&) override { ++visits; }
+    int visits = 0;
+};
+
+} // namespace
+
+// 300 × 400 at (20, 100), ten entries 300 × 100: four fill the window. An entry wholly outside a clipping view
+// is not drawn; one partly inside is; a view that does not clip draws them all.
+TEST_F(ScrollViewTest, OnlyEntriesInAClippingWindowAreDrawn) {
+    HeadlessView* view = HeadlessView::create("list", Size(540, 960)); // frames are drawn only with a view
+    Director::getInstance()->setOpenGLView(view);
+    ScrollListView* list = ScrollListView::create(Rect(20, 100, 300, 400), ui::ScrollView::Direction::VERTICAL);
+    fill(list, 10, Size(300, 100));
+    std::vector<CountingNode*> counters;
+    for (ListItem* item : list->getVectorListItem()) {
+        counters.push_back(CountingNode::create());
+        item->addChild(counters.back());
+    }
+    auto drawn = [&] {
+        for (CountingNode* c : counters) c->visits = 0;
+        frames(1);
+        std::vector<int> shown;
+        for (size_t i = 0; i < counters.size(); ++i)
+            if (counters[i]->visits > 0) shown.push_back(static_cast<int>(i));
+        return shown;
+    };
+    EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3}));
+    list->getInnerContainer()->setPositionY(list->getInnerContainer()->getPositionY() + 150);
+    EXPECT_EQ(drawn(), (std::vector<int>{1, 2, 3, 4, 5}));
+    list->setClippingEnabled(false);
+    EXPECT_EQ(drawn().size(), 10u);
 }
