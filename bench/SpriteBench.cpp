@@ -1,27 +1,40 @@
-// The cost of the engine over plain SDL for drawing. The scene: 1,000 sprites on four 32 × 32 pictures, each
-// running the same move, scale and fade sequence as the node benchmark, drawn offscreen (SDL's software
-// renderer on a 540 × 960 surface). "engine" steps the director: actions, the node tree, transforms and the
-// renderer. "raw_sdl" is a hand-written loop that animates the same sequence with its own arithmetic and
-// issues the same SDL_RenderGeometry call per sprite on the same textures. The closing line prints the ratio
-// engine / raw.
+// The engine's cost over plain SDL for drawing moving sprites, offscreen (SDL's software renderer on a 540 × 960
+// surface). Three scenes, reported apart because SDL rasterises them at very different speeds: opaque unscaled
+// sprites, translucent ones (opacity 128) and scaled ones (1.25); 100, 1,000 and 5,000 sprites each. Every
+// sprite moves back and forth (two MoveBy, repeated for ever) on one of four 32 × 32 pictures, one picture per
+// z layer, so that sprites of one picture follow each other in drawing order as in a real scene.
+//
+// One iteration draws one animation frame three ways, back to back:
+//   engine      Director::step: actions, the node tree and transforms, the renderer (batched)
+//   raw_each    a hand-written loop: clear, one SDL_RenderGeometry per sprite, flush
+//   raw_batch   the same loop, one SDL_RenderGeometry per run of sprites on the same picture (as the engine)
+// The raw loops draw the frame the engine has just animated: they take the sprites' positions (copied outside
+// their timing, so they pay nothing for animation) and build the same vertices with the same float operations,
+// so all three draw the same pixels; the program checks that before timing and says so. The two raw loops take
+// turns going first. The closing lines print engine / raw_each and engine / raw_batch, the goals last.
 #include "engine/engine.h"
 #include "engine/platform/OffscreenView.h"
 #include "engine/scene/Sprite.h"
 
 #include <SDL.h>
-#include <algorithm>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace engine;
 
 namespace {
 
-constexpr int kSprites = 1000;
 constexpr float kFrame = 1.0f / 60;
+constexpr int kLayers = 7;
+enum Kind { OPAQUE, TRANSLUCENT, SCALED };
+const char* const kKindNames[] = {"opaque", "translucent", "scaled"};
 
 std::vector<Texture2D*> makeTextures() {
     std::vector<Texture2D*> textures;
@@ -44,7 +57,12 @@ std::vector<Texture2D*> makeTextures() {
 
 Vec2 basePosition(int i) { return Vec2(static_cast<float>(i * 37 % 540), static_cast<float>(i * 53 % 960)); }
 
-// One shared offscreen view for both runs, so both draw onto the same surface with the same uploads.
+using Clock = std::chrono::steady_clock;
+double microsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// The offscreen view all three share, so they draw onto one surface with the same uploads.
 struct Fixture {
     OffscreenView* view = nullptr;
     std::vector<Texture2D*> textures;
@@ -60,96 +78,201 @@ Fixture& fixture() {
     return f;
 }
 
-void BM_engine(benchmark::State& state) {
+// The hand-written side: sprites in drawing order (by layer, then by index, as the scene keeps them).
+class RawLoop {
+public:
+    RawLoop(Fixture& f, int count, Kind kind) : _renderer(f.view->getSdlRenderer()->getSdlRenderer()) {
+        for (Texture2D* t : f.textures) _uploads.push_back(f.view->getSdlRenderer()->textureFor(t));
+        for (int i = 0; i < count; ++i) _order.push_back(i);
+        std::stable_sort(_order.begin(), _order.end(), [](int a, int b) { return a % kLayers < b % kLayers; });
+        _positions.resize(static_cast<size_t>(count));
+        _vertices.resize(static_cast<size_t>(count) * 4);
+        for (int q = 0; q < count; ++q)
+            for (int k : {0, 1, 2, 1, 3, 2}) _indices.push_back(q * 4 + k);
+        _scale = kind == SCALED ? 1.25f : 1.0f;
+        _alpha = kind == TRANSLUCENT ? 128 : 255;
+    }
+    std::vector<Vec2>& positions() { return _positions; }
+
+    void drawEach() {
+        begin();
+        for (size_t n = 0; n < _order.size(); ++n) {
+            const int i = _order[n];
+            SDL_Vertex v[4];
+            corners(_positions[static_cast<size_t>(i)], v);
+            SDL_RenderGeometry(_renderer, texture(i), v, 4, _indices.data(), 6);
+        }
+        SDL_RenderFlush(_renderer);
+    }
+    void drawBatched() {
+        begin();
+        size_t runStart = 0;
+        for (size_t n = 0; n < _order.size(); ++n) {
+            const int i = _order[n];
+            corners(_positions[static_cast<size_t>(i)], &_vertices[n * 4]);
+            const bool last = n + 1 == _order.size() || texture(_order[n + 1]) != texture(i);
+            if (!last) continue;
+            const int quads = static_cast<int>(n + 1 - runStart);
+            SDL_RenderGeometry(_renderer, texture(i), &_vertices[runStart * 4], quads * 4, _indices.data(), quads * 6);
+            runStart = n + 1;
+        }
+        SDL_RenderFlush(_renderer);
+    }
+
+private:
+    void begin() {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+    }
+    SDL_Texture* texture(int i) const { return _uploads[static_cast<size_t>(i % kLayers % 4)]; }
+    // The sprite's corners exactly as the engine computes them for an unturned sprite with its anchor in the
+    // middle (translate, scale, back by the anchor; then the corner; then design points to pixels, y down).
+    void corners(const Vec2& p, SDL_Vertex* v) const {
+        const float tx = (_scale * -16.0f + 0.0f * -16.0f) + p.x, ty = (0.0f * -16.0f + _scale * -16.0f) + p.y;
+        const float x0 = tx, x1 = (_scale * 32.0f + 0.0f) + tx;
+        const float y0 = 960 - ty, y1 = 960 - ((0.0f + _scale * 32.0f) + ty);
+        const SDL_Color c{255, 255, 255, _alpha};
+        v[0] = SDL_Vertex{{x0, y0}, c, {0, 1}};
+        v[1] = SDL_Vertex{{x1, y0}, c, {1, 1}};
+        v[2] = SDL_Vertex{{x0, y1}, c, {0, 0}};
+        v[3] = SDL_Vertex{{x1, y1}, c, {1, 0}};
+    }
+
+    SDL_Renderer* _renderer;
+    std::vector<SDL_Texture*> _uploads;
+    std::vector<int> _order;
+    std::vector<Vec2> _positions;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    float _scale = 1;
+    uint8_t _alpha = 255;
+};
+
+size_t differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        if (!std::equal(&a[i], &a[i] + 4, &b[i])) ++n;
+    return n;
+}
+
+void BM_Sprites(benchmark::State& state) {
+    const Kind kind = static_cast<Kind>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
     Fixture& f = fixture();
     Director* director = Director::getInstance();
     director->reset();
     director->setOpenGLView(f.view);
     Scene* scene = Scene::create();
     director->runWithScene(scene);
-    for (int i = 0; i < kSprites; ++i) {
-        Sprite* sprite = Sprite::createWithTexture(f.textures[static_cast<size_t>(i % 4)]);
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < count; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(f.textures[static_cast<size_t>(i % kLayers % 4)]);
         sprite->setPosition(basePosition(i));
-        scene->addChild(sprite, i % 7);
-        sprite->runAction(RepeatForever::create(Sequence::create(
-            MoveBy::create(0.5f, Vec2(10, 5)), ScaleTo::create(0.3f, 1.2f), FadeTo::create(0.4f, 80),
-            MoveBy::create(0.5f, Vec2(-10, -5)), Spawn::create(ScaleTo::create(0.3f, 1.0f), FadeIn::create(0.3f)))));
+        if (kind == SCALED) sprite->setScale(1.25f);
+        if (kind == TRANSLUCENT) sprite->setOpacity(128);
+        scene->addChild(sprite, i % kLayers);
+        // Each sprite starts at its own point of the loop, so that the scene always moves by fractions of a pixel.
+        sprite->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(0.7f, Vec2(13, 7)), MoveBy::create(0.7f, Vec2(-13, -7)))));
+        sprites.push_back(sprite);
     }
+    RawLoop raw(f, count, kind);
+    auto takePositions = [&] {
+        for (int i = 0; i < count; ++i) raw.positions()[static_cast<size_t>(i)] = sprites[static_cast<size_t>(i)]->getPosition();
+    };
+    for (int i = 0; i < 20; ++i) director->step(kFrame);
+
+    // The same pixels three ways, checked on one frame before timing.
     director->step(kFrame);
-    for (auto _ : state) director->step(kFrame);
+    const std::vector<uint8_t> engineFrame = f.view->copyFramePixels();
+    takePositions();
+    raw.drawEach();
+    const size_t eachOff = differingPixels(engineFrame, f.view->copyFramePixels());
+    raw.drawBatched();
+    const size_t batchOff = differingPixels(engineFrame, f.view->copyFramePixels());
+    if (eachOff || batchOff)
+        state.SkipWithError(("raw loops draw other pixels: " + std::to_string(eachOff) + " / " +
+                             std::to_string(batchOff)).c_str());
+
+    double each = 0, batched = 0;
+    unsigned calls = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        director->step(kFrame);
+        const double engine = microsSince(start);
+        calls = f.view->getSdlRenderer()->getGeometryCalls();
+        takePositions();
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto rawStart = Clock::now();
+            if ((turn == 0) == (frames % 2 == 0)) {
+                raw.drawEach();
+                each += microsSince(rawStart);
+            } else {
+                raw.drawBatched();
+                batched += microsSince(rawStart);
+            }
+        }
+        state.SetIterationTime(engine / 1e6);
+        ++frames;
+    }
+    state.counters["raw_each_us"] = benchmark::Counter(each, benchmark::Counter::kAvgIterations);
+    state.counters["raw_batch_us"] = benchmark::Counter(batched, benchmark::Counter::kAvgIterations);
+    state.counters["engine_calls"] = benchmark::Counter(calls);
+    state.SetLabel(std::string(kKindNames[kind]) + (eachOff || batchOff ? ", pixels differ" : ", same pixels"));
     director->reset();
 }
 
-// The sequence above by hand: offset, scale and opacity at time t of its 2-second loop.
-struct Look {
-    float dx, dy, scale, opacity;
-};
-Look lookAt(float t) {
-    t = std::fmod(t, 2.0f);
-    if (t < 0.5f) return {10 * t / 0.5f, 5 * t / 0.5f, 1, 255};
-    if (t < 0.8f) return {10, 5, 1 + 0.2f * (t - 0.5f) / 0.3f, 255};
-    if (t < 1.2f) return {10, 5, 1.2f, 255 - 175 * (t - 0.8f) / 0.4f};
-    if (t < 1.7f) return {10 - 10 * (t - 1.2f) / 0.5f, 5 - 5 * (t - 1.2f) / 0.5f, 1.2f, 80};
-    const float k = (t - 1.7f) / 0.3f;
-    return {0, 0, 1.2f - 0.2f * k, 80 + 175 * k};
-}
-
-void BM_raw_sdl(benchmark::State& state) {
-    Fixture& f = fixture();
-    SDL_Renderer* renderer = f.view->getSdlRenderer()->getSdlRenderer();
-    std::vector<SDL_Texture*> uploads;
-    for (Texture2D* t : f.textures) uploads.push_back(f.view->getSdlRenderer()->textureFor(t));
-    // Drawing order: by z (i % 7), then by index, as the scene keeps it.
-    std::vector<int> order(kSprites);
-    for (int i = 0; i < kSprites; ++i) order[static_cast<size_t>(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [](int a, int b) { return a % 7 < b % 7; });
-    const int indices[6] = {0, 1, 2, 1, 3, 2};
-    float t = 0;
-    for (auto _ : state) {
-        t += kFrame;
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (int i : order) {
-            const Look look = lookAt(t);
-            const Vec2 p = basePosition(i);
-            const float half = 16 * look.scale;
-            const float cx = p.x + look.dx, cy = 960 - (p.y + look.dy);
-            const SDL_Color c{255, 255, 255, static_cast<uint8_t>(look.opacity)};
-            const SDL_Vertex v[4] = {{{cx - half, cy + half}, c, {0, 1}},
-                                     {{cx + half, cy + half}, c, {1, 1}},
-                                     {{cx - half, cy - half}, c, {0, 0}},
-                                     {{cx + half, cy - half}, c, {1, 0}}};
-            SDL_RenderGeometry(renderer, uploads[static_cast<size_t>(i % 4)], v, 4, indices, 6);
-        }
-        SDL_RenderFlush(renderer);
-    }
-}
-
-// Collects the per-frame times to print the ratio after the table.
+// Per-frame times of each run, for the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Row {
+        std::string label;
+        int64_t count;
+        double engine, each, batched;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || run.error_occurred) continue;
+            const std::string& args = run.run_name.args; // "kind/count"
+            const auto slash = args.find('/');
+            if (slash == std::string::npos) continue;
+            Row row{kKindNames[std::stoi(args.substr(0, slash))], std::stoll(args.substr(slash + 1)),
+                    run.GetAdjustedRealTime(), run.counters.at("raw_each_us"), run.counters.at("raw_batch_us")};
+            rows.push_back(row);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::vector<Row> rows;
 };
 
 } // namespace
 
-BENCHMARK(BM_engine)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_raw_sdl)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Sprites)
+    ->ArgsProduct({{OPAQUE, TRANSLUCENT, SCALED}, {100, 1000, 5000}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("BM_engine") && reporter.times.count("BM_raw_sdl"))
-        std::printf("engine %.1f us/frame, raw SDL %.1f us/frame, engine / raw = %.3f (goal: at most 1.15)\n",
-                    reporter.times["BM_engine"], reporter.times["BM_raw_sdl"],
-                    reporter.times["BM_engine"] / reporter.times["BM_raw_sdl"]);
+    std::printf("\nper frame (us): engine, raw one call a sprite, raw batched; engine / each, engine / batched\n");
+    std::string goals;
+    for (const auto& r : reporter.rows) {
+        std::printf("%-12s %5lld sprites: %9.1f %9.1f %9.1f   %.3f  %.3f\n", r.label.c_str(),
+                    static_cast<long long>(r.count), r.engine, r.each, r.batched, r.engine / r.each,
+                    r.engine / r.batched);
+        if (r.label == std::string("opaque") && r.count >= 1000) {
+            char line[160];
+            std::snprintf(line, sizeof line, "opaque %lld: engine / each = %.3f (goal at most 1.0), engine / batched = %.3f (goal at most 1.15)\n",
+                          static_cast<long long>(r.count), r.engine / r.each, r.engine / r.batched);
+            goals += line;
+        }
+    }
+    std::printf("%s", goals.c_str());
     benchmark::Shutdown();
     return 0;
 }

@@ -25,6 +25,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::markRemoved(Action* action) {
     if (action->_removed) return;
     action->_removed = true;
+    _purgeNeeded = true;
     action->stop();
 }
 
@@ -65,6 +66,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (_updating) {
         // The target may be on its way out (this runs from its destructor): never touch it again.
         element->dead = true;
+        _purgeNeeded = true;
         _byTarget.erase(it);
     } else {
         purge();
@@ -123,6 +125,8 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::purge() {
+    if (!_purgeNeeded) return;
+    _purgeNeeded = false;
     std::vector<Action*> finished;
     for (Element* e : _elements) {
         auto& list = e->actions;

@@ -49,6 +49,8 @@ private:
     std::vector<Element*> _elements;
     std::unordered_map<const Node*, Element*> _byTarget;
     int _updating = 0;
+    // Something was marked removed (or a target dead) since the last purge; without it a frame skips the purge.
+    bool _purgeNeeded = false;
 };
 
 } // namespace engine

@@ -20,27 +20,17 @@ Rect Rect::unionWithRect(const Rect& r) const {
 }
 
 Rect AffineTransform::apply(const Rect& r) const {
-    Vec2 p[4] = {apply(Vec2(r.getMinX(), r.getMinY())), apply(Vec2(r.getMaxX(), r.getMinY())),
-                 apply(Vec2(r.getMinX(), r.getMaxY())), apply(Vec2(r.getMaxX(), r.getMaxY()))};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const auto& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
+    // The four corners as apply(Vec2) makes them, each product once; min and max in the same order as ever.
+    const float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
+    const float ax0 = a * x0, ax1 = a * x1, cy0 = c * y0, cy1 = c * y1;
+    const float bx0 = b * x0, bx1 = b * x1, dy0 = d * y0, dy1 = d * y1;
+    const float px[4] = {ax0 + cy0 + tx, ax1 + cy0 + tx, ax0 + cy1 + tx, ax1 + cy1 + tx};
+    const float py[4] = {bx0 + dy0 + ty, bx1 + dy0 + ty, bx0 + dy1 + ty, bx1 + dy1 + ty};
+    const float minX = std::min(std::min(std::min(px[0], px[1]), px[2]), px[3]);
+    const float maxX = std::max(std::max(std::max(px[0], px[1]), px[2]), px[3]);
+    const float minY = std::min(std::min(std::min(py[0], py[1]), py[2]), py[3]);
+    const float maxY = std::max(std::max(std::max(py[0], py[1]), py[2]), py[3]);
     return {minX, minY, maxX - minX, maxY - minY};
-}
-
-AffineTransform AffineTransform::operator*(const AffineTransform& o) const {
-    AffineTransform r;
-    r.a = a * o.a + c * o.b;
-    r.b = b * o.a + d * o.b;
-    r.c = a * o.c + c * o.d;
-    r.d = b * o.c + d * o.d;
-    r.tx = a * o.tx + c * o.ty + tx;
-    r.ty = b * o.tx + d * o.ty + ty;
-    return r;
 }
 
 AffineTransform AffineTransform::inverse() const {

@@ -96,11 +96,23 @@ struct AffineTransform {
     // Axis-aligned bounds of the transformed rectangle.
     Rect apply(const Rect& r) const;
     // this after other: (this * other)(p) = this(other(p)).
-    AffineTransform operator*(const AffineTransform& other) const;
+    AffineTransform operator*(const AffineTransform& o) const {
+        AffineTransform r;
+        r.a = a * o.a + c * o.b;
+        r.b = b * o.a + d * o.b;
+        r.c = a * o.c + c * o.d;
+        r.d = b * o.c + d * o.d;
+        r.tx = a * o.tx + c * o.ty + tx;
+        r.ty = b * o.tx + d * o.ty + ty;
+        return r;
+    }
     AffineTransform inverse() const;
     AffineTransform translated(float x, float y) const;
     AffineTransform rotated(float radians) const;
     AffineTransform scaled(float sx, float sy) const;
+    bool operator==(const AffineTransform& o) const {
+        return a == o.a && b == o.b && c == o.c && d == o.d && tx == o.tx && ty == o.ty;
+    }
 
     static const AffineTransform IDENTITY;
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,6 +51,16 @@ Color4B OffscreenView::getFramePixel(int x, int y) const {
     const auto* row = static_cast<const uint8_t*>(_surface->pixels) + static_cast<size_t>(_surface->pitch) * y;
     const uint8_t* p = row + static_cast<size_t>(x) * 4; // RGBA32: bytes R, G, B, A
     return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+std::vector<uint8_t> OffscreenView::copyFramePixels() const {
+    SDL_RenderFlush(_sdlRenderer);
+    const size_t row = static_cast<size_t>(_surface->w) * 4;
+    std::vector<uint8_t> pixels(row * static_cast<size_t>(_surface->h));
+    for (int y = 0; y < _surface->h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(_surface->pixels) + static_cast<size_t>(_surface->pitch) * y, row,
+                    pixels.data() + row * static_cast<size_t>(y));
+    return pixels;
 }
 
 Color4B OffscreenView::getPixelAt(const Vec2& designPoint) const {

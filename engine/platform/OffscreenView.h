@@ -3,7 +3,9 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SdlRenderer.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -27,6 +29,8 @@ public:
     Color4B getPixelAt(const Vec2& designPoint) const;
     // The pixel in frame pixels (origin top left).
     Color4B getFramePixel(int x, int y) const;
+    // The whole last frame: rows from the top, 4 bytes a pixel (R, G, B, A), no padding.
+    std::vector<uint8_t> copyFramePixels() const;
 
 private:
     OffscreenView(const std::string& name, const Size& frameSize) : HeadlessView(name, frameSize) {}

@@ -6,29 +6,43 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 
 namespace engine {
 
 namespace {
-// Serials of the renderers alive. A texture's upload belongs to one renderer; once that renderer is gone
+// The renderers alive, by serial. A texture's upload belongs to one renderer; once that renderer is gone
 // SDL has freed the upload with it and the texture must not free it again. Main thread only.
-std::set<uint64_t>& liveRenderers() {
-    static std::set<uint64_t> serials;
-    return serials;
+std::map<uint64_t, SdlRenderer*>& liveRenderers() {
+    static std::map<uint64_t, SdlRenderer*> renderers;
+    return renderers;
 }
 uint64_t g_nextSerial = 1;
 
 void destroyUpload(void* handle, uint64_t serial) {
-    if (liveRenderers().count(serial)) SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+    auto it = liveRenderers().find(serial);
+    if (it == liveRenderers().end()) return;
+    // Quads of this upload may still wait in the batch; they were drawn before it went.
+    it->second->flushIfDrawing(static_cast<SDL_Texture*>(handle));
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
 }
 
 SDL_Color toSdl(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+// SDL refuses a whole geometry call when one texture coordinate leaves 0–1. Float rounding of a source rectangle
+// that ends on the texture's edge can overshoot by a hair; that is pulled back in, anything more is refused.
+bool acceptTexCoord(float& c) {
+    constexpr float kSlack = 1e-4f;
+    if (c >= 0 && c <= 1) return true;
+    if (c < -kSlack || c > 1 + kSlack || c != c) return false;
+    c = c < 0 ? 0.0f : 1.0f;
+    return true;
+}
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Size& designSize)
     : _renderer(renderer), _serial(g_nextSerial++), _designSize(designSize) {
-    liveRenderers().insert(_serial);
+    liveRenderers()[_serial] = this;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -58,6 +72,7 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
         _offsetX = (_outputW - design.width * scale) / 2;
         _offsetY = (_outputH - design.height * scale) / 2;
     }
+    flush();
     _clips.clear();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
@@ -65,9 +80,11 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     // Nothing draws into the bars around a letterboxed design area.
     if (_policy == ResolutionPolicy::SHOW_ALL) pushClip(Rect(0, 0, design.width, design.height));
     _quadsDrawn = 0;
+    _geometryCalls = 0;
 }
 
 void SdlRenderer::endFrame() {
+    flush();
     _clips.clear();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFlush(_renderer);
@@ -92,31 +109,72 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     return upload;
 }
 
-void SdlRenderer::submit(SDL_Texture* texture, int quadCount) {
-    if (quadCount <= 0) return;
-    if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0)) return; // clipped away
-    _indices.resize(static_cast<size_t>(quadCount) * 6);
-    for (int q = 0; q < quadCount; ++q) {
-        const int v = q * 4;
-        int* i = &_indices[static_cast<size_t>(q) * 6];
-        i[0] = v;
-        i[1] = v + 1;
-        i[2] = v + 2;
-        i[3] = v + 1;
-        i[4] = v + 3;
-        i[5] = v + 2;
+void SdlRenderer::setBatching(bool batching) {
+    flush();
+    _batching = batching;
+}
+
+SDL_Vertex* SdlRenderer::reserveQuads(SDL_Texture* texture, BlendMode blend, int count) {
+    if (count <= 0 || clippedAway()) return nullptr;
+    if (_pendingQuads > 0 && (texture != _pendingTexture || blend != _pendingBlend)) flush();
+    _pendingTexture = texture;
+    _pendingBlend = blend;
+    const size_t first = static_cast<size_t>(_pendingQuads) * 4;
+    // Only grows: after the first frames a frame's batches allocate nothing.
+    if (_vertices.size() < first + static_cast<size_t>(count) * 4) _vertices.resize(first + static_cast<size_t>(count) * 4);
+    return &_vertices[first];
+}
+
+void SdlRenderer::commitQuads(int count) {
+    SDL_Vertex* const first = &_vertices[static_cast<size_t>(_pendingQuads) * 4];
+    SDL_Vertex* kept = first;
+    for (int q = 0; q < count; ++q) {
+        SDL_Vertex* quad = first + q * 4;
+        bool ok = true;
+        if (_pendingTexture)
+            for (int i = 0; i < 4; ++i) ok = acceptTexCoord(quad[i].tex_coord.x) && acceptTexCoord(quad[i].tex_coord.y) && ok;
+        if (!ok) continue;
+        if (kept != quad) std::copy(quad, quad + 4, kept);
+        kept += 4;
     }
-    SDL_RenderGeometry(_renderer, texture, _vertices.data(), quadCount * 4, _indices.data(), quadCount * 6);
-    _quadsDrawn += static_cast<unsigned>(quadCount);
+    const int added = static_cast<int>((kept - first) / 4);
+    if (_batching) {
+        _pendingQuads += added;
+        return;
+    }
+    for (int q = 0; q < added; ++q) send(_pendingQuads + q, 1);
+}
+
+void SdlRenderer::flush() {
+    if (_pendingQuads <= 0) return;
+    const int quads = _pendingQuads;
+    _pendingQuads = 0;
+    send(0, quads);
+}
+
+void SdlRenderer::send(int firstQuad, int quads) {
+    const size_t indexCount = static_cast<size_t>(quads) * 6;
+    for (size_t q = _indices.size() / 6; _indices.size() < indexCount; ++q) {
+        const int v = static_cast<int>(q * 4);
+        _indices.insert(_indices.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
+    }
+    const bool additive = _pendingTexture && _pendingBlend == BlendMode::ADDITIVE;
+    if (additive) SDL_SetTextureBlendMode(_pendingTexture, SDL_BLENDMODE_ADD);
+    SDL_RenderGeometry(_renderer, _pendingTexture, &_vertices[static_cast<size_t>(firstQuad) * 4], quads * 4,
+                       _indices.data(), quads * 6);
+    if (additive) SDL_SetTextureBlendMode(_pendingTexture, SDL_BLENDMODE_BLEND);
+    _quadsDrawn += static_cast<unsigned>(quads);
+    ++_geometryCalls;
 }
 
 void SdlRenderer::drawRect(const AffineTransform& toWorld, const Size& size, const Color4B& color) {
     if (color.a == 0) return;
+    SDL_Vertex* v = reserveQuads(nullptr, BlendMode::ALPHA, 1);
+    if (!v) return;
     float p[8];
     mapCorners(toWorld, size, p);
-    _vertices.resize(4);
-    for (int i = 0; i < 4; ++i) _vertices[i] = SDL_Vertex{{p[i * 2], p[i * 2 + 1]}, toSdl(color), {0, 0}};
-    submit(nullptr, 1);
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{p[i * 2], p[i * 2 + 1]}, toSdl(color), {0, 0}};
+    commitQuads(1);
 }
 
 void SdlRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, Texture* texture, const Rect& source,
@@ -131,32 +189,32 @@ void SdlRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, 
     float vTop = source.origin.y / th, vBottom = (source.origin.y + source.size.height) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
+    SDL_Vertex* v = reserveQuads(upload, BlendMode::ALPHA, 1);
+    if (!v) return;
     float p[8];
     mapCorners(toWorld, size, p);
     const SDL_Color c = toSdl(color);
-    _vertices.resize(4);
-    _vertices[0] = SDL_Vertex{{p[0], p[1]}, c, {u0, vBottom}};
-    _vertices[1] = SDL_Vertex{{p[2], p[3]}, c, {u1, vBottom}};
-    _vertices[2] = SDL_Vertex{{p[4], p[5]}, c, {u0, vTop}};
-    _vertices[3] = SDL_Vertex{{p[6], p[7]}, c, {u1, vTop}};
-    submit(upload, 1);
+    v[0] = SDL_Vertex{{p[0], p[1]}, c, {u0, vBottom}};
+    v[1] = SDL_Vertex{{p[2], p[3]}, c, {u1, vBottom}};
+    v[2] = SDL_Vertex{{p[4], p[5]}, c, {u0, vTop}};
+    v[3] = SDL_Vertex{{p[6], p[7]}, c, {u1, vTop}};
+    commitQuads(1);
 }
 
 void SdlRenderer::drawQuads(Texture* texture, const QuadVertex* vertices, int quadCount, BlendMode blend) {
     if (quadCount <= 0) return;
     SDL_Texture* upload = textureFor(texture);
     if (!upload) return;
-    _vertices.resize(static_cast<size_t>(quadCount) * 4);
+    SDL_Vertex* out = reserveQuads(upload, blend, quadCount);
+    if (!out) return;
     for (int i = 0; i < quadCount * 4; ++i) {
         const QuadVertex& q = vertices[i];
-        SDL_Vertex& v = _vertices[static_cast<size_t>(i)];
+        SDL_Vertex& v = out[i];
         toPixel(q.position, v.position.x, v.position.y);
         v.color = toSdl(q.color);
         v.tex_coord = SDL_FPoint{q.u, q.v};
     }
-    SDL_SetTextureBlendMode(upload, blend == BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    submit(upload, quadCount);
-    SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
+    commitQuads(quadCount);
 }
 
 void SdlRenderer::drawPlaceholder(const AffineTransform& toWorld, const Size& size, const std::string& name) {
@@ -168,6 +226,7 @@ void SdlRenderer::drawPlaceholder(const AffineTransform& toWorld, const Size& si
     drawRect(toWorld.translated(0, t), Size(t, std::max(0.0f, h - 2 * t)), magenta);
     drawRect(toWorld.translated(w - t, t), Size(t, std::max(0.0f, h - 2 * t)), magenta);
     if (_placeholderFontPath.empty() || name.empty()) return;
+    flush(); // the name goes on top of the frame
     if (!_placeholderFont) {
         if (!TTF_WasInit() && TTF_Init() != 0) return;
         _placeholderFont = TTF_OpenFont(_placeholderFontPath.c_str(), 12);
@@ -192,6 +251,7 @@ void SdlRenderer::drawPlaceholder(const AffineTransform& toWorld, const Size& si
 }
 
 void SdlRenderer::pushClip(const Rect& worldRect) {
+    flush(); // what waits was drawn under the old clip
     float left = 0, right = 0, top = 0, bottom = 0;
     toPixel(worldRect.origin, left, bottom);
     toPixel(Vec2(worldRect.origin.x + worldRect.size.width, worldRect.origin.y + worldRect.size.height), right, top);
@@ -211,6 +271,7 @@ void SdlRenderer::pushClip(const Rect& worldRect) {
 }
 
 void SdlRenderer::popClip() {
+    flush();
     if (!_clips.empty()) _clips.pop_back();
     applyClip();
 }
@@ -221,7 +282,7 @@ void SdlRenderer::applyClip() {
         return;
     }
     const PixelRect& r = _clips.back();
-    if (r.w <= 0 || r.h <= 0) return; // submit() skips drawing while the clip is empty
+    if (r.w <= 0 || r.h <= 0) return; // reserveQuads() drops drawing while the clip is empty
     SDL_Rect rect{r.x, r.y, r.w, r.h};
     SDL_RenderSetClipRect(_renderer, &rect);
 }

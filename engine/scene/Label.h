@@ -67,7 +67,11 @@ protected:
     ~Label() override;
 
 private:
-    void markDirty() { _dirty = true; }
+    // The size follows the text, and the transform the size (through the anchor).
+    void markDirty() {
+        _dirty = true;
+        markTransformDirty();
+    }
     void render() const;
 
     std::string _text, _fontFile;

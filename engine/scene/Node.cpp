@@ -135,7 +135,9 @@ void Node::setLocalZOrder(int z) {
 void Node::sortAllChildren() {
     if (!_childrenDirty) return;
     auto& raw = _children.raw();
-    std::stable_sort(raw.begin(), raw.end(), [](const Node* a, const Node* b) {
+    // Arrival orders are unique, so this order is total and a plain sort (which allocates nothing) keeps
+    // equal z in the order of adding.
+    std::sort(raw.begin(), raw.end(), [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });
@@ -144,9 +146,18 @@ void Node::sortAllChildren() {
 
 // ---- geometry ----
 
-void Node::setPosition(const Vec2& position) { _position = position; }
-void Node::setAnchorPoint(const Vec2& anchor) { _anchorPoint = anchor; }
-void Node::setContentSize(const Size& size) { _contentSize = size; }
+void Node::setPosition(const Vec2& position) {
+    _position = position;
+    markTransformDirty();
+}
+void Node::setAnchorPoint(const Vec2& anchor) {
+    _anchorPoint = anchor;
+    markTransformDirty();
+}
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+    markTransformDirty();
+}
 
 void Node::setScale(float scale) {
     setScaleX(scale);
@@ -163,15 +174,28 @@ Vec2 Node::getAnchorPointInPoints() const {
     return {_anchorPoint.x * size.width, _anchorPoint.y * size.height};
 }
 
-AffineTransform Node::getNodeToParentTransform() const {
+const AffineTransform& Node::getNodeToParentTransform() const {
+    if (!_transformDirty) return _transform;
+    // The anchor first: a label measuring its text here sets its size, and with it the flag, again.
     Vec2 anchor = getAnchorPointInPoints();
     Vec2 origin = _position;
     if (_ignoreAnchorPointForPosition) origin += anchor;
-    AffineTransform t = AffineTransform::IDENTITY.translated(origin.x, origin.y);
-    if (_rotation != 0) t = t.rotated(-_rotation * kDegreesToRadians);
-    if (_scaleX != 1 || _scaleY != 1) t = t.scaled(_scaleX, _scaleY);
-    if (anchor.x != 0 || anchor.y != 0) t = t.translated(-anchor.x, -anchor.y);
-    return t;
+    AffineTransform t;
+    if (_rotation == 0) {
+        // What the composition below comes to without a turn, the same float operations less its products
+        // with 0 and 1.
+        t.a = _scaleX;
+        t.d = _scaleY;
+        t.tx = _scaleX * -anchor.x + origin.x;
+        t.ty = _scaleY * -anchor.y + origin.y;
+    } else {
+        t = AffineTransform::IDENTITY.translated(origin.x, origin.y).rotated(-_rotation * kDegreesToRadians);
+        if (_scaleX != 1 || _scaleY != 1) t = t.scaled(_scaleX, _scaleY);
+        if (anchor.x != 0 || anchor.y != 0) t = t.translated(-anchor.x, -anchor.y);
+    }
+    _transform = t;
+    _transformDirty = false;
+    return _transform;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -326,7 +350,14 @@ bool Node::isScheduled(const std::string& key) const { return _scheduler->isSche
 
 DrawState Node::makeDrawState(const DrawState& parentState) const {
     DrawState state;
-    state.toWorld = parentState.toWorld * getNodeToParentTransform();
+    // Local first: a label measuring its text here invalidates its world transform too.
+    const AffineTransform& local = getNodeToParentTransform();
+    if (!_worldValid || !(_worldUnder == parentState.toWorld)) {
+        _worldUnder = parentState.toWorld;
+        _worldTransform = parentState.toWorld * local;
+        _worldValid = true;
+    }
+    state.toWorld = _worldTransform;
     bool opacityFromParent = _parent && _parent->_cascadeOpacity;
     bool colorFromParent = _parent && _parent->_cascadeColor;
     state.opacity = opacityFromParent ? multiplyChannel(_opacity, parentState.opacity) : _opacity;

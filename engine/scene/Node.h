@@ -80,7 +80,10 @@ public:
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
     Vec2 getAnchorPointInPoints() const;
     // true: the position places the lower-left corner (layers, scenes); false: it places the anchor point.
-    virtual void setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
+    virtual void setIgnoreAnchorPointForPosition(bool ignore) {
+        _ignoreAnchorPointForPosition = ignore;
+        markTransformDirty();
+    }
     bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
 
     virtual void setContentSize(const Size& size);
@@ -88,17 +91,27 @@ public:
 
     virtual void setScale(float scale);
     virtual void setScale(float scaleX, float scaleY);
-    virtual void setScaleX(float scaleX) { _scaleX = scaleX; }
-    virtual void setScaleY(float scaleY) { _scaleY = scaleY; }
+    virtual void setScaleX(float scaleX) {
+        _scaleX = scaleX;
+        markTransformDirty();
+    }
+    virtual void setScaleY(float scaleY) {
+        _scaleY = scaleY;
+        markTransformDirty();
+    }
     float getScale() const { return _scaleX; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
-    virtual void setRotation(float degrees) { _rotation = degrees; }
+    virtual void setRotation(float degrees) {
+        _rotation = degrees;
+        markTransformDirty();
+    }
     float getRotation() const { return _rotation; }
 
     // The node's rectangle (0, 0, content size) in the parent's space, scale and rotation included.
     Rect getBoundingBox() const;
-    AffineTransform getNodeToParentTransform() const;
+    // Kept until position, anchor, content size, scale, rotation or the anchor rule changes.
+    const AffineTransform& getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
@@ -173,7 +186,8 @@ public:
     // ---- drawing ----
     virtual void visit(Renderer& renderer, const DrawState& parentState);
     virtual void draw(Renderer& renderer, const DrawState& state);
-    // The state this node draws with, given its parent's.
+    // The state this node draws with, given its parent's. The transform to world space is kept from the last
+    // call and only computed again when the node's own transform or the parent's transform has changed.
     DrawState makeDrawState(const DrawState& parentState) const;
 
     // Draw-order index, for the event dispatcher; the last order of arrival assigned.
@@ -184,6 +198,12 @@ protected:
 
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
+    // Every change of what the transform reads comes here; also for what no setter sees change (a label's
+    // size follows its text).
+    void markTransformDirty() {
+        _transformDirty = true;
+        _worldValid = false;
+    }
 
     Node* _parent = nullptr;
     RefVector<Node> _children;
@@ -199,6 +219,11 @@ protected:
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1;
     float _rotation = 0;
+    // Node to parent, valid while not dirty; node to world, valid for the parent transform it was made under.
+    mutable AffineTransform _transform;
+    mutable AffineTransform _worldTransform, _worldUnder;
+    mutable bool _transformDirty = true;
+    mutable bool _worldValid = false;
 
     bool _visible = true;
     uint8_t _opacity = 255;

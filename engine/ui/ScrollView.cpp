@@ -364,8 +364,7 @@ void ScrollView::visit(Renderer& renderer, const DrawState& parentState) {
         Widget::visit(renderer, parentState);
         return;
     }
-    AffineTransform toWorld = parentState.toWorld * getNodeToParentTransform();
-    renderer.pushClip(toWorld.apply(Rect(Vec2::ZERO, _contentSize)));
+    renderer.pushClip(makeDrawState(parentState).toWorld.apply(Rect(Vec2::ZERO, _contentSize)));
     Widget::visit(renderer, parentState);
     renderer.popClip();
 }

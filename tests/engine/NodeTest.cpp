@@ -1,6 +1,7 @@
 #include "EngineTest.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 
@@ -236,4 +237,49 @@ TEST_F(NodeTest, NodeScheduledBeforeEnteringWaitsForTheScene) {
     frames(1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(node->getOpacity(), 0);
+}
+
+// Transforms are kept between frames; every change that moves a drawn node, at any level, shows on the next
+// frame drawn, also after something else (a hit test) has asked for the changed transform in between.
+TEST_F(NodeTest, KeptTransformsFollowEveryChangeAtAnyLevel) {
+    auto* scene = runScene();
+    auto* outer = Node::create();
+    auto* middle = Node::create();
+    auto* leaf = LayerColor::create(Color4B(9, 0, 0, 255), 10, 20);
+    middle->addChild(leaf);
+    outer->addChild(middle);
+    scene->addChild(outer);
+    RecordingRenderer renderer;
+    auto drawn = [&] {
+        Director::getInstance()->drawScene(renderer);
+        return renderer.getCalls().at(0).bounds;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, Rect(0, 0, 10, 20)},
+        {"the outer node moves", [&] { outer->setPosition(100, 50); }, Rect(100, 50, 10, 20)},
+        {"the middle one scales", [&] { middle->setScale(2); }, Rect(100, 50, 20, 40)},
+        {"the leaf moves", [&] { leaf->setPosition(5, 5); }, Rect(110, 60, 20, 40)},
+        {"the middle one turns a quarter", [&] { middle->setRotation(90); }, Rect(110, 20, 40, 20)},
+        {"the middle one turns back, scales in x", [&] { middle->setRotation(0); middle->setScaleX(1); },
+         Rect(105, 60, 10, 40)},
+        {"the leaf grows", [&] { leaf->setContentSize(Size(30, 20)); }, Rect(105, 60, 30, 40)},
+        {"the middle one's anchor moves", [&] { middle->setContentSize(Size(10, 10)); middle->setAnchorPoint(Vec2(1, 1)); },
+         Rect(95, 40, 30, 40)},
+        {"the anchor rule of the middle one", [&] { middle->setIgnoreAnchorPointForPosition(true); }, Rect(105, 50, 30, 40)},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        leaf->getNodeToWorldTransform(); // someone reads the new transform before the frame is drawn
+        const Rect got = drawn();
+        EXPECT_TRUE(got.origin.fuzzyEquals(c.expected.origin, 0.001f) &&
+                    Vec2(got.size.width, got.size.height)
+                        .fuzzyEquals(Vec2(c.expected.size.width, c.expected.size.height), 0.001f))
+            << c.change << ": got (" << got.origin.x << ", " << got.origin.y << ", " << got.size.width << ", "
+            << got.size.height << ")";
+    }
 }

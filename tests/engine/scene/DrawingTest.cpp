@@ -232,6 +232,31 @@ TEST_F(DrawingTest, LabelRendersOnlyWhenTextOrStyleChange) {
     EXPECT_EQ(label->getRenderCount(), rendered + 1);
 }
 
+// A centred label whose text grows stays centred in the very frame it is drawn with the new text: its size,
+// and with it the kept transform, follows the text.
+TEST_F(DrawingTest, ACentredLabelStaysCentredTheFrameItsTextGrows) {
+    auto* label = Label::createWithTTF("1", "font/BM-HANNA.ttf", 30);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->setPosition(Vec2(270, 480));
+    scene->addChild(label);
+    draw();
+    label->setString("1234567890");
+    draw();
+    const float half = label->getContentSize().width / 2;
+    ASSERT_GT(half, 40);
+    // Ink just inside both ends, nothing just outside them.
+    auto inkIn = [&](float x0, float x1) {
+        for (float x = x0; x <= x1; x += 1)
+            for (float y = 470; y <= 490; y += 1)
+                if (at(x, y).r > 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(270 - half, 270 - half + 25));
+    EXPECT_TRUE(inkIn(270 + half - 25, 270 + half));
+    EXPECT_FALSE(inkIn(270 - half - 20, 270 - half - 2));
+    EXPECT_FALSE(inkIn(270 + half + 2, 270 + half + 20));
+}
+
 TEST_F(DrawingTest, LabelBreaksLinesAtNewlinesAndAtItsWidth) {
     auto* label = Label::createWithTTF("첫 줄\n둘째 줄", "font/BMDOHYEON_ttf.ttf", 18);
     EXPECT_EQ(label->getLines(), (std::vector<std::string>{"첫 줄", "둘째 줄"}));
