@@ -5,6 +5,8 @@
 #include "app/SceneRegister.h"
 #include "app/SceneTitle.h"
 #include "app/SceneTutorial.h"
+#include "tutorial/LayerTutorial.h"
+#include "tutorial/LayerTutorialGame.h"
 #include "data/ObjectMemberQuest.h"
 #include "data/UserData.h"
 #include "host/LayerHostOverlay.h"
@@ -166,10 +168,15 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
         return std::to_string(menu->getLayerMenu()->getMenuType());
     }
     if (name == "race") {
-        auto* race = dynamic_cast<SceneGame*>(running);
-        if (!race || !race->getLayerGame()) return std::string("none");
         static const char* const kStates[] = {"room", "ready", "start", "finish", "gameover"};
-        const int state = race->getLayerGame()->getRoomState();
+        int state = -1;
+        if (auto* race = dynamic_cast<SceneGame*>(running); race && race->getLayerGame())
+            state = race->getLayerGame()->getRoomState();
+        // The tutorial race, which stands still halfway: "pause" then.
+        if (auto* tutorial = dynamic_cast<SceneTutorial*>(running); tutorial && tutorial->getLayerTutorialGame()) {
+            if (tutorial->getLayerTutorialGame()->getIsTimePose() == 0) return std::string("pause");
+            state = tutorial->getLayerTutorialGame()->getRoomState();
+        }
         return std::string(state >= 0 && state <= 4 ? kStates[state] : "none");
     }
     if (name == "gold-over") {
@@ -210,6 +217,13 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
     }
     if (name == "mails") return std::to_string(UserData::getInstance()->getListMemberMail()->size());
     if (name == "tutorial") return std::to_string(UserData::getInstance()->getTutorialState());
+    if (name == "tutorial-step") {
+        // The overlay's step within its stage; "none" without an overlay.
+        LayerTutorial* tutorial = nullptr;
+        if (auto* menu = dynamic_cast<SceneMenu*>(running)) tutorial = menu->getLayerTutorial();
+        if (auto* race = dynamic_cast<SceneTutorial*>(running)) tutorial = race->getLayerTutorial();
+        return tutorial ? std::to_string(tutorial->getTutorialIndex()) : std::string("none");
+    }
     if (name == "music") return std::string(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying() ? "on" : "off");
     if (name == "text") {
         // The labels shown, for the message when the one wanted is not among them.

@@ -13,7 +13,8 @@
 //           (a stand-in screen of the desktop host: a board, an advertisement); it reads the names of the
 //           open ones ("none") when that one is not
 //   tab     the menu's tab, 1–5 (1 stadium, 2 character, 3 training, 4 store, 5 gift); "none" off the menu
-//   race    the race's room state: room, ready, start, finish, gameover; "none" off a race
+//   race    the race's room state: room, ready, start, finish, gameover (the tutorial race also pause, while
+//           it stands still halfway); "none" off a race
 //   gold-over  whether the member has more gold than the value (it reads "gold N" when not)
 //   medalbox the medal box's stage while open: waiting (for the touch on the box), opening, shown (the
 //           contents); "none" when it is not open
@@ -21,6 +22,7 @@
 //   ranking the open ranking board and its rows: "race TAB ROWS" or "medal ROWS"; "none" when it is not open
 //   mails   how many mails the gift box holds
 //   tutorial the tutorial's stage: 0 greeting, 1 its race, 2 back in the menu, 3 finished
+//   tutorial-step the tutorial overlay's step within its stage; "none" without an overlay
 //   music   whether background music plays: on, off
 //   text    whether a label reading the value (whole, or one of its lines) is shown on the running scene,
 //           popups included

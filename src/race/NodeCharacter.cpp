@@ -10,6 +10,8 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
+#include "app/SceneTutorial.h"
+#include "tutorial/LayerTutorialGame.h"
 #include "ui/CommonUtil.h"
 
 #include <algorithm>
@@ -356,18 +358,14 @@ void NodeCharacter::stopRunningAnimation() {
     unschedule(kFrameLoop);
 }
 
-void NodeCharacter::swapLegs() {
-    if (!animationState) {
-        spritePants->setFlippedX(true);
-        spriteSkin->setFlippedX(false);
+void NodeCharacter::swapLegs(bool tutorial) {
+    spritePants->setFlippedX(!animationState);
+    spriteSkin->setFlippedX(animationState);
+    if (tutorial)
+        effectSmokeTutorial();
+    else
         effectSmoke();
-        animationState = true;
-    } else {
-        spritePants->setFlippedX(false);
-        spriteSkin->setFlippedX(true);
-        effectSmoke();
-        animationState = false;
-    }
+    animationState = !animationState;
 }
 
 void NodeCharacter::frameLoop(float) {
@@ -474,7 +472,10 @@ void NodeCharacter::frameLoopEnd(float) {
 }
 
 void NodeCharacter::effectBooster() {
-    const float d = localBoosterDuration();
+    effectBoosterLasting(localBoosterDuration());
+}
+
+void NodeCharacter::effectBoosterLasting(float d) {
     const float w = getContentSize().width;
     spriteBooster->stopAllActions();
     spriteBooster->setOpacity(0);
@@ -501,14 +502,18 @@ void NodeCharacter::effectBooster() {
 }
 
 void NodeCharacter::effectSmoke() {
-    if (!isBooster || !getParent()) return;
+    addSmoke(getParent());
+}
+
+void NodeCharacter::addSmoke(engine::Node* onTrack) {
+    if (!isBooster || !onTrack) return;
     auto* smoke = engine::Sprite::create("sprite/smoke.png");
     smoke->setAnchorPoint(Vec2(0.5f, 0.5f));
     smoke->setPosition(getPosition() + Vec2(animationState ? 0.0f : -5.0f, 10));
     const float scale = CommonUtil::getRandomMinAndMax(0.8f, 1.2f);
     smoke->setScale(scale);
     smoke->setRotation(CommonUtil::getRandomMinAndMax(0.0f, 360.0f));
-    getParent()->addChild(smoke, 1);
+    onTrack->addChild(smoke, 1);
     const float turn = static_cast<float>(CommonUtil::getRandomMinAndMax(-180, 180));
     const float grow = scale + CommonUtil::getRandomMinAndMax(0.2f, 0.5f);
     smoke->runAction(engine::Sequence::create(engine::Spawn::create(engine::FadeOut::create(0.3f),
@@ -534,4 +539,83 @@ void NodeCharacter::removeCharacter() {
     }
     removeFromParent();
     release();
+}
+
+// ---- the tutorial race ----
+
+namespace {
+const char* const kFrameLoopTutorial = "frameLoopTutorial";
+const char* const kFrameLoopEndTutorial = "frameLoopEndTutorial";
+constexpr float kTutorialEndFactor = 0.94f;
+constexpr float kTutorialBoosterSeconds = 5;
+
+// The tutorial race's track, found through the tutorial scene.
+NodeBackground* tutorialTrack() {
+    SceneTutorial* scene = GameManager::getInstance()->getSceneTutorial();
+    LayerTutorialGame* race = scene ? scene->getLayerTutorialGame() : nullptr;
+    return race ? race->getNodeBackground() : nullptr;
+}
+} // namespace
+
+void NodeCharacter::startRunningAnimationTutorial() {
+    unschedule(kFrameLoopTutorial);
+    readyReset();
+    beforeYPos = static_cast<int>(getPositionY());
+    chracterPose(POSE_RUN);
+    schedule([this](float dt) { frameLoopTutorial(dt); }, kFrameLoopTutorial);
+}
+
+void NodeCharacter::frameLoopTutorial(float) {
+    NodeBackground* background = tutorialTrack();
+    if (!objectPlayerInfo || !background) return;
+    const float y = getPositionY();
+    if (y > 0 && static_cast<float>(beforeYPos) - y > 60) {
+        beforeYPos = static_cast<int>(y);
+        const bool wasForward = animationState;
+        swapLegs(true);
+        setPositionY(getPositionY() + (wasForward ? -1.0f : 1.0f));
+    }
+    // The layer's own finish (y below the end line) normally comes first: the distance keeps whole points.
+    if (objectPlayerInfo->getDistance() >= background->getTotalDistance() && moveState == 0) {
+        moveState = 1;
+        const float reported = objectPlayerInfo->getRunningSpeed();
+        const float v = reported > 0 ? reported : 1.0f;
+        const float duration =
+            std::max(0.0f, static_cast<float>(static_cast<int>(getPositionY() - 480)) / v * 0.016667f);
+        background->replaceActionMove(engine::MoveTo::create(
+            duration, Vec2(background->getPositionX(), static_cast<float>(background->getBackgroundHight()))));
+        stopAllActions();
+        runAction(engine::Sequence::create(engine::MoveTo::create(duration, Vec2(getPositionX(), 480)),
+                                           engine::CallFunc::create([this] { startframeLoopEndTutorial(); })));
+    }
+}
+
+void NodeCharacter::startframeLoopEndTutorial() {
+    unschedule(kFrameLoopEndTutorial);
+    schedule([this](float dt) { frameLoopEndTutorial(dt); }, kFrameLoopEndTutorial);
+}
+
+void NodeCharacter::stopframeLoopEndTutorial() {
+    unschedule(kFrameLoopEndTutorial);
+}
+
+void NodeCharacter::frameLoopEndTutorial(float) {
+    if (!objectPlayerInfo) return;
+    float v = objectPlayerInfo->getRunningSpeed() * kTutorialEndFactor - 0.01f;
+    ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
+    if (v < 0)
+        v = 0;
+    else if (member && v > member->getMaxSpeedPlusItem())
+        v = member->getMaxSpeedPlusItem();
+    objectPlayerInfo->setRunningSpeed(v);
+    setPositionY(getPositionY() - v);
+    if (NodeBackground* background = tutorialTrack()) background->setPositionY(background->getPositionY() + v);
+}
+
+void NodeCharacter::effectBoosterTutorial() {
+    effectBoosterLasting(kTutorialBoosterSeconds);
+}
+
+void NodeCharacter::effectSmokeTutorial() {
+    addSmoke(tutorialTrack());
 }

@@ -83,6 +83,16 @@ public:
     // Leaves the race: out of the race's figure lists and the room lists, then off the track.
     void removeCharacter();
 
+    // The tutorial race's runner (LayerTutorialGame): moved by the race layer's own frames on the tutorial
+    // track, its booster always 5 s long, and its slow-down past the end line by a fixed 6 % a frame.
+    void startRunningAnimationTutorial();
+    void frameLoopTutorial(float dt);
+    void startframeLoopEndTutorial();
+    void stopframeLoopEndTutorial();
+    void frameLoopEndTutorial(float dt);
+    void effectBoosterTutorial();
+    void effectSmokeTutorial();
+
     // Every frame while running: leg steps and the end-line check.
     void frameLoop(float dt);
     // Every 0.2 s: follows the positions the race server sends.
@@ -112,7 +122,10 @@ private:
     void resetPantsPlace();
     std::string pantsPicture(POSE pose) const;
     void applyPantsTint();
-    void swapLegs();
+    // The smoke of each step goes onto the tutorial track in the tutorial race.
+    void swapLegs(bool tutorial = false);
+    void effectBoosterLasting(float seconds);
+    void addSmoke(engine::Node* track);
     void startRunLoop(float pause);
 
     engine::RefMap<int64_t, NodeCharacter>* raceFigureMap = nullptr;

@@ -1,79 +1,687 @@
 #include "tutorial/LayerTutorial.h"
 
-#include "api/ApplicationManager.h"
 #include "app/GameManager.h"
 #include "app/SceneMenu.h"
+#include "app/SceneTutorial.h"
+#include "data/ObjectMemberData.h"
 #include "data/UserData.h"
 #include "lobby/LayerMenu.h"
 #include "lobby/NodeStadium.h"
+#include "lobby/PageViewArena.h"
+#include "race/NodeMiniMap.h"
+#include "rewards/LayerPopUpQuest.h"
+#include "shop/NodeShop.h"
+#include "training/LayerPopUpTraining.h"
+#include "training/NodeTraining.h"
+#include "tutorial/LayerPopUpQuestTutorial.h"
+#include "tutorial/LayerTutorialGame.h"
+#include "tutorial/TutorialProgress.h"
+#include "ui/CommonUtil.h"
+#include "ui/LayerPopUpCommon.h"
+#include "ui/ListItem.h"
+#include "ui/NodeButton.h"
+#include "ui/ScrollListView.h"
 #include "ui/ScrollPageView.h"
-#include "ui/LayerToastMessage.h"
 
-#include "engine/event/EventDispatcher.h"
+#include "engine/Director.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/action/Animation.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+
+#include <cmath>
 
 using namespace engine;
 
+namespace {
+const char* const kFont = "font/BM-HANNA.ttf";
+const char* const kParticleLoop = "tutorialTouchParticle";
+constexpr int kFingerActionTag = 0x7475;
+
+// The talk board (500 × 190, its name tab along the top left) and what stands on it.
+const Vec2 kBoardAt(256, 15);
+const Vec2 kNameAt(109, 168);
+const Vec2 kDescriptionAt(250, 88);
+constexpr float kDescriptionWidth = 460;
+const Vec2 kNextAt(440, 28);
+// The instructor stands on the board's left end.
+const Vec2 kNPCAt(130, 178);
+constexpr float kFingerHeight = 100;
+
+// Stage 2's 30 taps on the treadmill.
+constexpr int kTrainingTaps = 30;
+// The menu's tab bar, as the tutorial checks it.
+constexpr float kTabReach = 50, kTabTop = 96;
+
+const Color4B kTextBrown(96, 52, 12, 255);
+
+bool tabTouched(LayerMenu* menu, int tab, const Vec2& point) {
+    Sprite* icon = menu ? menu->getTabIcon(tab) : nullptr;
+    if (!icon) return false;
+    const float x = icon->convertToWorldSpace(Vec2(icon->getContentSize().width / 2, 0)).x;
+    return std::fabs(point.x - x) <= kTabReach && point.y > 0 && point.y < kTabTop;
+}
+
+bool within(Node* node, const Vec2& point) { return node && node->isVisible() && CommonUtil::contains(node, point); }
+} // namespace
+
 LayerTutorial::~LayerTutorial() {
-    if (retryListener) {
-        _eventDispatcher->removeEventListener(retryListener);
-        safeRelease(retryListener);
-    }
+    if (touchListener) _eventDispatcher->removeEventListener(touchListener);
+    if (keyboardListener) _eventDispatcher->removeEventListener(keyboardListener);
+    safeRelease(touchListener);
+    safeRelease(keyboardListener);
+    safeRelease(animationFinger);
 }
 
 bool LayerTutorial::init() {
     if (!Layer::init()) return false;
     setContentSize(Size(540, 960));
-    retryListener = EventListenerTouchOneByOne::create();
-    retryListener->retain();
-    retryListener->setSwallowTouches(true);
-    retryListener->onTouchBegan = [this](Touch*, Event*) {
-        sendClear();
-        return true;
-    };
-    retryListener->setEnabled(false);
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(retryListener, this);
+    UserData* user = UserData::getInstance();
+    ObjectMemberData* member = user->getObjectMemberData();
+    // A fresh start of the game begins at stage 0; a member who left in the middle comes back to his stage.
+    if (user->getTutorialState() == kStageMenu && member)
+        if (const int kept = TutorialProgress::load(member->getMemberUID())) user->setTutorialState(kept);
+    stage = user->getTutorialState();
+    layerTutorialState = 0;
+    tutorialIndex = 0;
+    trainingTouchCount = 0;
+    talkListIndex = 0;
+
+    spriteBackground = LayerColor::create(Color4B(0, 0, 0, 102), 540, 960);
+    addChild(spriteBackground, 0);
+
+    const bool woman = member && member->getGender() == 1;
+    spriteNPC = Sprite::create(woman ? "sprite/tutorial_npc_1.png" : "sprite/tutorial_npc_2.png");
+    spriteNPC->setAnchorPoint(Vec2(0.5f, 0));
+    spriteNPC->setPosition(kNPCAt);
+    addChild(spriteNPC, 1);
+
+    spriteBoard = Sprite::create("sprite/tutorial_1.png");
+    spriteBoard->setAnchorPoint(Vec2(0.5f, 0));
+    spriteBoard->setPosition(kBoardAt);
+    addChild(spriteBoard, 2);
+    labelNPCName = Label::createWithTTF("달리기 교관", kFont, 22);
+    labelNPCName->enableOutline(Color4B(150, 80, 10, 255), 2);
+    labelNPCName->setPosition(kNameAt);
+    spriteBoard->addChild(labelNPCName, 1);
+    labelDescription = Label::createWithTTF("", kFont, 24);
+    labelDescription->setTextColor(kTextBrown);
+    labelDescription->setDimensions(kDescriptionWidth, 0);
+    labelDescription->setHorizontalAlignment(TextHAlignment::CENTER);
+    labelDescription->setPosition(kDescriptionAt);
+    spriteBoard->addChild(labelDescription, 1);
+    spriteNext = Sprite::create("sprite/btn_skip.png");
+    spriteNext->setPosition(kNextAt);
+    spriteBoard->addChild(spriteNext, 1);
+    spriteNext->runAction(RepeatForever::create(
+        Sequence::create(MoveBy::create(0.4f, Vec2(4, 0)), MoveBy::create(0.4f, Vec2(-4, 0)))));
+
+    std::vector<std::string> frames;
+    for (int i : {1, 2, 3, 4, 5, 5, 4, 3, 2, 1}) frames.push_back("sprite/click_" + std::to_string(i) + ".png");
+    animationFinger = Animation::create(frames, 0.05f);
+    animationFinger->retain();
+    spriteFinger = Sprite::create("sprite/click_1.png");
+    spriteFinger->setAnchorPoint(Vec2(0, 1));
+    spriteFinger->setVisible(false);
+    addChild(spriteFinger, 10);
+    for (Sprite** effect : {&spriteEffect1, &spriteEffect2}) {
+        *effect = Sprite::create("sprite/click_effect.png");
+        (*effect)->setPosition(kTipX, kFingerHeight - kTipY);
+        (*effect)->setScale(0);
+        spriteFinger->addChild(*effect, -1);
+    }
+
+    touchListener = EventListenerTouchOneByOne::create();
+    touchListener->retain();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener->setEnabled(false);
+    // The Back key does nothing while the tutorial runs.
+    keyboardListener = EventListenerKeyboard::create();
+    keyboardListener->retain();
+    keyboardListener->onKeyReleased = [](KeyCode, Event*) {};
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
+
+    initTalkList();
+    showInstructor(false);
+    // Nothing left to teach: the overlay leaves as soon as it is on the scene.
+    if (stage < kStageMenu || stage > kStageMenuAgain) return true;
+    next(nullptr, nullptr);
+    // Stage 2's first step takes touches on its own time.
+    if (stage != kStageMenuAgain) takeTouchesAfter(0.5f);
     return true;
 }
 
 void LayerTutorial::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    // After the menu's own arrival step (0.1 s), as the walk-through ends long after it: the arrival sees the
-    // member as he came, and the next arrival sees him finished.
-    if (dynamic_cast<SceneMenu*>(getParent()))
-        runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] { sendClear(); })));
+    if (stage < kStageMenu || stage > kStageMenuAgain) {
+        if (auto* scene = dynamic_cast<SceneMenu*>(getParent())) scene->setLayerTutorial(nullptr);
+        runAction(RemoveSelf::create());
+        return;
+    }
+    // Left during the tutorial race: the race starts again.
+    if (stage == kStageRace && dynamic_cast<SceneMenu*>(getParent())) {
+        stopTakingTouches();
+        touchListener->setEnabled(true); // holds the menu still until the race scene comes
+        touchListener->onTouchBegan = [](Touch*, Event*) { return true; };
+        runAction(CallFunc::create(
+            [] { Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneTutorial()); }));
+    }
 }
 
-void LayerTutorial::sendClear() {
-    if (clearing) return;
-    clearing = true;
-    retryListener->setEnabled(false);
-    // The answer may come after the menu has gone: only a live overlay acts on it.
-    ApplicationManager::getInstance()->protocolMemberDataTutorialClearU(
-        life.whileAlive([this] {
-            clearing = false;
-            tutorialEnd();
-        }),
-        life.whileAlive([this](const std::string& message) {
-            clearing = false;
-            GameManager::getInstance()->getLayerToastMessage()->showMessage(message);
-            retryListener->setEnabled(true);
-        }));
+LayerMenu* LayerTutorial::menu() const {
+    auto* scene = dynamic_cast<SceneMenu*>(getParent());
+    return scene ? scene->getLayerMenu() : nullptr;
+}
+
+LayerTutorialGame* LayerTutorial::race() const {
+    auto* scene = dynamic_cast<SceneTutorial*>(getParent());
+    return scene ? scene->getLayerTutorialGame() : nullptr;
+}
+
+void LayerTutorial::initTalkList() {
+    switch (stage) {
+    case kStageMenu:
+        listTalk = {"안녕? 폴짝마루에 온걸 환영해!",
+                    "간단하고 알기 쉽게 잘 알려줄게!\n첫번째로 달리는 방법에 대해 배워보자."};
+        break;
+    case kStageRace:
+        listTalk = {"이 곳이 바로 경기를 하게 될 경기장이야.", "화면을 빠르게 터치해서 달릴 수 있어\n직접 달려보도록 하자.",
+                    "잘했어! 이번에는 부스터를 사용하고 완주해보자.",
+                    "부스터 게이지는 저장이 되어 다음판에\n전략적으로 사용 할 수도 있으니 참고해두라구!"};
+        break;
+    case kStageMenuAgain:
+        listTalk = {"이번에는 퀘스트를 완료 하고 받은\n토끼 머리띠를 장착해보자.",
+                    "잘했어! 좋은 아이템일 수록 더 빨라 질수 있어!\n이번엔 트레이닝을 해보자.",
+                    "트레이닝에서는 터치를 해서 시간을 줄일 수 있어.\n한번 훈련시간을 줄여보도록 하자.",
+                    "트레이닝은 터치 할 수록 시간이 줄어들어!\n이제 트레이닝을 즉시 완료 해보자.",
+                    "트레이닝으로 캐릭터의 능력치를 업그레이드 할 수 있어.\n경기장 메뉴로 돌아가서 퀘스트를 "
+                    "확인해보자.",
+                    "퀘스트에 좋은 보상들도 있으니\n해결해가며 보상 받는것도 잊지마!",
+                    "수고했어! 이제 모든 튜토리얼이 끝났어.\n1등을 향한 꿈을 잃지 않고 달려나아가길 바랄게!"};
+        break;
+    default:
+        listTalk.clear();
+        break;
+    }
+    talkListIndex = 0;
+}
+
+void LayerTutorial::nextTalk() {
+    if (talkListIndex < 0 || static_cast<size_t>(talkListIndex) >= listTalk.size()) return;
+    labelDescription->setString(listTalk[static_cast<size_t>(talkListIndex)]);
+    ++talkListIndex;
+}
+
+// ---- what the player sees ----
+
+void LayerTutorial::showInstructor(bool shown) {
+    for (Node* node : {static_cast<Node*>(spriteBackground), static_cast<Node*>(spriteNPC),
+                       static_cast<Node*>(spriteBoard)})
+        node->setVisible(shown);
+}
+
+void LayerTutorial::showFinger(const Vec2& at, float animationDelay) {
+    spriteFinger->setPosition(at);
+    spriteFinger->setVisible(true);
+    fingerTouchAnimation(animationDelay);
+}
+
+void LayerTutorial::hideFinger() {
+    spriteFinger->stopAllActions();
+    spriteFinger->setVisible(false);
+    for (Sprite* effect : {spriteEffect1, spriteEffect2}) {
+        effect->stopAllActions();
+        effect->setScale(0);
+    }
+}
+
+void LayerTutorial::fingerTouchAnimation(float animationDelay) {
+    spriteFinger->stopAllActions();
+    spriteFinger->setTexture("sprite/click_1.png");
+    spriteFinger->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(animationDelay), Animate::create(animationFinger))));
+    float start = 0.25f;
+    for (Sprite* effect : {spriteEffect1, spriteEffect2}) {
+        effect->stopAllActions();
+        effect->setVisible(true);
+        effect->setScale(0);
+        effect->runAction(Sequence::create(DelayTime::create(start), CallFunc::create([effect] {
+                                               effect->runAction(RepeatForever::create(Sequence::create(
+                                                   CallFunc::create([effect] {
+                                                       effect->setScale(0);
+                                                       effect->setOpacity(255);
+                                                   }),
+                                                   DelayTime::create(0.5f),
+                                                   Spawn::create(EaseOut::create(ScaleTo::create(0.5f, 1), 2),
+                                                                 EaseOut::create(FadeOut::create(0.5f), 2)))));
+                                           })));
+        start += 0.2f;
+    }
+}
+
+void LayerTutorial::stopTakingTouches() { touchListener->setEnabled(false); }
+
+void LayerTutorial::takeTouchesAfter(float seconds) {
+    runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create([this] { touchListener->setEnabled(true); })));
+}
+
+// ---- touches ----
+
+bool LayerTutorial::onTouchBegan(Touch* touch, Event* event) {
+    if (layerTutorialState == -1) return false;
+    if (spriteNPC->isVisible() && !CommonUtil::contains(spriteBoard, touch->getLocation())) return false;
+    layerTutorialState = -1;
+    if (stage == kStageMenuAgain && tutorialIndex == 12) {
+        // The treadmill is drummed on: every tap counts.
+        layerTutorialState = 0;
+    } else if (tutorialIndex <= 23) {
+        runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { layerTutorialState = 0; })));
+    }
+    next(touch, event);
+    return true;
+}
+
+void LayerTutorial::next(Touch* touch, Event* event) {
+    switch (stage) {
+    case kStageMenu: nextStageMenu(touch); break;
+    case kStageRace: nextStageRace(); break;
+    case kStageMenuAgain: nextStageMenuAgain(touch, event); break;
+    default: break;
+    }
+}
+
+void LayerTutorial::nextStageMenu(Touch* touch) {
+    switch (tutorialIndex) {
+    case 0:
+        showInstructor(true);
+        nextTalk();
+        ++tutorialIndex;
+        break;
+    case 1:
+        nextTalk();
+        ++tutorialIndex;
+        break;
+    case 2:
+        showInstructor(false);
+        showFinger(Vec2(350, 225));
+        ++tutorialIndex;
+        break;
+    default: {
+        LayerMenu* layer = menu();
+        NodeStadium* stadium = layer ? layer->getNodeStadium() : nullptr;
+        auto* page = stadium ? dynamic_cast<PageViewArena*>(stadium->getScrollPageView()->getListItem(0)) : nullptr;
+        if (!touch || !page || !within(page->getNodeButtonPlay(), touch->getLocation())) break;
+        ++tutorialIndex;
+        stopTakingTouches();
+        hideFinger();
+        UserData* user = UserData::getInstance();
+        user->setTutorialState(kStageRace);
+        TutorialProgress::save(user->getObjectMemberData()->getMemberUID(), kStageRace);
+        Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneTutorial());
+        break;
+    }
+    }
+}
+
+void LayerTutorial::nextStageRace() {
+    LayerTutorialGame* game = race();
+    switch (tutorialIndex) {
+    case 0:
+        showInstructor(true);
+        nextTalk();
+        ++tutorialIndex;
+        break;
+    case 1:
+        nextTalk();
+        ++tutorialIndex;
+        break;
+    case 2:
+        showInstructor(false);
+        stopTakingTouches();
+        if (game) game->roomSetting(LayerTutorialGame::STATE_READY);
+        ++tutorialIndex;
+        break;
+    case 3:
+    case 5:
+        showInstructor(true);
+        nextTalk();
+        ++tutorialIndex;
+        break;
+    case 4: {
+        stopTakingTouches();
+        showInstructor(false);
+        if (game) {
+            ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
+            const int capacity = member ? member->getBoosterMax() : 0;
+            game->setBoosterGauage(static_cast<float>(capacity));
+            game->getProgressBoosterGauage()->setPercentage(capacity > 0 ? 100 : 0);
+            game->getSpriteBoost()->setTexture("sprite/btn_on.png");
+            Sprite* glow = game->getSpriteBoostEffect();
+            glow->stopAllActions();
+            glow->setOpacity(0);
+            glow->setVisible(true);
+            glow->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.2f), FadeOut::create(0.2f))));
+            game->getTouchListener()->setEnabled(true);
+            Sprite* finger = game->getSpriteFinger();
+            finger->stopAllActions();
+            finger->setPosition(445, 68);
+            finger->setRotation(180);
+            finger->setVisible(true);
+            // Turned over, the fingertip lies left of and above the finger's corner.
+            finger->runAction(RepeatForever::create(Sequence::create(
+                CallFunc::create([game, finger] { game->touchEffect(finger->getPosition() + Vec2(-kTipX, kTipY)); }),
+                Animate::create(game->getAnimationFinger()))));
+        }
+        ++tutorialIndex;
+        break;
+    }
+    default: {
+        if (tutorialIndex != 6) break;
+        ++tutorialIndex;
+        stopTakingTouches();
+        UserData* user = UserData::getInstance();
+        user->setTutorialState(kStageMenuAgain);
+        TutorialProgress::save(user->getObjectMemberData()->getMemberUID(), kStageMenuAgain);
+        Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneMenu(), 1.0f);
+        break;
+    }
+    }
+}
+
+void LayerTutorial::nextStageMenuAgain(Touch* touch, Event* event) {
+    if (tutorialIndex == 0) {
+        // Built with the menu, before it is on the scene: the card opens 0.1 s after the menu arrives.
+        showInstructor(false);
+        stopTakingTouches();
+        runAction(Sequence::create(DelayTime::create(1.5f), CallFunc::create([this] {
+                                       touchListener->setEnabled(true);
+                                       showFinger(Vec2(320, 280));
+                                   })));
+        ++tutorialIndex;
+        return;
+    }
+    LayerMenu* layer = menu();
+    if (!layer) return;
+    const Vec2 point = touch ? touch->getLocation() : Vec2(-1, -1);
+    NodeShop* shop = layer->getNodeShop();
+    NodeTraining* training = layer->getNodeTraining();
+    LayerPopUpQuestTutorial* card = layer->getLayerPopUpQuestTutorial();
+    switch (tutorialIndex) {
+    case 1:
+        if (!touch || !within(card->getNodeButtonReward(), point)) break;
+        card->getNodeButtonReward()->pushButton();
+        hideFinger();
+        showInstructor(true);
+        nextTalk();
+        ++tutorialIndex;
+        break;
+    case 2:
+        showInstructor(false);
+        showFinger(Vec2(170, 72));
+        ++tutorialIndex;
+        break;
+    case 3:
+        if (!tabTouched(layer, LayerMenu::kTabCharacter, point)) break;
+        layer->updateBottomMenuType(LayerMenu::kTabCharacter);
+        shop->getScrollListView()->setEnabled(false);
+        spriteFinger->setPosition(180, 890);
+        ++tutorialIndex;
+        break;
+    case 4:
+        if (!touch || !within(shop->getNodeButtonHat(), point)) break;
+        shop->getNodeButtonHat()->pushButton();
+        spriteFinger->setPosition(442, 716);
+        ++tutorialIndex;
+        break;
+    case 5: {
+        if (!(280 < point.x && point.x < 525 && 662 < point.y && point.y < 768)) break;
+        ListItem* first = shop->getScrollListView()->getListItem(0);
+        ++tutorialIndex;
+        if (!first) {
+            // Nothing to wear in the list: the wardrobe's part is over.
+            itemEquipSuccess();
+            break;
+        }
+        first->onSelect(touch, 0);
+        spriteFinger->setPosition(90, 168);
+        break;
+    }
+    case 6:
+        if (!touch || !within(shop->getNodeButtonEquip(), point)) break;
+        // Worn already (the member left after wearing it): pressing would take it off.
+        if (shop->getEquipState() == 1)
+            itemEquipSuccess();
+        else
+            shop->getNodeButtonEquip()->pushButton();
+        break;
+    case 7:
+        showInstructor(false);
+        showFinger(Vec2(278, 72));
+        ++tutorialIndex;
+        break;
+    case 8:
+        if (!tabTouched(layer, LayerMenu::kTabTraining, point)) break;
+        layer->updateBottomMenuType(LayerMenu::kTabTraining);
+        shop->getScrollListView()->setEnabled(true);
+        spriteFinger->setPosition(375, 190);
+        ++tutorialIndex;
+        // A training under way already (the member left during it): on to the taps.
+        if (UserData::getInstance()->getObjectMemberData()->getTrainingFinishTime() != -1) {
+            tutorialIndex = 10;
+            trainingStartSuccess();
+        }
+        break;
+    case 9:
+        if (!touch || !within(training->getNodeButtonTraining(), point)) break;
+        training->getNodeButtonTraining()->pushButton();
+        spriteFinger->setPosition(335, 378);
+        ++tutorialIndex;
+        break;
+    case 10: {
+        LayerPopUpTraining* chooser = layer->getLayerPopUpTraining();
+        if (!touch || !chooser || chooser->getState() != LayerPopUpBase::kStateOpen ||
+            !within(chooser->getNodeButtonTraining(), point))
+            break;
+        chooser->getNodeButtonTraining()->pushButton();
+        break;
+    }
+    case 11:
+        showInstructor(false);
+        showFinger(Vec2(370, 620), 0.01f);
+        for (Sprite* effect : {spriteEffect1, spriteEffect2}) {
+            effect->stopAllActions();
+            effect->setVisible(false);
+        }
+        startTrainingParticles();
+        ++tutorialIndex;
+        break;
+    case 12:
+        if (!(2 < point.x && point.x < 489 && 364 < point.y && point.y < 825)) break;
+        training->onTouchBegan(touch, event);
+        if (++trainingTouchCount != kTrainingTaps) break;
+        runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
+                                       ++tutorialIndex;
+                                       stopTakingTouches();
+                                       takeTouchesAfter(1.0f);
+                                       next(nullptr, nullptr);
+                                   })));
+        break;
+    case 13:
+        showInstructor(true);
+        stopTrainingParticles();
+        hideFinger();
+        nextTalk();
+        ++tutorialIndex;
+        break;
+    case 14:
+        showInstructor(false);
+        showFinger(Vec2(430, 190), 0.05f);
+        ++tutorialIndex;
+        break;
+    case 15: {
+        LayerPopUpCommon* dialog = GameManager::getInstance()->getLayerPopUpCommon();
+        if (dialog && dialog->getState() == LayerPopUpBase::kStateOpen) {
+            if (touch && within(dialog->getNodeButton1(), point)) {
+                dialog->getNodeButton1()->pushButton();
+                hideFinger();
+            }
+            break;
+        }
+        if (!touch) break;
+        if (within(training->getNodeButtonQuick(), point)) {
+            training->getNodeButtonQuick()->pushButton();
+        } else if (within(training->getNodeButtonTraining(), point)) {
+            training->getNodeButtonTraining()->pushButton();
+        } else if (UserData::getInstance()->getObjectMemberData()->getTrainingFinishTime() == -1 &&
+                   spriteFinger->isVisible()) {
+            // Finished without a result to show: nothing will close a dialog, so the touch moves on.
+            trainingEndSuccess();
+        }
+        break;
+    }
+    case 16:
+        showInstructor(false);
+        showFinger(Vec2(320, 280));
+        card->openPopUp(2);
+        ++tutorialIndex;
+        break;
+    case 17:
+        if (!touch || !within(card->getNodeButtonReward(), point)) break;
+        card->getNodeButtonReward()->pushButton();
+        break;
+    case 18:
+        showInstructor(false);
+        showFinger(Vec2(62, 72));
+        ++tutorialIndex;
+        break;
+    case 19:
+        if (!tabTouched(layer, LayerMenu::kTabStadium, point)) break;
+        layer->updateBottomMenuType(LayerMenu::kTabStadium);
+        spriteFinger->setFlippedX(true);
+        spriteFinger->setPosition(mirroredFingerAt(layer->getNodeStadium()->getNodeButtonQuest()));
+        for (Sprite* effect : {spriteEffect1, spriteEffect2})
+            effect->setPositionX(effect->getPositionX() + mirrorShift());
+        ++tutorialIndex;
+        break;
+    case 20: {
+        NodeStadium* stadium = layer->getNodeStadium();
+        if (!touch || !within(stadium->getNodeButtonQuest(), point)) break;
+        stadium->getNodeButtonQuest()->pushButton();
+        spriteFinger->setFlippedX(false);
+        spriteFinger->setPosition(320, 285);
+        for (Sprite* effect : {spriteEffect1, spriteEffect2})
+            effect->setPositionX(effect->getPositionX() - mirrorShift());
+        ++tutorialIndex;
+        break;
+    }
+    case 21: {
+        LayerPopUpQuest* quests = layer->getLayerPopUpQuest();
+        if (!touch || quests->getState() != LayerPopUpBase::kStateOpen || !within(quests->getNodeButtonReward(), point))
+            break;
+        hideFinger();
+        ++tutorialIndex;
+        quests->getNodeButtonReward()->pushButton();
+        break;
+    }
+    case 22:
+    case 23:
+        showInstructor(true);
+        nextTalk();
+        ++tutorialIndex;
+        break;
+    default:
+        finish();
+        break;
+    }
+}
+
+float LayerTutorial::mirrorShift() const { return spriteFinger->getContentSize().width - 2 * kTipX; }
+
+Vec2 LayerTutorial::mirroredFingerAt(Node* target) const {
+    // The stadium's quest button stands at the screen's right edge: the mirrored finger points at it from the
+    // left, its tip on the button's left half.
+    if (!target) return Vec2(385, 770);
+    const Size size = target->getContentSize();
+    const Vec2 tip = target->convertToWorldSpace(Vec2(size.width * 0.3f, size.height * 0.5f));
+    return tip - Vec2(spriteFinger->getContentSize().width - kTipX, -kTipY);
+}
+
+void LayerTutorial::startTrainingParticles() {
+    schedule(
+        [this](float) {
+            if (LayerMenu* layer = menu()) layer->touchEffect(spriteFinger->getPosition() + Vec2(kTipX, -kTipY));
+        },
+        0.1f, kParticleLoop);
+}
+
+void LayerTutorial::stopTrainingParticles() { unschedule(kParticleLoop); }
+
+void LayerTutorial::finish() {
+    UserData* user = UserData::getInstance();
+    user->setTutorialState(kStageDone);
+    TutorialProgress::save(user->getObjectMemberData()->getMemberUID(), kStageDone);
+    auto* scene = dynamic_cast<SceneMenu*>(getParent());
+    if (LayerMenu* layer = menu()) {
+        if (layer->getNodeStadium()) layer->getNodeStadium()->getScrollPageView()->setEnabled(true);
+        if (layer->getTouchListener()) layer->getTouchListener()->setEnabled(true);
+        layer->setLayerPlayState(0);
+    }
+    stopTakingTouches();
+    if (scene) scene->setLayerTutorial(nullptr);
+    // From inside this layer's own touch: it goes once the touch is over.
+    retain();
+    removeFromParent();
+    autorelease();
+}
+
+// ---- the hooks ----
+
+void LayerTutorial::hookAdvance() {
+    ++tutorialIndex;
+    hideFinger();
+}
+
+void LayerTutorial::itemEquipSuccess() {
+    if (stage != kStageMenuAgain || tutorialIndex != 6) return;
+    hookAdvance();
+    showInstructor(true);
+    nextTalk();
+}
+
+void LayerTutorial::trainingStartSuccess() {
+    if (stage != kStageMenuAgain || tutorialIndex != 10) return;
+    hookAdvance();
+    showInstructor(true);
+    nextTalk();
+}
+
+void LayerTutorial::trainingEndSuccess() {
+    if (stage != kStageMenuAgain || tutorialIndex != 15) return;
+    hookAdvance();
+    next(nullptr, nullptr);
 }
 
 void LayerTutorial::tutorialEnd() {
-    UserData::getInstance()->setTutorialState(3);
-    if (auto* scene = dynamic_cast<SceneMenu*>(getParent())) {
-        if (LayerMenu* menu = scene->getLayerMenu()) {
-            // The arenas were held still while the tutorial owned the screen.
-            if (menu->getNodeStadium()) menu->getNodeStadium()->getScrollPageView()->setEnabled(true);
-            menu->setLayerPlayState(0);
-            menu->uppdateGoldCash();
-            menu->updateCharacterInfo();
-        }
-        scene->setLayerTutorial(nullptr);
-    }
-    if (getParent()) removeFromParent();
+    if (stage != kStageMenuAgain || tutorialIndex != 17) return;
+    hookAdvance();
+    showInstructor(true);
+    nextTalk();
+}
+
+void LayerTutorial::tutorialPopUpQuest() {
+    if (stage != kStageMenuAgain || tutorialIndex != 22) return;
+    hookAdvance();
+    showInstructor(true);
+    nextTalk();
 }

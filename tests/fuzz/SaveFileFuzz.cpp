@@ -1,8 +1,10 @@
 // Any bytes as each of the five save files, read by the load routines of UserData, then saved and read back:
-// whatever a load accepted must survive a save unchanged. The same bytes also go through the raw reads of
+// whatever a load accepted must survive a save unchanged. The tutorial's progress file takes the same bytes: a
+// stage it accepts is one worth resuming, and it survives a save. The same bytes also go through the raw reads of
 // every type (and the language table's pair loop) with the reader's own bound checked after each read.
 #include "data/BinaryDataReader.h"
 #include "data/UserData.h"
+#include "tutorial/TutorialProgress.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 
@@ -18,8 +20,8 @@
 
 namespace {
 
-const char* const kFiles[] = {"gameData.dat", "optionData.dat", "policyData.dat", "reviewData.dat",
-                              "scheduledPushData.dat"};
+const char* const kFiles[] = {"gameData.dat",          "optionData.dat",          "policyData.dat", "reviewData.dat",
+                              "scheduledPushData.dat", TutorialProgress::kFileName};
 
 // In memory where the system has it: the saves sync every file they write, and a run writes thousands.
 std::filesystem::path scratchRoot() {
@@ -141,6 +143,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     loadAll();
     check(savedState() == saved);
     UserData::resetInstanceForTests();
+
+    // The progress file names its member in its first eight bytes; read it for that member and for another.
+    int64_t uid = 0;
+    if (size >= sizeof uid) std::memcpy(&uid, bytes, sizeof uid);
+    for (int64_t member : {uid, uid + 1}) {
+        const int stage = TutorialProgress::load(member);
+        check(stage == 0 || stage == 1 || stage == 2);
+        if (stage != 0) {
+            TutorialProgress::save(member, stage);
+            check(TutorialProgress::load(member) == stage);
+        }
+    }
 
     auto* data = new engine::Data();
     data->copy(bytes, size);

@@ -91,7 +91,7 @@ TEST(GiftBoxPlay, EveryKindOfMailAndTheGoldAndAdvertisementBoxes) {
     TemporaryFolder folder;
     const auto data = folder.path / "data";
     std::string script = newPlayerToMenu("선물왕");
-    script += "until 10 tutorial 3\nuntil 10 popup none\nwait 0.5\n";
+    script += walkTutorial() + "wait 0.5\n";
     script += std::string("tap ") + kGiftTab +
               "\nwait 0.5\nexpect tab 5\nuntil 10 popup none\nexpect mails 0\n"
               "expect text 받은 선물이 없습니다.\nexpect text 0/10\nshot gift-empty\n";

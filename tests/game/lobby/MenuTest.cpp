@@ -221,7 +221,7 @@ TEST_F(MenuTest, TheArrivalSequenceFollowsTheGradeAndTodaysReward) {
         bool ad;
     };
     const Case cases[] = {
-        {1, 0, 2, true, "protocolMemberDataTutorialClearU", false, false}, // the tutorial is not over
+        {1, 0, 2, true, "", false, false},                          // the tutorial is not over
         {2, 0, 2, true, "protocolMemberAttendanceR", true, false},  // today's card
         {2, 1, 2, true, "", false, true},                           // reward taken: an advertisement
         {3, 0, 2, true, "", false, false},                          // only grade 2 is asked
@@ -302,20 +302,21 @@ TEST_F(MenuTest, TheBackKeyOpensClosesOrWaitsByTheDialogsState) {
 TEST_F(MenuTest, TouchesWaitForTheArrivalAndTheEndOfTheTutorial) {
     user()->setTutorialState(0);
     member()->setMemberGrade(1);
-    server.setAnswer(R"({"resultCode":0,"resultMessage":"잠시 후 다시 시도해 주세요."})");
     arrive();
-    frames(5);
-    settle();
-    frames(2);
-    // The tutorial's stand-in was refused: the menu still waits, the overlay takes a touch to try again.
-    EXPECT_EQ(user()->getTutorialState(), 0);
-    server.setAnswer(R"({"resultCode":1,"resultMessage":"","memberData":{"memberGrade":2}})");
+    frames(40);
+    // The tutorial owns the screen: the tab bar under its board does not switch, the board takes the touch.
+    LayerTutorial* tutorial = GameManager::getInstance()->getSceneMenu()->getLayerTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    const int step = tutorial->getTutorialIndex();
     tap(Vec2(200, 40));
-    EXPECT_EQ(menu->getMenuType(), LayerMenu::kTabStadium);
-    settle();
     frames(2);
-    EXPECT_EQ(user()->getTutorialState(), 3);
-    EXPECT_EQ(GameManager::getInstance()->getSceneMenu()->getLayerTutorial(), nullptr);
+    EXPECT_EQ(menu->getMenuType(), LayerMenu::kTabStadium);
+    EXPECT_EQ(tutorial->getTutorialIndex(), step + 1);
+    // Once it is over (its own tests walk it), the menu takes them.
+    user()->setTutorialState(3);
+    tutorial->removeFromParent();
+    GameManager::getInstance()->getSceneMenu()->setLayerTutorial(nullptr);
+    frames(20);
     tap(Vec2(200, 40));
     frames(15);
     EXPECT_EQ(menu->getMenuType(), LayerMenu::kTabCharacter);

@@ -15,8 +15,8 @@ TEST(MenuPlay, EveryTabTheSettingsAndTheAttendance) {
     TemporaryFolder folder;
     const auto data = folder.path / "data";
     std::string script = newPlayerToMenu("메뉴왕");
-    // The tutorial is finished for the new player (no card on this first arrival) and the menu takes touches.
-    script += "until 10 tutorial 3\nuntil 10 popup none\nexpect tab 1\nwait 0.5\nshot menu-1\n";
+    // The new player walks the tutorial (no card on this first arrival); then the menu takes touches.
+    script += walkTutorial() + "expect tab 1\nwait 0.5\nshot menu-1\n";
     for (int tab = 2; tab <= 5; ++tab) {
         const std::string n = std::to_string(tab);
         // Every page is built; the gift page shows its medal boxes.

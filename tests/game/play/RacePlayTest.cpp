@@ -28,7 +28,7 @@ constexpr const char* kRouletteClose = "460 715";
 
 // Into the race scene from the menu's stadium tab, through the room and the ready call.
 std::string enterFirstArena() {
-    return "until 10 tutorial 3\nuntil 10 popup none\nwait 0.5\nexpect tab 1\nexpect gold-over 999\nshot stadium\n"
+    return "wait 0.5\nexpect tab 1\nexpect gold-over 999\nshot stadium\n"
            "tap " + std::string(kPlayButton) + "\nuntil 30 scene game\nwait 0.3\nexpect race room\nshot room\n"
            "until 30 race start\n";
 }
@@ -46,11 +46,20 @@ std::string run(int seconds, bool shots = false) {
     return s;
 }
 
+// A new player registered and through the tutorial, in a run of its own paced by frames; the race run that
+// follows starts from the title.
+bool pastTheTutorial(const std::string& name, const std::string& nickname, const std::filesystem::path& data,
+                     const std::vector<std::string>& args) {
+    RunnerProcess tutorial;
+    return tutorial.play(name, data, newPlayerToMenu(nickname) + walkTutorial(), pacedByFrames(args));
+}
+
 } // namespace
 
 TEST(RacePlay, ATappedRacePaysAndLeadsBackToTheMenu) {
     TemporaryFolder folder;
-    std::string script = newPlayerToMenu("달리기선수") + enterFirstArena() + run(14, true);
+    ASSERT_TRUE(pastTheTutorial("race-tutorial", "달리기선수", folder.path / "data", kQuickRooms));
+    std::string script = backPastTheTutorial() + enterFirstArena() + run(14, true);
     script += "until 60 race finish\nshot countdown\n" + run(12) + "until 60 popup result\nwait 1\nshot result\n";
     script += std::string("tap ") + kResultClose + "\nuntil 30 scene menu\nwait 1.5\n";
     // 1,000 at the start, 100 paid to enter, at least 50 back for finishing.
@@ -61,7 +70,8 @@ TEST(RacePlay, ATappedRacePaysAndLeadsBackToTheMenu) {
 
 TEST(RacePlay, ARaceNotFinishedSpinsTheRouletteAndItsPrizeIsMailed) {
     TemporaryFolder folder;
-    std::string script = newPlayerToMenu("구경꾼") + enterFirstArena();
+    ASSERT_TRUE(pastTheTutorial("roulette-tutorial", "구경꾼", folder.path / "data", kQuickRooms));
+    std::string script = backPastTheTutorial() + enterFirstArena();
     // No taps: the server's runners finish, the window closes, and the player has not.
     script += "until 90 popup result\nwait 1\nshot result-unfinished\nexpect mails 0\ntap " + std::string(kResultRoulette) +
               "\nuntil 10 popup roulette\nwait 0.5\nshot roulette\ntap " + kRouletteSpin +
@@ -80,9 +90,10 @@ TEST(RacePlay, ARaceServerGoneMidRaceIsToldOnceAndTheMenuFollows) {
     const std::vector<std::string> apart = {"--realtime", "--api-host", "127.0.0.1", "--api-port",
                                             std::to_string(server.port), "--race-host", "127.0.0.1", "--race-port",
                                             std::to_string(server.racePort)};
+    ASSERT_TRUE(pastTheTutorial("dropped-tutorial", "끊김", folder.path / "data", apart));
     RunnerProcess run;
     // The race starts; the test ends the servers once the shot of the running race is saved.
-    std::string script = newPlayerToMenu("끊김") + enterFirstArena() + "shot started\n" + ::run(3) +
+    std::string script = backPastTheTutorial() + enterFirstArena() + "shot started\n" + ::run(3) +
                          "until 30 text 경기 서버와 연결이 끊어졌습니다.\nshot dropped\ntap " + kDialogOk +
                          "\nuntil 30 scene menu\n";
     const int watch = inotify_init1(IN_CLOEXEC);

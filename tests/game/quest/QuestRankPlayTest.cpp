@@ -78,9 +78,13 @@ TEST(QuestRankPlay, TwoPlayersRaceRankAndTheThirdFinishClaimsTheQuest) {
     const auto first = folder.path / "first";
     const auto second = folder.path / "second";
 
-    // The first player: registered, one race.
-    std::string script =
-        newPlayerToMenu("첫번째") + "until 10 tutorial 3\nuntil 10 popup none\nwait 0.5\nshot first-menu\n";
+    // The first player: registered and through the tutorial (a run paced by frames), then one race.
+    {
+        RunnerProcess run;
+        ASSERT_TRUE(run.play("questrank-first-tutorial", first, newPlayerToMenu("첫번째") + walkTutorial(),
+                             pacedByFrames(kQuickRooms)));
+    }
+    std::string script = backPastTheTutorial() + "shot first-menu\n";
     script += "expect quest 3 1\n" + raceOnce("first") + "shot first-back\n";
     {
         RunnerProcess run;
@@ -90,7 +94,12 @@ TEST(QuestRankPlay, TwoPlayersRaceRankAndTheThirdFinishClaimsTheQuest) {
 
     // The second player, on the same server: one race, then the rankings.
     moveDatabase(first, second);
-    script = newPlayerToMenu("두번째") + "until 10 tutorial 3\nuntil 10 popup none\nwait 0.5\n" + raceOnce("second");
+    {
+        RunnerProcess run;
+        ASSERT_TRUE(run.play("questrank-second-tutorial", second, newPlayerToMenu("두번째") + walkTutorial(),
+                             pacedByFrames(kQuickRooms)));
+    }
+    script = backPastTheTutorial() + raceOnce("second");
     // Both are ranked in the first arena; the sixth arena's tab is there with nobody in it.
     script += "tap " + std::string(kRankingButton) +
               "\nuntil 10 popup ranking\nwait 0.5\nexpect ranking race 1 2\n"

@@ -31,7 +31,8 @@ TEST(StorePlay, ANewPlayerBuysBoostsExchangesAndRenews) {
     TemporaryFolder folder;
     const auto data = folder.path / "data";
     std::string script = newPlayerToMenu("상점왕");
-    script += "until 10 tutorial 3\nuntil 10 popup none\nwait 0.5\n";
+    // The tutorial leaves 30 - 6 (its training finished at once) + 50 (its reward) = 74 gems.
+    script += walkTutorial() + "wait 0.5\n";
     script += std::string("tap ") + kStoreTab + "\nwait 0.5\nexpect tab 4\nexpect text 어서 오세요!\nshot store-items\n";
     // Slot 0 always holds a grade-1 item, 800 gold: the new member's 1000 pay it.
     script += std::string("tap ") + kFirstSlot + "\nuntil 5 popup storeitem\nwait 0.3\nshot store-item\ntap " +
@@ -40,25 +41,25 @@ TEST(StorePlay, ANewPlayerBuysBoostsExchangesAndRenews) {
     // The tap booster: 10 gems per half second of the 1 s a tap takes off.
     script += std::string("tap ") + kUpgradeTab + "\nwait 0.3\nexpect text 1.00초 -> 1.50초\nshot store-upgrade\ntap " +
               kTapBooster + "\nuntil 5 popup common\nexpect text 20보석으로 구매하시겠습니까?\nwait 0.3\ntap " +
-              kDialogLeft + "\nuntil 10 text 구매 성공\nexpect text 1.50초 -> 2.00초\nexpect text 60\nwait 2.5\n";
+              kDialogLeft + "\nuntil 10 text 구매 성공\nexpect text 1.50초 -> 2.00초\nexpect text 54\nwait 2.5\n";
     RunnerProcess first;
     ASSERT_TRUE(first.play("store", data, script));
 
     std::string again = toTouchToStart(false) + "tap 270 300\nuntil 10 scene menu\nuntil 10 popup attendance\n" +
-                        "wait 0.5\ntap " + kAttendanceClose + "\nuntil 5 popup none\nwait 0.3\nexpect text 60\n";
+                        "wait 0.5\ntap " + kAttendanceClose + "\nuntil 5 popup none\nwait 0.3\nexpect text 54\n";
     // The timed booster: 30 gems, and its bar starts.
     again += std::string("tap ") + kStoreTab + "\nwait 0.5\ntap " + kUpgradeTab + "\nwait 0.3\ntap " + kTimedBooster +
-             "\nuntil 5 popup common\nwait 0.3\ntap " + kDialogLeft + "\nuntil 10 text 구매 성공\nexpect text 30\n" +
+             "\nuntil 5 popup common\nwait 0.3\ntap " + kDialogLeft + "\nuntil 10 text 구매 성공\nexpect text 24\n" +
              "wait 1\nshot store-timed-booster\nwait 2\n";
-    // 30 gems: the knob moved 82 points is 8 of 30 steps, 1600 gold.
+    // 24 gems: the knob moved 102 points is 8 of 24 steps, 1600 gold.
     again += std::string("tap ") + kGoldPlus + "\nuntil 5 popup goldchange\nwait 0.3\npress " + kKnob +
-             "\nmove 200 530\nrelease 200 530\nwait 0.2\nexpect text 8\nexpect text 1600\nshot store-gold-change\ntap " +
-             kExchange + "\nuntil 10 text 골드 교환 완료\nexpect text 22\nwait 0.3\ntap " + kExchangeClose +
+             "\nmove 220 530\nrelease 220 530\nwait 0.2\nexpect text 8\nexpect text 1600\nshot store-gold-change\ntap " +
+             kExchange + "\nuntil 10 text 골드 교환 완료\nexpect text 16\nwait 0.3\ntap " + kExchangeClose +
              "\nuntil 5 popup none\nwait 2.5\n";
     // The renewal for the refresh price of 5 gems.
     again += std::string("tap ") + kItemTab + "\nwait 0.3\ntap " + kRefresh + "\nuntil 5 popup store\nwait 0.3\n" +
              "shot store-refresh\ntap " + kRefreshForGems + "\nuntil 10 text 상점 상품이 갱신되었습니다.\n" +
-             "expect text 17\nwait 1\nshot store-renewed\n";
+             "expect text 11\nwait 1\nshot store-renewed\n";
     RunnerProcess second;
     EXPECT_TRUE(second.play("store-again", data, again));
 }

@@ -8,7 +8,8 @@ using namespace play;
 TEST(TrainingPlay, AnHourTappedShortenedByAVideoAndFinishedWithGems) {
     TemporaryFolder folder;
     std::string script = newPlayerToMenu("훈련왕");
-    script += "until 10 tutorial 3\nuntil 10 popup none\nwait 0.5\n";
+    // The tutorial's own training was finished at once: the tab is idle again.
+    script += walkTutorial() + "wait 0.5\n";
     // The tab, idle; its start button opens the chooser, whose own start sends the first stop (one hour).
     script += "tap 270 40\nwait 0.5\nexpect tab 3\nexpect text 00:00:00\ntap 270 156\nwait 0.5\n"
               "expect text 훈련선택\nexpect text 10%\ntap 270 377\nuntil 5 text 화면을 클릭해 시간을 단축 시키세요.\n";
