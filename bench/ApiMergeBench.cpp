@@ -1,17 +1,44 @@
-// The merge of a full login answer (six tables, 500 equipment rows, 100 ranking rows) beside rapidjson's
-// bare parse of the same bytes; the goal is a merge within three parses. The picture centres of the
-// equipment are measured apart: the merge runs with them cached, as every answer after the first does.
+// What the API client does with a login answer (parse, the type checks, the merge into the session and the
+// tables) against rapidjson's bare parse of the same bytes, for two answers: a real one, made at start by
+// the reference server's own code (a new runner's first login, every table included), and a large synthetic
+// one (six tables, 500 equipment rows, 100 ranking rows). The two are timed interleaved, in batches that
+// take turns going first, after a warm-up of both: so both run on the same warmed heap, and neither pays for
+// the C library handing memory back and fetching it again (which makes a parse that runs alone on an empty
+// heap look 1.4 to 2 times slower than it is; see main). Page faults per operation are shown to check it.
+// The merge runs with the picture centres of the equipment cached, as every answer after the first does;
+// working them out is timed apart. Goal: parse + checks + merge at most 2 × the bare parse, for both; the
+// ratios come last.
+//
+//   api_merge_bench [batches (default 21)]
 #include "api/ApiResponse.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "ui/CommonUtil.h"
 
-#include <benchmark/benchmark.h>
+#include "ApiService.h"
+#include "Store.h"
+#include "Tables.h"
+
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "api_merge_bench: %s\n", what.c_str());
+    std::exit(1);
+}
 
 std::string player(int i) {
     return R"({"rank":)" + std::to_string(i + 1) + R"(,"memberUID":)" + std::to_string(100000 + i) +
@@ -20,7 +47,7 @@ std::string player(int i) {
            std::to_string(60000 + i * 13) + "}";
 }
 
-std::string loginAnswer() {
+std::string syntheticAnswer() {
     std::string s =
         R"({"resultCode":1,"resultMessage":"","currentTimeAtServer":1798027200000,"memberData":{)"
         R"("memberUID":100001,"memberGrade":1,"nickname":"달리기","cash":30,"gold":5000000000,"gender":1,)"
@@ -87,58 +114,138 @@ std::string loginAnswer() {
     return s;
 }
 
-const std::string& answer() {
-    static const std::string text = [] {
-        engine::FileUtils::getInstance()->setSearchPaths({RUNNER_RESOURCE_DIR});
-        return loginAnswer();
-    }();
-    return text;
+// A new runner's first login at the reference server (its service and store, in this process, without
+// HTTP): table versions -1, so every table comes with it, as on the first start of the game.
+std::string realLoginAnswer() {
+    server::Tables tables;
+    std::string error;
+    if (!tables.load(RUNNER_RESOURCE_DIR "/tables", error)) fail(error);
+    auto store = server::openSqliteStore(":memory:", error, false);
+    if (!store) fail(error);
+    server::ApiService service(*store, tables, server::ServiceOptions{}, [] { return int64_t{1798027200000}; });
+    std::string versions;
+    for (int n = 1; n <= 6; ++n)
+        versions += (n > 1 ? "," : "") + std::string("{\"dataNo\":") + std::to_string(n) + ",\"dataVersion\":-1}";
+    const std::string answer = service.handle(
+        R"({"requestProtocol":"protocolLogin","accountType":0,"accountID":"merge-bench","platformCode":1,)"
+        R"("deviceCtn":0,"deviceModel":"bench","osVersion":"1","appVersion":"0.1.1","deviceID":"merge-bench",)"
+        R"("apiVersion":"0.0.1","dataVersion":[)" + versions + "]}",
+        "127.0.0.1");
+    if (answer.compare(0, 15, "{\"resultCode\":1") != 0) fail("the server refused the login: " + answer.substr(0, 300));
+    return answer;
 }
 
-void BM_BareParse(benchmark::State& state) {
-    const std::string& text = answer();
-    for (auto _ : state) {
-        rapidjson::Document doc;
-        doc.Parse(text.data(), text.size());
-        benchmark::DoNotOptimize(doc.IsObject());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_BareParse);
-
-// The check and the merge of an answer parsed beforehand, picture centres cached.
-void BM_CheckAndMerge(benchmark::State& state) {
-    const std::string& text = answer();
+void bareParse(const std::string& text) {
     rapidjson::Document doc;
-    if (!ApiResponse::parse(text.data(), text.size(), doc) || !ApiResponse::isMergeable(doc)) {
-        state.SkipWithError("answer not accepted");
-        return;
-    }
-    {
-        engine::AutoreleasePool warm;
-        ApiResponse::merge(doc);
-    }
-    for (auto _ : state) {
-        engine::AutoreleasePool pool;
-        benchmark::DoNotOptimize(ApiResponse::isMergeable(doc));
-        ApiResponse::merge(doc);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    doc.Parse(text.data(), text.size());
+    if (!doc.IsObject()) fail("the bare parse failed");
 }
-BENCHMARK(BM_CheckAndMerge);
 
-// What the first answer of a run pays on top: the picture centres of the distinct pictured rows.
-void BM_PictureCentresUncached(benchmark::State& state) {
-    answer();
-    for (auto _ : state) {
-        CommonUtil::clearAnchorTextureCenterCache();
-        for (int id = 1; id <= 60; ++id)
-            benchmark::DoNotOptimize(
-                CommonUtil::getAnchorTextureCenterCached("sprite/character/" + std::to_string(id) + ".png"));
-    }
+// Everything the client does with an answer that arrived.
+void parseCheckMerge(const std::string& text) {
+    engine::AutoreleasePool pool;
+    rapidjson::Document doc;
+    if (!ApiResponse::parse(text.data(), text.size(), doc) || !ApiResponse::isMergeable(doc)) fail("answer not accepted");
+    ApiResponse::merge(doc);
 }
-BENCHMARK(BM_PictureCentresUncached)->Unit(benchmark::kMillisecond);
+
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+struct Timing {
+    std::vector<double> micros; // per operation, one entry per batch
+    long faults = 0, operations = 0;
+    double median() const {
+        std::vector<double> v = micros;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double faultsPerOperation() const { return operations ? static_cast<double>(faults) / operations : 0; }
+};
+
+template <class F> void batch(Timing& t, int count, F&& operation) {
+    const long faults = minorFaults();
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) operation();
+    const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    t.micros.push_back(elapsed / count);
+    t.faults += minorFaults() - faults;
+    t.operations += count;
+}
+
+struct Result {
+    Timing bare, full;
+};
+
+// Warms both up together, then `batches` batches of each, interleaved and taking turns going first.
+Result measure(const std::string& text, int batches) {
+    for (int i = 0; i < 20; ++i) {
+        bareParse(text);
+        parseCheckMerge(text);
+    }
+    // About 20 ms a batch.
+    const auto probe = Clock::now();
+    bareParse(text);
+    const double once = std::chrono::duration<double, std::micro>(Clock::now() - probe).count();
+    const int count = std::clamp(static_cast<int>(20'000 / std::max(once, 1.0)), 5, 2000);
+    Result r;
+    for (int b = 0; b < batches; ++b) {
+        auto bare = [&] { batch(r.bare, count, [&] { bareParse(text); }); };
+        auto full = [&] { batch(r.full, count, [&] { parseCheckMerge(text); }); };
+        if (b % 2 == 0)
+            bare(), full();
+        else
+            full(), bare();
+    }
+    return r;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int batches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    // A running game's heap is large and busy, so freed blocks stay in it for the next answer. Alone in
+    // this process a parse's blocks are the top of the heap or blocks of their own, and the C library hands
+    // them back to the system at every free and faults them in again at the next parse. Keeping them makes
+    // the heap the game's: no page faults in the loop (the columns below show it).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    engine::FileUtils::getInstance()->setSearchPaths({RUNNER_RESOURCE_DIR});
+    const std::string real = realLoginAnswer(), synthetic = syntheticAnswer();
+
+    // The picture centres, apart: what the first answer of a run pays on top, for the distinct pictured rows.
+    {
+        const auto start = Clock::now();
+        int pictures = 0;
+        for (int id = 1; id <= 60; ++id, ++pictures)
+            (void)CommonUtil::getAnchorTextureCenterCached("sprite/character/" + std::to_string(id) + ".png");
+        const double coldMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const auto again = Clock::now();
+        for (int id = 1; id <= 60; ++id)
+            (void)CommonUtil::getAnchorTextureCenterCached("sprite/character/" + std::to_string(id) + ".png");
+        const double warmUs = std::chrono::duration<double, std::micro>(Clock::now() - again).count();
+        std::printf("api_merge_bench: picture centres of %d pictures: %.1f ms the first time, %.1f us cached"
+                    " (not in the merge figures below: they run cached)\n",
+                    pictures, coldMs, warmUs);
+    }
+    std::printf("%d batches of each, interleaved, median batch per operation\n", batches);
+    std::printf("%-26s %9s | %10s %8s | %10s %8s | %6s\n", "answer", "bytes", "bare us", "faults", "merge us",
+                "faults", "ratio");
+    double ratios[2] = {0, 0};
+    int at = 0;
+    for (const auto& [name, text] : {std::pair<const char*, const std::string&>{"synthetic (500 items)", synthetic},
+                                     std::pair<const char*, const std::string&>{"real first login", real}}) {
+        const Result r = measure(text, batches);
+        const double ratio = r.full.median() / r.bare.median();
+        ratios[at++] = ratio;
+        std::printf("%-26s %9zu | %10.1f %8.1f | %10.1f %8.1f | %6.2f\n", name, text.size(), r.bare.median(),
+                    r.bare.faultsPerOperation(), r.full.median(), r.full.faultsPerOperation(), ratio);
+        std::fflush(stdout);
+    }
+    std::printf("parse + checks + merge / bare parse = %.2f (real first login), %.2f (synthetic) (goal: at most 2): %s\n",
+                ratios[1], ratios[0], std::max(ratios[0], ratios[1]) <= 2 ? "met" : "NOT met");
+    return 0;
+}

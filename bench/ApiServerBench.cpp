@@ -1,13 +1,18 @@
-// Requests per second of the API server for its most frequent request, protocolMemberDataR, over loopback,
-// next to a bare cpp-httplib handler that answers the same request with a static copy of the server's own
-// answer. The bare figure is what HTTP costs on this machine; the ratio is what the service, the store and
-// the JSON leave of it (goal: at least 0.7). Both run in this process and are driven alike: N client threads,
-// each on its own keep-alive connection, post the same body for a fixed time per round; the two targets take
-// turns going first so a slow moment of the machine is shared out, and the median round of each is shown.
-// The CPU time of the whole process per request (clients included) is shown too: unlike requests per second
-// it does not depend on how many cores the machine lends us.
+// The API server over loopback against a bare handler of the same HTTP library (cpp-httplib) that answers
+// the same requests with static copies of the server's own answers. Three workloads: read-only (the
+// member's data, protocolMemberDataR, the game's most frequent request), 90/10 reads and purchases
+// (protocolMemberDataEquipBuyU, a write that must reach the disk before its answer), and purchases only;
+// each at 1, 16, 64 and 256 clients. Every client is a thread on its own keep-alive connection with a member
+// of its own, and posts until the round's time is up; the two servers take turns going first so that a slow
+// moment of the machine is shared out. Shown per line: requests per second (median round), p50 and p99 of
+// the latency (all rounds), the ratio to the bare handler, and for the server the requests per sync to the
+// disk (group commit). The database is a real file with full syncs, as the server runs.
 //
-//   api_server_bench [seconds per round (default 1)] [rounds (default 5)]
+// Goals: purchases at least 10,000 a second at 64 clients with a p99 under 20 ms; the reads (read-only and
+// the 90/10 mix) at least 0.7 of the bare handler at every client count. The ratio line comes last.
+//
+//   api_server_bench [seconds per round (default 1)] [rounds (default 5)] [database folder (default: temp)]
+//                    [one workload: read-only, mix or purchase-only (default: all three)]
 #include "ApiServer.h"
 #include "ApiService.h"
 #include "Store.h"
@@ -21,8 +26,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -31,8 +36,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kDevice = "bench-device";
 
 // The private database's folder, removed on every way out.
 std::filesystem::path g_folder;
@@ -45,20 +48,20 @@ std::filesystem::path g_folder;
 }
 
 // The envelope the game adds to every request, with current table versions so no table is resent.
-std::string envelope() {
+std::string envelope(const std::string& device) {
     std::string versions;
     for (int n = 1; n <= 6; ++n)
         versions += (n > 1 ? "," : "") + std::string("{\"dataNo\":") + std::to_string(n) + ",\"dataVersion\":1}";
-    return std::string("\"deviceID\":\"") + kDevice + "\",\"apiVersion\":\"0.0.1\",\"dataVersion\":[" + versions + "]";
+    return "\"deviceID\":\"" + device + "\",\"apiVersion\":\"0.0.1\",\"dataVersion\":[" + versions + "]";
 }
 
-std::string memberCall(const std::string& protocol, int64_t uid, const std::string& keys = "") {
+std::string memberCall(const std::string& protocol, int64_t uid, const std::string& device, const std::string& keys = "") {
     return "{\"requestProtocol\":\"" + protocol + "\",\"memberUID\":" + std::to_string(uid) +
-           (keys.empty() ? "" : "," + keys) + "," + envelope() + "}";
+           (keys.empty() ? "" : "," + keys) + "," + envelope(device) + "}";
 }
 
-// Posts and insists on resultCode 1; the parsed answer, and its raw body in `raw`.
-rapidjson::Document post(httplib::Client& client, const std::string& body, std::string* raw = nullptr) {
+// Posts and insists on resultCode 1; the raw answer.
+std::string post(httplib::Client& client, const std::string& body) {
     auto result = client.Post(server::ApiServer::kPath, body, "application/json");
     if (!result || result->status != 200) fail("no answer to " + body);
     rapidjson::Document doc;
@@ -69,76 +72,191 @@ rapidjson::Document post(httplib::Client& client, const std::string& body, std::
     auto code = doc.FindMember("resultCode");
     if (code == doc.MemberEnd() || !code->value.IsInt() || code->value.GetInt() != 1)
         fail("refused: " + body + "\n  -> " + result->body);
-    if (raw) *raw = result->body;
-    return doc;
+    return result->body;
 }
 
-// A grade-2 member made through the real login, registration and tutorial; its memberUID.
-int64_t makeMember(httplib::Client& client) {
-    auto login = post(client, std::string("{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"") +
-                                  kDevice + "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\","
-                                  "\"osVersion\":\"1\",\"appVersion\":\"0.1.1\"," + envelope() + "}");
-    const int64_t uid = login["memberData"]["memberUID"].GetInt64();
-    post(client, memberCall("protocolMemberDataNicknameGenderU", uid,
-                            "\"gender\":0,\"shirtsID\":-1,\"pantsID\":-2,\"nickname\":\"벤치\""));
-    post(client, memberCall("protocolMemberDataTutorialClearU", uid));
-    return uid;
-}
-
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-struct Figures {
-    double perSecond = 0;
-    double cpuMicrosPerRequest = 0;
+// The requests of one client: its own member, so purchases of different clients never wait on one row.
+struct Member {
+    int64_t uid = 0;
+    std::string read, purchase;
 };
 
-// One round against one target: `threads` clients, each on its own keep-alive connection (opened and used
-// once before the clock starts), post `body` until `seconds` have passed.
-Figures measure(int port, const std::string& body, int threads, double seconds) {
+// A grade-2 member made through the real login, registration and tutorial.
+Member makeMember(httplib::Client& client, int index) {
+    const std::string device = "bench-" + std::to_string(index);
+    const std::string login = post(client, "{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" +
+                                               device + "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\","
+                                               "\"osVersion\":\"1\",\"appVersion\":\"0.1.1\"," + envelope(device) + "}");
+    rapidjson::Document doc;
+    doc.Parse(login.c_str());
+    Member m;
+    m.uid = doc["memberData"]["memberUID"].GetInt64();
+    post(client, memberCall("protocolMemberDataNicknameGenderU", m.uid, device,
+                            "\"gender\":0,\"shirtsID\":-1,\"pantsID\":-2,\"nickname\":\"b" + std::to_string(index) + "\""));
+    post(client, memberCall("protocolMemberDataTutorialClearU", m.uid, device));
+    m.read = memberCall("protocolMemberDataR", m.uid, device);
+    // Item 1 (a cap) for gold: buying it again raises its level, so the purchase can repeat for ever.
+    m.purchase = memberCall("protocolMemberDataEquipBuyU", m.uid, device, "\"equipID\":1,\"priceType\":0");
+    return m;
+}
+
+// Enough gold for any number of purchases in a round; one request of its own.
+void fillPurses(server::Store& store, const std::vector<Member>& members) {
+    store.begin();
+    for (const Member& m : members) {
+        auto row = store.findMember(m.uid);
+        if (!row) fail("member lost");
+        row->gold = 1'000'000'000'000'000;
+        if (!store.updateMember(*row)) fail("cannot fill a purse");
+    }
+    if (!store.commit()) fail("cannot fill the purses");
+}
+
+// --- The servers under test. Each is one function that starts it on a free loopback port; replacing the
+// HTTP stack (Boost.Beast, say) means replacing these two and ApiServer, nothing else here.
+
+struct Running {
+    virtual ~Running() = default;
+    int port = 0;
+};
+
+// The real server: ApiServer over the service, as runner-server runs it.
+std::unique_ptr<Running> startServer(server::ApiService& service) {
+    struct Real : Running {
+        explicit Real(server::ApiService& s) : api(s) {}
+        ~Real() override { api.stop(); }
+        server::ApiServer api;
+    };
+    auto r = std::make_unique<Real>(service);
+    if (!r->api.start("127.0.0.1", 0)) fail("cannot start the API server");
+    r->port = r->api.port();
+    return r;
+}
+
+// The bare handler: the same library served the way ApiServer serves it (threads per connection,
+// keep-alive, TCP_NODELAY, timeouts: ApiServer::applyTransport), answering a purchase with the captured
+// purchase answer and anything else with the captured read answer (one substring search: about what
+// routing costs). So the ratio is what the service, the store and the JSON cost, not a difference of set-up.
+std::unique_ptr<Running> startBare(std::string readAnswer, std::string purchaseAnswer) {
+    struct Bare : Running {
+        ~Bare() override {
+            http.stop();
+            if (thread.joinable()) thread.join();
+        }
+        httplib::Server http;
+        std::thread thread;
+        std::string read, purchase;
+    };
+    auto b = std::make_unique<Bare>();
+    b->read = std::move(readAnswer);
+    b->purchase = std::move(purchaseAnswer);
+    server::ApiServer::applyTransport(b->http);
+    Bare* self = b.get();
+    b->http.Post(server::ApiServer::kPath, [self](const httplib::Request& request, httplib::Response& response) {
+        const bool purchase = request.body.find("EquipBuyU") != std::string::npos;
+        response.set_content(purchase ? self->purchase : self->read, "application/json; charset=utf-8");
+    });
+    b->port = server::ApiServer::bindTransport(b->http, "127.0.0.1", 0);
+    if (b->port <= 0) fail("cannot start the bare server");
+    b->thread = std::thread([self] { self->http.listen_after_bind(); });
+    while (!b->http.is_running()) std::this_thread::yield();
+    return b;
+}
+
+// --- Driving them.
+
+struct Round {
+    double perSecond = 0;
+    std::vector<uint32_t> micros; // every request's latency
+};
+
+// One round: `clients` threads, client i posting as members[i]; `purchaseEvery` n: every n-th request is a
+// purchase (1: all, 0: none). Each connection is opened and used once before the clock starts.
+Round measure(int port, const std::vector<Member>& members, int clients, int purchaseEvery, double seconds) {
     std::atomic<int> ready{0}, failures{0};
     std::atomic<long> done{0};
     std::atomic<bool> go{false};
     Clock::time_point deadline;
-    std::vector<std::thread> clients;
-    for (int t = 0; t < threads; ++t)
-        clients.emplace_back([&] {
+    std::vector<std::vector<uint32_t>> latencies(static_cast<size_t>(clients));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < clients; ++t)
+        threads.emplace_back([&, t] {
+            const Member& m = members[static_cast<size_t>(t)];
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true); // as the game's libcurl does
-            if (!client.Post(server::ApiServer::kPath, body, "application/json")) failures++;
+            client.set_read_timeout(30, 0);
+            if (auto first = client.Post(server::ApiServer::kPath, m.read, "application/json"); !first) {
+                if (failures++ == 0)
+                    std::fprintf(stderr, "api_server_bench: first request: %s\n", httplib::to_string(first.error()).c_str());
+            }
+            auto& mine = latencies[static_cast<size_t>(t)];
+            mine.reserve(1 << 14);
             ready++;
             while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
-            long mine = 0;
+            // Clients start at different points of the pattern, so the purchases of a mix are spread out.
+            long n = t;
             while (Clock::now() < deadline) {
-                auto result = client.Post(server::ApiServer::kPath, body, "application/json");
+                const bool purchase = purchaseEvery > 0 && n % purchaseEvery == 0;
+                const auto start = Clock::now();
+                auto result = client.Post(server::ApiServer::kPath, purchase ? m.purchase : m.read, "application/json");
+                const auto end = Clock::now();
                 // Cheap check that the service really answered, not refused.
-                if (!result || result->status != 200 || result->body.compare(0, 15, "{\"resultCode\":1") != 0)
-                    failures++;
-                ++mine;
+                if (!result || result->status != 200 || result->body.compare(0, 15, "{\"resultCode\":1") != 0) {
+                    if (failures++ == 0)
+                        std::fprintf(stderr, "api_server_bench: %s\n",
+                                     result ? result->body.substr(0, 200).c_str() : httplib::to_string(result.error()).c_str());
+                }
+                mine.push_back(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()));
+                ++n;
             }
-            done += mine;
+            done += n - t;
         });
-    while (ready.load() < threads) std::this_thread::yield();
-    const double cpuStart = processCpuSeconds();
+    while (ready.load() < clients) std::this_thread::yield();
     const auto start = Clock::now();
     deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     go.store(true, std::memory_order_release);
-    for (auto& c : clients) c.join();
+    for (auto& c : threads) c.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = processCpuSeconds() - cpuStart;
-    if (failures.load()) fail(std::to_string(failures.load()) + " requests failed against port " + std::to_string(port));
-    const double requests = static_cast<double>(std::max(done.load(), 1L));
-    return {requests / elapsed, cpu * 1e6 / requests};
+    if (failures.load())
+        fail(std::to_string(failures.load()) + " of " + std::to_string(done.load()) + " requests failed against port " +
+             std::to_string(port) + " with " + std::to_string(clients) + " clients");
+    Round r;
+    r.perSecond = static_cast<double>(std::max(done.load(), 1L)) / elapsed;
+    for (auto& l : latencies) r.micros.insert(r.micros.end(), l.begin(), l.end());
+    return r;
 }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The q-quantile in ms.
+double quantileMs(std::vector<uint32_t>& v, double q) {
+    if (v.empty()) return 0;
+    const size_t at = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
+    return v[at] / 1000.0;
+}
+
+struct Figures {
+    double perSecond = 0, p50 = 0, p99 = 0;
+};
+
+Figures summarise(std::vector<Round>& rounds) {
+    std::vector<double> rates;
+    std::vector<uint32_t> all;
+    for (auto& r : rounds) {
+        rates.push_back(r.perSecond);
+        all.insert(all.end(), r.micros.begin(), r.micros.end());
+    }
+    Figures f;
+    f.perSecond = median(rates);
+    f.p50 = quantileMs(all, 0.50);
+    f.p99 = quantileMs(all, 0.99);
+    return f;
 }
 
 double positiveArg(int argc, char** argv, int index, double fallback) {
@@ -153,73 +271,122 @@ double positiveArg(int argc, char** argv, int index, double fallback) {
 int main(int argc, char** argv) {
     const double seconds = positiveArg(argc, argv, 1, 1.0);
     const int rounds = std::max(1, static_cast<int>(positiveArg(argc, argv, 2, 5)));
+    const std::filesystem::path base = argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::temp_directory_path();
+    constexpr int kClientCounts[] = {1, 16, 64, 256};
+    constexpr int kMostClients = 256;
 
-    // (a) The real server, on a private database file.
-    g_folder = std::filesystem::temp_directory_path() / ("api-server-bench-" + std::to_string(::getpid()));
+    g_folder = base / ("api-server-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(g_folder);
     std::filesystem::create_directories(g_folder);
     server::Tables tables;
     std::string error;
     if (!tables.load(RUNNER_RESOURCE_DIR "/tables", error)) fail(error);
-    auto store = server::openSqliteStore((g_folder / "runner.db").string(), error);
+    auto store = server::openSqliteStore((g_folder / "runner.db").string(), error); // full syncs, as served
     if (!store) fail(error);
     server::ApiService service(*store, tables, server::ServiceOptions{}, [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     });
-    server::ApiServer api(service);
-    if (!api.start("127.0.0.1", 0)) fail("cannot start the API server");
+    auto real = startServer(service);
 
-    std::string request, answer;
+    std::vector<Member> members;
+    std::string readAnswer, purchaseAnswer;
     {
-        httplib::Client client("127.0.0.1", api.port());
+        httplib::Client client("127.0.0.1", real->port);
         client.set_keep_alive(true);
-        request = memberCall("protocolMemberDataR", makeMember(client));
-        post(client, request, &answer);
+        for (int i = 0; i < kMostClients; ++i) members.push_back(makeMember(client, i));
+        fillPurses(*store, members);
+        readAnswer = post(client, members[0].read);
+        purchaseAnswer = post(client, members[0].purchase);
     }
+    auto bare = startBare(readAnswer, purchaseAnswer);
 
-    // (b) The bare handler: the captured answer as a static string. cpp-httplib's defaults, except that
-    // without TCP_NODELAY it writes an answer's headers and body apart and Nagle holds the body back until
-    // the client's delayed ACK (tens of ms), which would time the kernel's timers rather than HTTP.
-    httplib::Server bare;
-    bare.set_tcp_nodelay(true);
-    bare.Post(server::ApiServer::kPath, [&answer](const httplib::Request&, httplib::Response& response) {
-        response.set_content(answer, "application/json; charset=utf-8");
-    });
-    const int barePort = bare.bind_to_any_port("127.0.0.1");
-    if (barePort <= 0) fail("cannot start the bare server");
-    std::thread bareThread([&] { bare.listen_after_bind(); });
-    while (!bare.is_running()) std::this_thread::yield();
+    // The service alone, without HTTP: what a read costs beside its transport, on one thread and on 16 at once
+    // (each its own member), reads a second.
+    auto serviceAlone = [&](int threads) {
+        constexpr int kCalls = 4000;
+        std::atomic<int> refused{0};
+        std::vector<std::thread> ts;
+        const auto start = Clock::now();
+        for (int t = 0; t < threads; ++t)
+            ts.emplace_back([&, t] {
+                for (int i = 0; i < kCalls; ++i)
+                    if (service.handle(members[static_cast<size_t>(t)].read, "127.0.0.1").compare(0, 15, "{\"resultCode\":1"))
+                        refused++;
+            });
+        for (auto& t : ts) t.join();
+        if (refused.load()) fail("the service refused a read");
+        return threads * kCalls / std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const double aloneOne = serviceAlone(1), aloneMany = serviceAlone(16);
 
-    std::printf("protocolMemberDataR: request %zu bytes, answer %zu bytes; %d rounds of %.1f s per target, median\n",
-                request.size(), answer.size(), rounds, seconds);
+    std::printf("api_server_bench: read %zu / %zu bytes (request / answer), purchase %zu / %zu bytes;"
+                " %d rounds of %.1f s per line and server; database %s; server on port %d, bare handler on %d\n",
+                members[0].read.size(), readAnswer.size(), members[0].purchase.size(), purchaseAnswer.size(), rounds,
+                seconds, g_folder.c_str(), real->port, bare->port);
+    std::printf("the service alone (no HTTP): %.1f us a read on one thread; %.0f reads a second on 16\n", 1e6 / aloneOne,
+                aloneMany);
+    std::printf("%-14s %7s | %10s %8s %8s %9s | %10s %8s %8s | %6s\n", "workload", "clients", "server/s", "p50 ms",
+                "p99 ms", "req/sync", "bare/s", "p50 ms", "p99 ms", "ratio");
     std::fflush(stdout);
-    for (int threads : {1, 2, 4}) {
-        std::vector<double> ourRate, bareRate, ourCpu, bareCpu;
-        auto run = [&](int port, std::vector<double>& rate, std::vector<double>& cpu) {
-            const Figures f = measure(port, request, threads, seconds);
-            rate.push_back(f.perSecond);
-            cpu.push_back(f.cpuMicrosPerRequest);
-        };
-        for (int r = 0; r < rounds; ++r) {
-            if (r % 2 == 0) {
-                run(api.port(), ourRate, ourCpu);
-                run(barePort, bareRate, bareCpu);
-            } else {
-                run(barePort, bareRate, bareCpu);
-                run(api.port(), ourRate, ourCpu);
+
+    struct Workload {
+        const char* name;
+        int purchaseEvery;
+    };
+    const Workload kWorkloads[] = {{"read-only", 0}, {"90/10 mix", 10}, {"purchase-only", 1}};
+    double worstReadRatio = 1e9;
+    const char* worstReadAt = "";
+    int worstReadClients = 0;
+    Figures purchasesAt64;
+    const std::string only = argc > 4 ? argv[4] : "";
+    for (const Workload& w : kWorkloads) {
+        if (!only.empty() && std::string(w.name).find(only) == std::string::npos) continue;
+        for (int clients : kClientCounts) {
+            std::vector<Round> ours, theirs;
+            const server::CommitStats before = store->commitStats();
+            for (int r = 0; r < rounds; ++r) {
+                fillPurses(*store, members);
+                if (r % 2 == 0) {
+                    ours.push_back(measure(real->port, members, clients, w.purchaseEvery, seconds));
+                    theirs.push_back(measure(bare->port, members, clients, w.purchaseEvery, seconds));
+                } else {
+                    theirs.push_back(measure(bare->port, members, clients, w.purchaseEvery, seconds));
+                    ours.push_back(measure(real->port, members, clients, w.purchaseEvery, seconds));
+                }
             }
+            const server::CommitStats after = store->commitStats();
+            const int64_t groups = after.groups - before.groups - rounds; // the purses' own commits
+            const int64_t written = after.requests - before.requests - rounds;
+            const Figures o = summarise(ours), b = summarise(theirs);
+            const double ratio = o.perSecond / b.perSecond;
+            char perSync[16] = "-";
+            if (w.purchaseEvery > 0 && groups > 0)
+                std::snprintf(perSync, sizeof perSync, "%.1f", static_cast<double>(written) / static_cast<double>(groups));
+            std::printf("%-14s %7d | %10.0f %8.2f %8.2f %9s | %10.0f %8.2f %8.2f | %6.2f\n", w.name, clients,
+                        o.perSecond, o.p50, o.p99, perSync, b.perSecond, b.p50, b.p99, ratio);
+            std::fflush(stdout);
+            if (w.purchaseEvery != 1 && ratio < worstReadRatio) {
+                worstReadRatio = ratio;
+                worstReadAt = w.name;
+                worstReadClients = clients;
+            }
+            if (w.purchaseEvery == 1 && clients == 64) purchasesAt64 = o;
         }
-        const double ours = median(ourRate), theirs = median(bareRate);
-        std::printf("%d client thread%s: server %.0f req/s, bare %.0f req/s, server / bare = %.2f (goal: at least 0.7);"
-                    " CPU per request: server %.0f us, bare %.0f us\n",
-                    threads, threads == 1 ? " " : "s", ours, theirs, ours / theirs, median(ourCpu), median(bareCpu));
-        std::fflush(stdout);
     }
 
-    bare.stop();
-    bareThread.join();
-    api.stop();
+    const bool purchasesMet = purchasesAt64.perSecond >= 10000 && purchasesAt64.p99 < 20;
+    if (purchasesAt64.perSecond > 0)
+        std::printf("purchases at 64 clients: %.0f a second, p99 %.2f ms (goal: at least 10,000 a second, p99 under"
+                    " 20 ms): %s\n",
+                    purchasesAt64.perSecond, purchasesAt64.p99, purchasesMet ? "met" : "NOT met");
+    if (worstReadClients > 0)
+        std::printf("reads, lowest server / bare = %.2f (%s, %d clients; goal: at least 0.7 at every client count): %s\n",
+                    worstReadRatio, worstReadAt, worstReadClients, worstReadRatio >= 0.7 ? "met" : "NOT met");
+    std::fflush(stdout);
+
+    bare.reset();
+    real.reset();
     store.reset();
     std::filesystem::remove_all(g_folder);
     return 0;

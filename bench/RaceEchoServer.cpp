@@ -1,21 +1,26 @@
-// The baseline for the race server's load bench: the same I/O without the game. One thread, the race
-// server's framing (int16 opcode, int16 whole-frame length, little-endian, 4 to 2048 bytes; anything else
-// closes the connection). Each connection is greeted with 2001 and gets every frame it sends echoed back.
-// Connections form groups of 8 in the order they were accepted; one timer per group sends every member a
-// position frame (2023) with the group's 8 entries five times a second. As from the race server, the
-// target time of those entries is the broadcast's scheduled moment plus 200 ms, the scheduled moments being
-// whole milliseconds of the system clock, so a client can tell how late each broadcast arrived.
+// The baseline for the race server's load bench: the race server's fan-out without its game. One thread, the
+// race server's framing (int16 opcode, int16 whole-frame length, little-endian, 4 to 2048 bytes; anything
+// else closes the connection). Each connection is greeted with 2001. Connections form rooms of 8 in the
+// order they were accepted; every member gets a position frame (2023) with the room's 8 entries (each the
+// latest run report, 1004, its runner sent) five times a second, timed as the race server times its rooms.
+// The other frames the race server sends are sent alike: a heartbeat (1) is answered with one, a booster
+// (1028) goes to the room's other members (as 2028). Nothing is checked or timed beyond that: no admission, rules,
+// ranks or results. As from the race server, the target time of the position entries is the broadcast's
+// scheduled moment plus 200 ms, the scheduled moments being whole milliseconds of the system clock, so a
+// client can tell how late each broadcast arrived.
 //
 //   race_echo_server [--port N]   (0 picks a free port; the port is printed either way)
 #include <asio.hpp>
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -24,7 +29,8 @@ namespace {
 using SystemClock = std::chrono::system_clock;
 
 constexpr int kHeader = 4, kMaxFrame = 2048, kGroupSize = 8;
-constexpr int16_t kGreeting = 2001, kRunReport = 1004, kPositions = 2023;
+constexpr int16_t kHeartBeat = 1, kRunReport = 1004, kBooster = 1028, kGreeting = 2001, kPositions = 2023,
+                  kBoosterOther = 2028;
 constexpr auto kBroadcastPeriod = std::chrono::milliseconds(200);
 constexpr int64_t kTargetLeadMs = 200;
 
@@ -52,11 +58,12 @@ struct Runner {
 };
 
 class Group;
+class Broadcasts;
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(asio::ip::tcp::socket socket, std::shared_ptr<Group> group, int slot)
-        : socket_(std::move(socket)), group_(std::move(group)), slot_(slot) {}
+    Connection(asio::ip::tcp::socket socket, std::shared_ptr<Group> group, int slot, Broadcasts& broadcasts)
+        : socket_(std::move(socket)), group_(std::move(group)), slot_(slot), broadcasts_(broadcasts) {}
 
     void start();
     void send(const char* bytes, size_t count);
@@ -71,38 +78,29 @@ private:
     asio::ip::tcp::socket socket_;
     std::shared_ptr<Group> group_;
     int slot_;
+    Broadcasts& broadcasts_;
     std::array<char, 2 * kMaxFrame> in_{};
     size_t kept_ = 0;                     // bytes of an unfinished frame at the front of in_
     std::vector<char> writing_, waiting_; // the bytes on their way, and those queued behind them
     bool closed_ = false;
 };
 
-class Group : public std::enable_shared_from_this<Group> {
+class Group {
 public:
-    explicit Group(asio::io_context& io) : timer_(io) {}
-
     int nextSlot() const { return static_cast<int>(members_.size()); }
     void add(std::shared_ptr<Connection> member) { members_.push_back(std::move(member)); }
     bool full() const { return members_.size() == kGroupSize; }
     void leave(int slot) { members_[slot].reset(); }
-
-    // The first broadcast is at the next whole millisecond, then every 200 ms on the same grid.
-    void start() {
-        next_ = std::chrono::ceil<std::chrono::milliseconds>(SystemClock::now());
-        schedule();
+    // A frame to every member but one.
+    void toOthers(int slot, const char* bytes, size_t count) {
+        for (size_t i = 0; i < members_.size(); ++i)
+            if (static_cast<int>(i) != slot && members_[i]) members_[i]->send(bytes, count);
     }
 
-private:
-    void schedule() {
-        timer_.expires_at(next_);
-        timer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
-            if (!error) self->broadcast();
-        });
-    }
-
-    void broadcast() {
+    // The positions of the broadcast scheduled at `at`; false once everybody has left (the group ends).
+    bool broadcast(SystemClock::time_point at) {
         const int64_t target =
-            std::chrono::duration_cast<std::chrono::milliseconds>(next_.time_since_epoch()).count() + kTargetLeadMs;
+            std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() + kTargetLeadMs;
         frame_.clear();
         putHeader(frame_, kPositions, 4 + kGroupSize * 24);
         put<int32_t>(frame_, kGroupSize);
@@ -117,15 +115,63 @@ private:
         }
         for (auto& member : members_)
             if (member) member->send(frame_.data(), frame_.size());
-        if (!anyone && full()) return; // everybody left: the group ends with its last timer
-        next_ += kBroadcastPeriod;
-        schedule();
+        return anyone || !full();
+    }
+
+private:
+    std::vector<std::shared_ptr<Connection>> members_;
+    std::vector<char> frame_;
+};
+
+// Every group's broadcasts on one timer, in time order, as the race server times its rooms: a group's
+// first broadcast is put off by its own fraction of the period (the golden ratio spreads any run of
+// groups), so groups made together do not all send at once; and what has fallen due runs after every read
+// too, since under load the ready reads would otherwise all run before the timer's turn.
+class Broadcasts {
+public:
+    explicit Broadcasts(asio::io_context& io) : timer_(io) {}
+
+    void add(std::shared_ptr<Group> group) {
+        const double spread = std::fmod(static_cast<double>(added_++) * 0.6180339887, 1.0);
+        const auto phase = std::chrono::milliseconds(static_cast<int64_t>(spread * kBroadcastPeriod.count()));
+        due_.push({std::chrono::ceil<std::chrono::milliseconds>(SystemClock::now()) + phase, std::move(group)});
+        arm();
+    }
+    void catchUp() {
+        if (!due_.empty() && due_.top().at <= SystemClock::now()) run();
+    }
+
+private:
+    struct Due {
+        SystemClock::time_point at;
+        std::shared_ptr<Group> group;
+        bool operator>(const Due& other) const { return at > other.at; }
+    };
+
+    void run() {
+        const auto now = SystemClock::now();
+        while (!due_.empty() && due_.top().at <= now) {
+            Due d = due_.top();
+            due_.pop();
+            if (d.group->broadcast(d.at)) due_.push({d.at + kBroadcastPeriod, std::move(d.group)});
+        }
+        arm();
+    }
+    void arm() {
+        if (due_.empty() || due_.top().at >= armedFor_) return;
+        armedFor_ = due_.top().at;
+        timer_.expires_at(armedFor_);
+        timer_.async_wait([this](const asio::error_code& error) {
+            if (error) return; // set again for an earlier moment
+            armedFor_ = SystemClock::time_point::max();
+            run();
+        });
     }
 
     asio::system_timer timer_;
-    SystemClock::time_point next_;
-    std::vector<std::shared_ptr<Connection>> members_;
-    std::vector<char> frame_;
+    SystemClock::time_point armedFor_ = SystemClock::time_point::max();
+    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> due_;
+    uint64_t added_ = 0;
 };
 
 void Connection::start() {
@@ -142,27 +188,40 @@ void Connection::read() {
                             [self = shared_from_this()](const asio::error_code& error, size_t received) {
                                 if (error) return self->close();
                                 self->consume(received);
+                                self->broadcasts_.catchUp();
                                 if (!self->closed_) self->read();
                             });
 }
 
-// Echoes the whole frames of the buffer and keeps the unfinished rest at its front.
+// Takes the whole frames of the buffer and keeps the unfinished rest at its front: a run report is kept for
+// the next broadcast, a heartbeat answered, a booster passed to the room, anything else dropped.
 void Connection::consume(size_t received) {
     const size_t end = kept_ + received;
     size_t at = 0;
+    std::vector<char> reply;
     while (end - at >= kHeader) {
         const char* frame = in_.data() + at;
         const int length = get<int16_t>(frame + 2);
         if (length < kHeader || length > kMaxFrame) return close();
         if (end - at < static_cast<size_t>(length)) break;
+        const int16_t opcode = get<int16_t>(frame);
         if (length >= kHeader + 8) runner.memberUID = get<int64_t>(frame + kHeader);
-        if (get<int16_t>(frame) == kRunReport && length >= kHeader + 16) {
+        if (opcode == kRunReport && length >= kHeader + 16) {
             runner.distance = get<int32_t>(frame + kHeader + 8);
             runner.speed = get<float>(frame + kHeader + 12);
+        } else if (opcode == kHeartBeat) {
+            putHeader(reply, kHeartBeat, 8);
+            put<int64_t>(reply, std::chrono::duration_cast<std::chrono::milliseconds>(SystemClock::now().time_since_epoch())
+                                    .count());
+        } else if (opcode == kBooster) {
+            std::vector<char> booster;
+            putHeader(booster, kBoosterOther, 8);
+            put<int64_t>(booster, runner.memberUID);
+            group_->toOthers(slot_, booster.data(), booster.size());
         }
         at += length;
     }
-    if (at > 0) send(in_.data(), at); // whole frames back to back: one write for all of them
+    if (!reply.empty()) send(reply.data(), reply.size());
     if (closed_) return;
     kept_ = end - at;
     std::memmove(in_.data(), in_.data() + at, kept_);
@@ -204,7 +263,7 @@ void Connection::close() {
 class Server {
 public:
     Server(asio::io_context& io, uint16_t port)
-        : io_(io), acceptor_(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)) {}
+        : acceptor_(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)), broadcasts_(io) {}
 
     uint16_t port() const { return acceptor_.local_endpoint().port(); }
 
@@ -220,17 +279,17 @@ private:
         asio::error_code ignored;
         socket.set_option(asio::ip::tcp::no_delay(true), ignored);
         if (!group_ || group_->full()) {
-            group_ = std::make_shared<Group>(io_);
-            group_->start();
+            group_ = std::make_shared<Group>();
+            broadcasts_.add(group_);
         }
         // The connection holds its group and the group its members until they close.
-        auto connection = std::make_shared<Connection>(std::move(socket), group_, group_->nextSlot());
+        auto connection = std::make_shared<Connection>(std::move(socket), group_, group_->nextSlot(), broadcasts_);
         group_->add(connection);
         connection->start();
     }
 
-    asio::io_context& io_;
     asio::ip::tcp::acceptor acceptor_;
+    Broadcasts broadcasts_;
     std::shared_ptr<Group> group_;
 };
 

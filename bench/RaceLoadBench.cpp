@@ -1,11 +1,16 @@
 // Load on the race server over loopback: many clients in rooms of 8, each reporting its run 60 times a
-// second, against runner-server and then against race_echo_server (the same I/O without the game). For
-// each it measures, over a window after every room is running, the server process's CPU, the frames the
-// clients receive per second and how late the 5 Hz position broadcast (2023) arrives. The broadcast's
-// target time is its scheduled moment (whole milliseconds of the system clock) plus 200 ms, so its lateness
-// is the receive time minus (target − 200 ms). Goals: 2,000 clients on one core, p99 lateness under 5 ms.
+// second, against runner-server and then against race_echo_server (the same fan-out without the game: five
+// position frames a second to every runner of a room, heartbeats answered, boosters passed on). For each it
+// measures, over a window after every room is running, the server process's CPU, the frames the clients
+// receive per second and how late the 5 Hz position broadcast (2023) arrives. The broadcast's target time
+// is its scheduled moment (whole milliseconds of the system clock) plus 200 ms, so its lateness is the
+// receive time minus (target − 200 ms). Each server runs pinned to one core (--cpu, the last one by
+// default; the bench's own threads keep off it). Goals: 5,000 clients on one core with a p99 lateness under
+// 5 ms, and the server at least 0.7 of the baseline: the baseline's CPU over the server's for the same
+// load, printed last.
 //
-//   race_load_bench [--clients 2000] [--seconds 20] [--threads 4] [--flush-ms 50] [--only server|echo]
+//   race_load_bench [--clients 5000] [--seconds 20] [--threads 8] [--flush-ms 50] [--only server|echo]
+//                   [--cpu N (-1: not pinned)]
 //
 // A client writes its frames every --flush-ms, as the game's network worker does every 50 ms cycle (three
 // reports at a time); 0 writes each report on its own the moment it is made.
@@ -42,6 +47,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -100,15 +106,23 @@ std::string clientFrame(int16_t opcode, int64_t memberUID, const std::string& re
 
 class Child {
 public:
-    // Starts `argv` with its standard output on a pipe and waits until it printed a line holding each of
-    // `markers`; the text after each marker up to the next space or comma.
-    std::vector<std::string> start(const std::vector<std::string>& argv, const std::vector<std::string>& markers) {
+    // Starts `argv` with its standard output on a pipe (on CPU `cpu` alone when it is not negative) and waits
+    // until it printed a line holding each of `markers`; the text after each marker up to the next space or
+    // comma.
+    std::vector<std::string> start(const std::vector<std::string>& argv, const std::vector<std::string>& markers,
+                                   int cpu) {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) throw CannotRun{"pipe: " + std::string(std::strerror(errno))};
         pid_ = fork();
         if (pid_ < 0) throw CannotRun{"fork: " + std::string(std::strerror(errno))};
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlive the bench
+            if (cpu >= 0) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                sched_setaffinity(0, sizeof one, &one); // as `taskset -c cpu` would
+            }
             dup2(out[1], STDOUT_FILENO);
             std::vector<char*> args;
             for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -512,11 +526,12 @@ int connectTo(int port) {
 // ---- One run ----
 
 struct Options {
-    int clients = 2000;
+    int clients = 5000;
     double seconds = 20;
-    int threads = 4;
+    int threads = 8;
     int flushMs = 50;
     std::string only;
+    int cpu = -1; // the server's core; -1 not pinned
 };
 
 struct Figures {
@@ -628,7 +643,7 @@ Figures againstServer(const Options& options) {
     const auto ports = child.start({RUNNER_SERVER_PATH, "--port", "0", "--race-port", "0", "--db",
                                     (folder.path / "runner.db").string(), "--room-wait-ms", "3000", "--ready-ms",
                                     "1000", "--finish-window-ms", "60000"},
-                                   {"http://127.0.0.1:", "race on tcp://127.0.0.1:"});
+                                   {"http://127.0.0.1:", "race on tcp://127.0.0.1:"}, options.cpu);
     const int64_t started = steadyMicros();
     const auto members = apiLogins(std::atoi(ports[0].c_str()), options.clients);
     std::printf("runner-server: %d API logins in %.2f s\n", options.clients,
@@ -641,7 +656,7 @@ Figures againstServer(const Options& options) {
 
 Figures againstEcho(const Options& options) {
     Child child;
-    const auto ports = child.start({RACE_ECHO_SERVER_PATH, "--port", "0"}, {"tcp://127.0.0.1:"});
+    const auto ports = child.start({RACE_ECHO_SERVER_PATH, "--port", "0"}, {"tcp://127.0.0.1:"}, options.cpu);
     std::vector<int64_t> members;
     for (int i = 0; i < options.clients; ++i) members.push_back(1'000'000 + i);
     Figures f = load(child, std::atoi(ports[0].c_str()), members, options, true);
@@ -687,7 +702,7 @@ void report(const std::vector<Column>& columns) {
         "server CPU per client (us/s)", [&](const Figures& f) { return number(f.cores * 1e6 / f.clients, "%.1f"); },
         "");
     row(
-        "cores for 2,000 clients", [&](const Figures& f) { return number(f.cores * 2000 / f.clients, "%.3f"); },
+        "cores for 5,000 clients", [&](const Figures& f) { return number(f.cores * 5000 / f.clients, "%.3f"); },
         "at most 1");
     row(
         "frames received per second", [&](const Figures& f) { return number(f.framesPerSecond, "%.0f"); }, "");
@@ -716,9 +731,9 @@ void report(const std::vector<Column>& columns) {
         const Figures& f = *c.figures;
         // A process at a whole core may need more than it got: that is not met either.
         const bool saturated = f.cores >= 0.95;
-        const bool oneCore = f.running == f.clients && f.cores * 2000 / f.clients <= 1.0 && !saturated;
+        const bool oneCore = f.running == f.clients && f.cores * 5000 / f.clients <= 1.0 && !saturated;
         const bool onTime = f.positions > 0 && f.p99 < 5.0;
-        std::printf("  %s: 2,000 clients on one core: %s; p99 lateness under 5 ms: %s\n", c.name,
+        std::printf("  %s: 5,000 clients on one core: %s; p99 lateness under 5 ms: %s\n", c.name,
                     oneCore     ? "met"
                     : saturated ? "NOT met (saturated)"
                                 : "NOT met",
@@ -727,18 +742,26 @@ void report(const std::vector<Column>& columns) {
             std::printf("    the server used %.0f %% of a core: a one-thread server is at its limit, and its lateness "
                         "is queueing\n",
                         f.cores * 100);
-        if (f.clients != 2000)
-            std::printf("    (measured with %d clients; the core figure is scaled to 2,000)\n", f.clients);
+        if (f.clients != 5000)
+            std::printf("    (measured with %d clients; the core figure is scaled to 5,000)\n", f.clients);
         if (f.gameOvers)
             std::printf("    %d race results arrived during the run: some room ended early\n", f.gameOvers);
         if (!f.note.empty()) std::printf("    note: %s\n", f.note.c_str());
+    }
+    // Last: the server's share of the baseline, as the CPU each needs for the same clients.
+    if (columns.size() == 2 && columns[0].figures && columns[1].figures) {
+        const Figures &server = *columns[0].figures, &baseline = *columns[1].figures;
+        const double ratio = baseline.cores / server.cores;
+        std::printf("  runner-server / race_echo_server = %.2f (the baseline's CPU over the server's for %d clients;"
+                    " goal: at least 0.7): %s\n",
+                    ratio, server.clients, ratio >= 0.7 ? "met" : "NOT met");
     }
 }
 
 int usage(const char* error) {
     std::fprintf(stderr,
                  "race_load_bench: %s\nusage: race_load_bench [--clients N] [--seconds S] [--threads N] [--flush-ms N] "
-                 "[--only server|echo]\n",
+                 "[--only server|echo] [--cpu N]\n",
                  error);
     return 2;
 }
@@ -762,6 +785,7 @@ int fitClients(int wanted) {
 
 int main(int argc, char** argv) {
     Options options;
+    bool cpuGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc) return usage(("missing value after " + flag).c_str());
@@ -776,7 +800,10 @@ int main(int argc, char** argv) {
             options.flushMs = std::atoi(value);
         else if (flag == "--only")
             options.only = value;
-        else
+        else if (flag == "--cpu") {
+            options.cpu = std::atoi(value);
+            cpuGiven = true;
+        } else
             return usage(("unknown flag " + flag).c_str());
     }
     if (options.clients < 1 || options.clients > 30000) return usage("--clients takes 1 to 30000");
@@ -787,11 +814,27 @@ int main(int argc, char** argv) {
         return usage("--only takes server or echo");
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The server alone on its core (the last this process may use, unless told), the bench on the others.
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    sched_getaffinity(0, sizeof mine, &mine);
+    if (!cpuGiven)
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && options.cpu < 0; --cpu)
+            if (CPU_ISSET(cpu, &mine)) options.cpu = cpu;
+    if (options.cpu >= CPU_SETSIZE || (options.cpu >= 0 && !CPU_ISSET(options.cpu, &mine)))
+        return usage("--cpu names a CPU this process may not use");
+    if (options.cpu >= 0) {
+        cpu_set_t others = mine;
+        CPU_CLR(options.cpu, &others);
+        if (CPU_COUNT(&others) > 0) sched_setaffinity(0, sizeof others, &others);
+    }
+
     options.clients = fitClients(options.clients);
     if (options.clients < 1) return 1;
     std::printf("race_load_bench: %d clients (rooms of %d), arena %d, 60 reports a second each written every %d ms,"
-                " %.0f s window, %d client threads\n",
-                options.clients, kRoomSize, kArena, options.flushMs, options.seconds, options.threads);
+                " %.0f s window, %d client threads, server %s\n",
+                options.clients, kRoomSize, kArena, options.flushMs, options.seconds, options.threads,
+                options.cpu >= 0 ? ("on CPU " + std::to_string(options.cpu) + " alone").c_str() : "not pinned");
     std::fflush(stdout);
 
     std::vector<Column> columns;

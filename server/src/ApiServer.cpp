@@ -2,6 +2,15 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include <sys/socket.h>
+
 namespace server {
 
 namespace {
@@ -9,9 +18,110 @@ namespace {
 // the service's own limit is refused by the service.
 constexpr size_t kKeptBytes = ApiService::kMaxRequestBytes + 1;
 constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+
+// The library serves a connection on one task from its accept to its close, so a fixed pool of a dozen
+// threads lets a dozen idle keep-alive connections hold every other client off (for a second each, the
+// keep-alive timeout), and writes that could share a sync never arrive together. Threads are started as the
+// connections need them, up to a limit past which connections wait their turn, and kept for the next.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    explicit ConnectionThreads(size_t limit) : _limit(limit) {}
+
+    void enqueue(std::function<void()> job) override {
+        std::unique_lock<std::mutex> hold(_lock);
+        _jobs.push_back(std::move(job));
+        if (_jobs.size() > _idle && _threads.size() < _limit) {
+            try {
+                _threads.emplace_back([this] { work(); });
+                return;
+            } catch (const std::system_error&) {
+                // No new thread to be had: the connection waits for one of those there are, or with none
+                // at all is served here, holding the next accept back meanwhile.
+                if (_threads.empty()) {
+                    std::function<void()> now = std::move(_jobs.back());
+                    _jobs.pop_back();
+                    hold.unlock();
+                    now();
+                    return;
+                }
+            }
+        }
+        _wake.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> hold(_lock);
+            _shutdown = true;
+        }
+        _wake.notify_all();
+        for (auto& t : _threads) t.join(); // no enqueue after shutdown: the listening loop has ended
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> hold(_lock);
+        for (;;) {
+            if (!_jobs.empty()) {
+                std::function<void()> job = std::move(_jobs.front());
+                _jobs.pop_front();
+                hold.unlock();
+                job();
+                hold.lock();
+                continue;
+            }
+            if (_shutdown) return;
+            ++_idle;
+            _wake.wait(hold);
+            --_idle;
+        }
+    }
+
+    const size_t _limit;
+    std::mutex _lock;
+    std::condition_variable _wake;
+    std::deque<std::function<void()>> _jobs;
+    std::vector<std::thread> _threads;
+    size_t _idle = 0;
+    bool _shutdown = false;
+};
+
+// The socket the library made last on this thread: binding runs on the caller's thread, so bindTransport
+// finds the listening socket here.
+thread_local int t_lastSocket = -1;
 } // namespace
 
+void ApiServer::applyTransport(httplib::Server& http) {
+    http.new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };
+    // The library's default shares the port (SO_REUSEPORT): a second server on a taken port would start and
+    // split the requests with the first. Only a quick rebind after a restart is wanted.
+    http.set_socket_options([](int sock) {
+        t_lastSocket = sock;
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // An idle keep-alive connection holds a thread until this runs out, and a stop waits for it.
+    http.set_keep_alive_timeout(1);
+    // The library's default closes a connection after five requests, and the client then pays a new
+    // connection (and its wait in the listen queue) every sixth.
+    http.set_keep_alive_max_count(1000);
+    http.set_tcp_nodelay(true); // answers are small: no waiting for a delayed ACK
+    http.set_read_timeout(10, 0);
+    http.set_write_timeout(10, 0);
+}
+
+int ApiServer::bindTransport(httplib::Server& http, const std::string& host, int port) {
+    t_lastSocket = -1;
+    const int bound =
+        port == 0 ? http.bind_to_any_port(host.c_str()) : (http.bind_to_port(host.c_str(), port) ? port : -1);
+    // The library listens with a queue of five: clients connecting together overflow it, and the kernel then
+    // drops their handshakes (a second or more each) or answers them with cookies that can end in a reset.
+    // Listening again sets the queue the system allows.
+    if (bound > 0 && t_lastSocket >= 0) ::listen(t_lastSocket, SOMAXCONN);
+    return bound;
+}
+
 ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_unique<httplib::Server>()) {
+    applyTransport(*_http);
     _http->set_payload_max_length(kMaxBodyBytes);
     _http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) {
@@ -38,26 +148,12 @@ ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_u
         response.status = 200;
         response.set_content(_service.refusal(text::kStorageFailed), "application/json; charset=utf-8");
     });
-    // The library's default shares the port (SO_REUSEPORT): a second server on a taken port would start and
-    // split the requests with the first. Only a quick rebind after a restart is wanted.
-    _http->set_socket_options([](int sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    // An idle keep-alive connection holds a worker until this runs out, and a stop waits for it.
-    _http->set_keep_alive_timeout(1);
-    _http->set_tcp_nodelay(true); // answers are small: no waiting for a delayed ACK
-    _http->set_read_timeout(10, 0);
-    _http->set_write_timeout(10, 0);
 }
 
 ApiServer::~ApiServer() { stop(); }
 
 bool ApiServer::start(const std::string& host, int port) {
-    if (port == 0)
-        _port = _http->bind_to_any_port(host.c_str());
-    else
-        _port = _http->bind_to_port(host.c_str(), port) ? port : -1;
+    _port = bindTransport(*_http, host, port);
     if (_port <= 0) return false;
     _listenEnded = false;
     _thread = std::thread([this] {

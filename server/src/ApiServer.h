@@ -20,6 +20,8 @@ class ApiServer {
 public:
     static constexpr const char* kPath = "/protocolTest.api";
     static constexpr int kDefaultPort = 8743;
+    // Connections served at once, a thread each; more wait for one to close.
+    static constexpr size_t kMaxConnectionThreads = 512;
 
     explicit ApiServer(ApiService& service);
     ~ApiServer();
@@ -30,6 +32,12 @@ public:
     // address cannot be bound.
     bool start(const std::string& host, int port);
     int port() const { return _port; }
+    // The connection handling, timeouts and socket options of this server, for another on the same library
+    // (the benchmark's bare handler) to be served alike.
+    static void applyTransport(httplib::Server& http);
+    // Binds a server so set up (port 0: a free one) with a listen queue long enough for many clients
+    // connecting at once; the port, or -1.
+    static int bindTransport(httplib::Server& http, const std::string& host, int port);
     // Stops accepting, finishes the requests in progress, joins the threads.
     void stop();
 

@@ -1,10 +1,13 @@
-// The SQLite store: one connection, requests serialised by a mutex around BEGIN IMMEDIATE … COMMIT, every
+// The SQLite store: one writing connection, requests serialised on it by a mutex, each request a savepoint
+// inside a transaction group that is committed (and synced) once for every request that was waiting; every
 // statement prepared once and bound, the database in WAL mode with full syncs so a committed request
-// survives the process being killed.
+// survives the process being killed and the machine losing power.
 #include "Store.h"
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <unordered_map>
 #include <mutex>
@@ -209,12 +212,22 @@ public:
         _readers.clear();
     }
 
-    // Writes queue on the one writing connection: BEGIN IMMEDIATE takes SQLite's write lock at once, and the
-    // mutex keeps our own requests from waiting inside SQLite.
+    // Writes queue on the one writing connection. The first of a group opens the transaction (BEGIN IMMEDIATE
+    // takes SQLite's write lock at once; the mutex keeps our own requests from waiting inside SQLite); each
+    // request is a savepoint of its own in it, so a refused one drops its changes and nobody else's.
     void begin() override {
+        _waiting.fetch_add(1, std::memory_order_acq_rel);
         _lock.lock();
+        _waiting.fetch_sub(1, std::memory_order_acq_rel);
         t_connection = &_writer;
-        _writer.run("BEGIN IMMEDIATE");
+        if (!_group) {
+            _group = std::make_shared<Group>();
+            _groupMembers = 0;
+            if (!_writer.run("BEGIN IMMEDIATE")) _group->broken = true;
+        }
+        // Even in a broken group the request's statements run inside a savepoint, so none of them is kept.
+        _savepointOpen = _writer.run("SAVEPOINT request");
+        _requestBroken = _group->broken || !_savepointOpen;
     }
     // Reads go to a connection of their own and do not wait for writers: WAL gives each its snapshot.
     void beginRead() override {
@@ -223,19 +236,48 @@ public:
         t_connection = reader;
         reader->run("BEGIN");
     }
+    // A write is answered only once its group is on the disk: the request keeps its savepoint's changes in
+    // the group, hands the connection to whoever waits for it, and the last of those (or the one that fills
+    // the group) commits everybody's with one sync.
     bool commit() override {
         Connection* c = current();
         c->finishStatements();
-        bool ok = c->run("COMMIT");
-        if (!ok) c->run("ROLLBACK");
-        release(c);
-        return ok;
+        if (c != &_writer) {
+            const bool ok = c->run("COMMIT");
+            if (!ok) c->run("ROLLBACK");
+            release(c);
+            return ok;
+        }
+        const bool kept = !_requestBroken && !transactionLost() && _writer.run("RELEASE request");
+        if (kept)
+            _savepointOpen = false;
+        else
+            dropRequest();
+        if (kept) ++_groupMembers;
+        std::shared_ptr<Group> group = _group;
+        leaveWriter();
+        return kept && awaitGroup(*group);
     }
     void rollback() override {
         Connection* c = current();
         c->finishStatements();
-        c->run("ROLLBACK");
-        release(c);
+        if (c != &_writer) {
+            c->run("ROLLBACK");
+            release(c);
+            return;
+        }
+        dropRequest();
+        // A refusal may rest on what earlier requests of the group wrote: it too waits until they are synced.
+        std::shared_ptr<Group> group = _groupMembers > 0 ? _group : nullptr;
+        leaveWriter();
+        if (group) awaitGroup(*group);
+    }
+
+    CommitStats commitStats() override {
+        std::lock_guard<std::mutex> hold(_groupLock);
+        CommitStats stats = _stats;
+        stats.waiting = _waiting.load(std::memory_order_acquire);
+        return stats;
     }
 
     std::optional<Member> findMember(int64_t memberUID) override {
@@ -599,12 +641,64 @@ private:
 
     void release(Connection* c) {
         t_connection = nullptr;
-        if (c == &_writer) {
-            _lock.unlock();
-            return;
-        }
         std::lock_guard<std::mutex> guard(_readersLock);
         _idleReaders.push_back(c);
+    }
+
+    // One transaction on the writing connection shared by the requests that queued for it meanwhile.
+    struct Group {
+        bool broken = false; // its transaction could not be opened, or SQLite rolled it back under an error
+        bool done = false;   // committed or given up: `ok` says which (both under _groupLock)
+        bool ok = false;
+    };
+    static constexpr int kMaxGroup = 128; // requests per sync at most, so that none waits behind too many
+
+    // Some errors (a full disk, an I/O error) make SQLite roll the whole transaction back by itself.
+    bool transactionLost() { return sqlite3_get_autocommit(_writer.db) != 0; }
+
+    // The request's changes leave the group; the group ends with it if SQLite dropped the transaction.
+    void dropRequest() {
+        if (_savepointOpen && !transactionLost()) {
+            _writer.run("ROLLBACK TO request");
+            _writer.run("RELEASE request");
+        }
+        _savepointOpen = false;
+        if (transactionLost()) _group->broken = true;
+    }
+
+    // Hands the writing connection on. When nobody waits for it, or the group is full, the group is
+    // committed first: one sync for all its requests.
+    void leaveWriter() {
+        t_connection = nullptr;
+        const bool broken = _group->broken || transactionLost();
+        if (broken || _groupMembers >= kMaxGroup || _waiting.load(std::memory_order_acquire) == 0) {
+            bool ok = false;
+            if (!broken && _groupMembers > 0) {
+                ok = _writer.run("COMMIT");
+                if (!ok && !transactionLost()) _writer.run("ROLLBACK");
+            } else if (!transactionLost()) {
+                _writer.run("ROLLBACK"); // nothing kept in it
+            }
+            {
+                std::lock_guard<std::mutex> hold(_groupLock);
+                _group->done = true;
+                _group->ok = ok;
+                if (ok) {
+                    ++_stats.groups;
+                    _stats.requests += _groupMembers;
+                }
+            }
+            _groupEnded.notify_all();
+            _group.reset();
+            _groupMembers = 0;
+        }
+        _lock.unlock();
+    }
+
+    bool awaitGroup(Group& group) {
+        std::unique_lock<std::mutex> hold(_groupLock);
+        _groupEnded.wait(hold, [&] { return group.done; });
+        return group.ok;
     }
 
     // An idle reading connection, opened on first need. None for a database only this connection sees
@@ -669,7 +763,15 @@ private:
 
     Connection _writer;
     std::string _path;
-    std::mutex _lock;
+    std::mutex _lock; // the writing connection, and the group state below
+    std::atomic<int> _waiting{0}; // requests in begin() that do not hold the writing connection yet
+    std::shared_ptr<Group> _group; // the open group, null between groups
+    int _groupMembers = 0;         // requests kept in it so far
+    bool _savepointOpen = false;   // the holder's request has its savepoint
+    bool _requestBroken = false;   // the holder's request cannot be kept: it fails as a whole
+    std::mutex _groupLock; // the groups' outcomes and the figures
+    std::condition_variable _groupEnded;
+    CommitStats _stats;
     std::mutex _readersLock;
     std::vector<std::unique_ptr<Connection>> _readers;
     std::vector<Connection*> _idleReaders;
@@ -678,6 +780,14 @@ private:
 } // namespace
 
 std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit) {
+    // SQLite counts its memory under one mutex for the whole process, on every allocation of every
+    // connection; with many requests at once that mutex is where they all wait. Only possible before SQLite
+    // starts, so once, before the first connection.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {

@@ -109,20 +109,31 @@ struct MedalRankRow {
     int32_t look[7] = {-1, -1, -1, -1, -1, -1, -1};
 };
 
-// Where players live. Narrow on purpose: whole rows in and out, one transaction per request, so a second
+// How the writes have shared their syncs so far, for tests and benchmarks.
+struct CommitStats {
+    int64_t groups = 0;   // transactions committed (each one sync to the disk)
+    int64_t requests = 0; // requests committed in them
+    int32_t waiting = 0;  // requests waiting this moment for the writing connection
+};
+
+// Where players live. Narrow on purpose: whole rows in and out, each request kept or dropped whole, so a second
 // store (PostgreSQL, for servers that outgrow one machine) is a second implementation of this interface.
 // Every call is made by the one request holding the transaction; implementations need not be reentrant.
 class Store {
 public:
     virtual ~Store() = default;
 
-    // Serialises requests: begin waits for any other transaction; commit makes the request's changes
-    // durable at once; rollback drops them. Every other call happens between begin and commit/rollback.
+    // Serialises requests: begin waits for any other writing transaction; commit returns once the request's
+    // changes are durable (true) or were dropped as a whole (false); rollback drops them. Every other call
+    // happens between begin and commit/rollback, on one thread. Writes that queue up meanwhile may share one
+    // sync to the disk (group commit): each is still kept or dropped whole, and a commit (or a rollback after
+    // writes of others) returns only once those are durable, so nothing is answered before it is on disk.
     virtual void begin() = 0;
     // A transaction that only reads: it may run beside others on a snapshot (a write in it fails).
     virtual void beginRead() { begin(); }
     virtual bool commit() = 0;
     virtual void rollback() = 0;
+    virtual CommitStats commitStats() { return {}; }
 
     virtual std::optional<Member> findMember(int64_t memberUID) = 0;
     virtual std::optional<Member> findMemberByAccount(int32_t accountType, const std::string& accountID) = 0;
