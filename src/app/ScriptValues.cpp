@@ -5,6 +5,7 @@
 #include "app/SceneRegister.h"
 #include "app/SceneTitle.h"
 #include "app/SceneTutorial.h"
+#include "tutorial/LayerPopUpQuestTutorial.h"
 #include "tutorial/LayerTutorial.h"
 #include "tutorial/LayerTutorialGame.h"
 #include "data/ObjectMemberQuest.h"
@@ -31,7 +32,6 @@
 #include "store/LayerPopUpStoreItem.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
-#include "ui/LayerPopUpPending.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/ScrollListView.h"
 
@@ -117,8 +117,8 @@ std::vector<std::string> openPopUps(engine::Scene* running) {
             if (store->getState() == LayerPopUpBase::kStateOpen) open.push_back("store");
         } else if (auto* goldChange = dynamic_cast<LayerPopUpGoldChange*>(node)) {
             if (goldChange->getState() == LayerPopUpBase::kStateOpen) open.push_back("goldchange");
-        } else if (auto* pending = dynamic_cast<LayerPopUpPending*>(node)) {
-            if (pending->getState() == LayerPopUpBase::kStateOpen) open.push_back("pending");
+        } else if (auto* card = dynamic_cast<LayerPopUpQuestTutorial*>(node)) {
+            if (card->getState() == LayerPopUpBase::kStateOpen) open.push_back("questcard");
         } else if (dynamic_cast<LayerPopUpIndicator*>(node)) {
             open.push_back("indicator");
         } else if (dynamic_cast<LayerToastMessage*>(node)) {
