@@ -3,6 +3,7 @@
 #include "api/ApplicationManager.h"
 #include "app/GameManager.h"
 #include "app/SceneGame.h"
+#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectArenaDB.h"
 #include "data/ObjectConfigDB.h"
@@ -454,6 +455,12 @@ void LayerMenu::updateNewSprite() {
     } else {
         spriteTrainingBadge->setVisible(false);
     }
+}
+
+LayerMenu* LayerMenu::running() {
+    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
+    if (!scene || scene != engine::Director::getInstance()->getRunningScene()) return nullptr;
+    return scene->getLayerMenu();
 }
 
 void LayerMenu::updateCharacterInfo() {

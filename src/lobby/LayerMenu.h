@@ -74,6 +74,9 @@ public:
     // Recomputes the training and gift badges. Time-dependent badges change only when this is called: at
     // construction, by the training page each frame, and after every answer merged while the menu runs.
     void updateNewSprite();
+    // The menu of the running scene; null while another scene runs. GameManager keeps its menu scene after the
+    // scene has gone, so answers and dialogs that come back late reach the menu only through this.
+    static LayerMenu* running();
     // The member's look into the portrait.
     void updateCharacterInfo();
     // The member's gold ("%lld") and gems ("%d") into the top bar's counters.

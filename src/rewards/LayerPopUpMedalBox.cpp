@@ -181,7 +181,7 @@ void LayerPopUpMedalBox::resetPieces() {
 
 void LayerPopUpMedalBox::openPopUp(int type) {
     if (!readyOpen()) return;
-    if (LayerMenu* menu = NodeGiftBox::runningMenu()) menu->getNodeGiftBox()->initMedalBox();
+    if (LayerMenu* menu = LayerMenu::running()) menu->getNodeGiftBox()->initMedalBox();
     resetPieces();
     // A type this game does not know opens as the gold-medal box rather than as missing pictures.
     const int picture = type >= NodeGiftBox::kBoxGold && type <= NodeGiftBox::kBoxRandom ? type : NodeGiftBox::kBoxGold;
@@ -325,5 +325,5 @@ void LayerPopUpMedalBox::callBackShowEnd() {
                                                    nodeButtonClose->setVisible(true);
                                                    nodeButtonClose->setScale(1);
                                                })));
-    if (LayerMenu* menu = NodeGiftBox::runningMenu()) menu->uppdateGoldCash();
+    if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
 }

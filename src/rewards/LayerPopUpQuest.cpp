@@ -73,13 +73,6 @@ bool tutorialDrives() {
     return UserData::getInstance()->getTutorialState() == kTutorialQuestStep;
 }
 
-// The menu is followed only while it is the running scene: GameManager keeps pointing at one that has gone.
-LayerMenu* runningMenu() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerMenu();
-}
-
 // The guided tutorial's hook; a tutorial layer that has not got it yet is simply not told.
 template <class T> void tellTutorialQuest(T* tutorial) {
     if constexpr (requires { tutorial->tutorialPopUpQuest(); })
@@ -400,7 +393,7 @@ void LayerPopUpQuest::callBackButtonReward() {
 void LayerPopUpQuest::callBackItemRewardSuccess() {
     // The answer has replaced the quest list: the record shown is no longer the member's.
     setShownQuest(nullptr);
-    LayerMenu* menu = runningMenu();
+    LayerMenu* menu = LayerMenu::running();
     if (menu) {
         menu->uppdateGoldCash();
         menu->updateCharacterInfo();

@@ -43,12 +43,6 @@ constexpr Vec2 kEquipAt(280, 42);
 constexpr float kButtonScale = 0.85f;
 constexpr float kNoEffectScale = 1.3f;
 
-LayerMenu* runningMenu() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerMenu();
-}
-
 void addLine(std::string& text, const char* pattern, float value) {
     if (value == 0) return;
     char line[48];
@@ -183,7 +177,7 @@ void LayerPopUpQuestItem::callBackEquipSuccess() {
     GameManager* game = GameManager::getInstance();
     game->getLayerToastMessage()->showMessage(kTextEquipped);
     game->playEffectMusic("sound/effect_1.mp3");
-    if (LayerMenu* menu = runningMenu()) {
+    if (LayerMenu* menu = LayerMenu::running()) {
         menu->uppdateGoldCash();
         menu->updateCharacterInfo();
         // The training page starts its frame loop when it is set up, so it is set up only while it is the tab
@@ -206,6 +200,6 @@ void LayerPopUpQuestItem::closePopUp() {
 
 void LayerPopUpQuestItem::onCloseAnimationEnd() {
     getTouchListener()->setSwallowTouches(false);
-    if (LayerMenu* menu = runningMenu())
+    if (LayerMenu* menu = LayerMenu::running())
         if (LayerPopUpQuest* quest = menu->getLayerPopUpQuest()) quest->checkReOpenQuestPopUp();
 }

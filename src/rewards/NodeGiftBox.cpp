@@ -76,14 +76,6 @@ int medalCount(const ObjectMemberData* member, int type) {
 
 } // namespace
 
-LayerMenu* NodeGiftBox::runningMenu() {
-    // GameManager keeps pointing at a menu scene after it has gone, so the pointer is followed only once it is
-    // the running scene.
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerMenu();
-}
-
 int64_t NodeGiftBox::advertisementCoolDown() {
     auto& config = *DataBase::getInstance()->getMapConfigDB();
     if (!config.contains(kConfigAdBoxCoolDown)) return -1;
@@ -272,7 +264,7 @@ void NodeGiftBox::openBox(int type) {
         type, life.whileAlive([this, type] {
             // The answer has taken the medals or started the cool-down again.
             updateAdvertisementBox(GameManager::getInstance()->getCurrentServerTime());
-            if (LayerMenu* menu = runningMenu()) menu->getLayerPopUpMedalBox()->openPopUp(type);
+            if (LayerMenu* menu = LayerMenu::running()) menu->getLayerPopUpMedalBox()->openPopUp(type);
         }),
         life.whileAlive([this](const std::string& message) { callBackError(message); }));
 }

@@ -66,8 +66,6 @@ public:
 
     // The advertisement box's cool-down in milliseconds; -1 when the table has no such row.
     static int64_t advertisementCoolDown();
-    // The menu of the running scene; null when something else runs.
-    static LayerMenu* runningMenu();
 
     // Children, so only links.
     DATA_PROPERTY(engine::Sprite*, spriteBackground, SpriteBackground)

@@ -199,7 +199,7 @@ void NodeListItemGiftBox::ReceiveFailureMemberGiftCallback(const std::string& me
 }
 
 void NodeListItemGiftBox::showReceived(int giftType) {
-    LayerMenu* menu = NodeGiftBox::runningMenu();
+    LayerMenu* menu = LayerMenu::running();
     if (giftType == kGiftRandomBox) {
         if (menu) menu->getLayerPopUpMedalBox()->openPopUp(NodeGiftBox::kBoxRandom);
     } else {

@@ -221,7 +221,7 @@ void LayerPopUpItemUpgrade::callBackItemBuySuccess() {
     toast(kTextBought);
     ApplicationManager::getInstance()->retention(kRetention);
     GameManager::getInstance()->playEffectMusic("sound/effect_3.mp3");
-    if (LayerMenu* menu = NodeShop::runningMenu()) {
+    if (LayerMenu* menu = LayerMenu::running()) {
         menu->uppdateGoldCash();
         menu->updateCharacterInfo();
         if (NodeShop* shop = menu->getNodeShop()) {

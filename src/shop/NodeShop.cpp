@@ -164,12 +164,6 @@ NodeShop::~NodeShop() {
     safeRelease(figureInfo);
 }
 
-LayerMenu* NodeShop::runningMenu() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerMenu();
-}
-
 float NodeShop::valueAtLevel(float base, float gain, int level) {
     return base + static_cast<float>(level - 1) * gain;
 }
@@ -817,13 +811,13 @@ void NodeShop::sendEquip() {
 
 void NodeShop::callBackEquipSuccess() {
     updateShopInfo();
-    if (LayerMenu* menu = runningMenu()) menu->updateCharacterInfo();
+    if (LayerMenu* menu = LayerMenu::running()) menu->updateCharacterInfo();
     if (LayerTutorial* tutorial = runningTutorial()) tutorialEquipped(tutorial);
 }
 
 void NodeShop::callBackFailure(const std::string& message) {
     toast(message);
-    if (LayerMenu* menu = runningMenu()) menu->uppdateGoldCash();
+    if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
 }
 
 void NodeShop::callBackButtonUpgrade() {
@@ -835,7 +829,7 @@ void NodeShop::callBackButtonUpgrade() {
         toast(kTextNoUpgradePrice);
         return;
     }
-    if (LayerMenu* menu = runningMenu())
+    if (LayerMenu* menu = LayerMenu::running())
         if (LayerPopUpItemUpgrade* popUp = menu->getLayerPopUpItemUpgrade()) popUp->openPopUp(item, price);
 }
 
@@ -866,7 +860,7 @@ void NodeShop::callBackItemBuy(int kind) {
 
 void NodeShop::callBackItemBuySuccess() {
     toast(kTextBought);
-    if (LayerMenu* menu = runningMenu()) menu->uppdateGoldCash();
+    if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
     // The list holds what the member owns: a purchase in the open category joins it, still chosen.
     const int id = selectEquipID, type = selectEquipType;
     if (type == tapType && id >= 1 && !findListItem(id)) {

@@ -76,8 +76,6 @@ public:
     void callBackItemBuySuccess();
     void callBackFailure(const std::string& message);
 
-    // The menu of the running scene; null when something else runs.
-    static LayerMenu* runningMenu();
 
     DATA_PROPERTY(engine::Sprite*, spriteShopBackground, SpriteShopBackground)
     DATA_PROPERTY(int, tapType, TapType)

@@ -323,7 +323,7 @@ void LayerPopUpStoreItem::callBackBuySuccess(int equipID) {
         if (ids[i] != equipID) continue;
         bought[i] = true;
         user->saveGameData();
-        if (LayerMenu* menu = store::runningMenu()) menu->getNodeStore()->initStore();
+        if (LayerMenu* menu = LayerMenu::running()) menu->getNodeStore()->initStore();
         break;
     }
     closePopUp();

@@ -434,7 +434,7 @@ void NodeStore::showTimedBooster(int64_t now) {
 }
 
 void NodeStore::callBackRefreshItem() {
-    if (LayerMenu* menu = store::runningMenu()) menu->getLayerPopUpStore()->openPopUp(2);
+    if (LayerMenu* menu = LayerMenu::running()) menu->getLayerPopUpStore()->openPopUp(2);
 }
 
 void NodeStore::callBackUpgrade(int type) {
@@ -485,7 +485,7 @@ bool NodeStore::onTouchBegan(Touch* touch, Event*) {
         for (NodeStoreItem* slot : listStoreItem) {
             if (!CommonUtil::contains(slot, point)) continue;
             if (slot->isTouchable())
-                if (LayerMenu* menu = store::runningMenu())
+                if (LayerMenu* menu = LayerMenu::running())
                     menu->getLayerPopUpStoreItem()->openPopUp(slot->getObjectEquipDB());
             return true;
         }

@@ -33,14 +33,8 @@ int wholeAmount(float value) {
     return static_cast<int>(value);
 }
 
-LayerMenu* runningMenu() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != engine::Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerMenu();
-}
-
 void refreshMenuCounters(bool alsoCharacter) {
-    LayerMenu* menu = runningMenu();
+    LayerMenu* menu = LayerMenu::running();
     if (!menu) return;
     menu->uppdateGoldCash();
     if (alsoCharacter) menu->updateCharacterInfo();

@@ -29,8 +29,6 @@ ObjectConfigDB* configRow(int id);
 // The whole part of a table float that stands for an amount; 0 for anything that is not a number an int holds.
 int wholeAmount(float value);
 
-// The menu of the running scene; null when something else runs (the scene pointer outlives its scene).
-LayerMenu* runningMenu();
 // The menu's gold and gem counters and its portrait, after an answer changed the member.
 void refreshMenuCounters(bool alsoCharacter);
 void toast(const std::string& message);

@@ -191,7 +191,7 @@ void LayerPopUpTraining::callBackButtonTraining() {
 
 void LayerPopUpTraining::callBackTrainingStart() {
     closePopUp();
-    if (LayerMenu* menu = NodeTraining::runningMenu())
+    if (LayerMenu* menu = LayerMenu::running())
         if (NodeTraining* page = menu->getNodeTraining()) page->updateTrainingCenter();
     NodeTraining::tellTutorialTrainingStarted();
 }

@@ -128,14 +128,6 @@ Label* outlined(const std::string& text, float size) {
 
 NodeTraining::~NodeTraining() { safeRelease(figureInfo); }
 
-// GameManager keeps pointing at a menu scene after it has gone, so the pointer is followed only once it is the
-// running scene.
-LayerMenu* NodeTraining::runningMenu() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerMenu();
-}
-
 bool NodeTraining::init() {
     if (!Node::init()) return false;
     setContentSize(Size(540, 800));
@@ -361,7 +353,7 @@ void NodeTraining::frameLoop(float dt) {
         }
     }
     drawState(true);
-    if (LayerMenu* menu = runningMenu()) menu->updateNewSprite();
+    if (LayerMenu* menu = LayerMenu::running()) menu->updateNewSprite();
 }
 
 // One frame's redraw (fromFrame), or the one-off redraw of the centre, which leaves the buttons hidden for the
@@ -472,7 +464,7 @@ bool NodeTraining::onTouchBegan(Touch* touch, Event*) {
 
     isCanTouch = false;
     multiTouchBlockTime = 0;
-    if (LayerMenu* menu = runningMenu()) menu->touchEffect(point);
+    if (LayerMenu* menu = LayerMenu::running()) menu->touchEffect(point);
     trainingTimeRdeuceEffect();
 
     UserData* user = UserData::getInstance();
@@ -530,7 +522,7 @@ void NodeTraining::callBackButtonTraining() {
     UserData* user = UserData::getInstance();
     switch (trainingState(user->getObjectMemberData(), GameManager::getInstance()->getCurrentServerTime())) {
     case State::Idle:
-        if (LayerMenu* menu = runningMenu())
+        if (LayerMenu* menu = LayerMenu::running())
             if (LayerPopUpTraining* chooser = menu->getLayerPopUpTraining()) chooser->openPopUp();
         break;
     case State::Done:
@@ -557,7 +549,7 @@ void NodeTraining::callBackTrainingQuestCheck() {
     updateTrainingCenter();
     UserData* user = UserData::getInstance();
     if (user->getCompletedQuestID() != -1) {
-        if (LayerMenu* menu = runningMenu()) {
+        if (LayerMenu* menu = LayerMenu::running()) {
             menu->getLayerPopUpQuest()->openPopUp();
             user->setCompletedQuestID(-1);
         }
@@ -629,7 +621,7 @@ void NodeTraining::callBackButtonQuickSuccess() {
         unsavedTaps = false;
     }
     if (LayerTutorial* tutorial = runningTutorial()) tutorialPointAt(tutorial, kTutorialPointerAt);
-    if (LayerMenu* menu = runningMenu()) menu->uppdateGoldCash();
+    if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
     initTraning();
 }
 

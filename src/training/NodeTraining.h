@@ -89,8 +89,6 @@ public:
     void callBackButtonQuickSuccess();
     void callBackTrainingQuestCheck();
 
-    // The menu of the running scene; null when something else runs.
-    static LayerMenu* runningMenu();
     // The tutorial over the menu follows the training; a tutorial layer without these hooks is not told.
     static void tellTutorialTrainingStarted();
 

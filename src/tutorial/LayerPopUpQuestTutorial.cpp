@@ -70,10 +70,6 @@ Label* label(Node* parent, float size, const Vec2& at, const Color4B& colour) {
     return made;
 }
 
-LayerMenu* runningMenu() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    return scene ? scene->getLayerMenu() : nullptr;
-}
 } // namespace
 
 LayerPopUpQuestTutorial::~LayerPopUpQuestTutorial() { safeRelease(objectMemberQuest); }
@@ -283,7 +279,7 @@ void LayerPopUpQuestTutorial::callBackItemRewardSuccess() {
     requesting = false;
     // The answer has replaced the quest list.
     safeRelease(objectMemberQuest);
-    if (LayerMenu* menu = runningMenu()) {
+    if (LayerMenu* menu = LayerMenu::running()) {
         menu->uppdateGoldCash();
         menu->updateCharacterInfo();
         if (NodeStadium* stadium = menu->getNodeStadium()) stadium->updateQuestState();
@@ -301,7 +297,7 @@ void LayerPopUpQuestTutorial::callBackFailure(const std::string& message) {
 void LayerPopUpQuestTutorial::checkReOpenQuestPopUp() {
     for (ObjectMemberQuest* quest : *UserData::getInstance()->getListMemberQuest()) {
         if (quest->getState() > 2) continue;
-        if (LayerMenu* menu = runningMenu()) menu->getLayerPopUpQuest()->openPopUp();
+        if (LayerMenu* menu = LayerMenu::running()) menu->getLayerPopUpQuest()->openPopUp();
         return;
     }
 }
