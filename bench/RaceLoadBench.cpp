@@ -642,7 +642,10 @@ Figures againstServer(const Options& options) {
     Child child;
     const auto ports = child.start({RUNNER_SERVER_PATH, "--port", "0", "--race-port", "0", "--db",
                                     (folder.path / "runner.db").string(), "--room-wait-ms", "3000", "--ready-ms",
-                                    "1000", "--finish-window-ms", "60000"},
+                                    "1000", "--finish-window-ms", "60000",
+                                    // every client connects from loopback before any logs in
+                                    "--max-waiting-connections", std::to_string(options.clients),
+                                    "--max-waiting-per-address", std::to_string(options.clients)},
                                    {"http://127.0.0.1:", "race on tcp://127.0.0.1:"}, options.cpu);
     const int64_t started = steadyMicros();
     const auto members = apiLogins(std::atoi(ports[0].c_str()), options.clients);

@@ -7,6 +7,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -134,6 +135,17 @@ Admission admit(Store& store, int64_t memberUID, int32_t arenaID, int32_t fee) {
     return a;
 }
 
+// What a connection is counted under while it has not logged in: an IPv4 address (one mapped into IPv6 too) as
+// it is, an IPv6 one by its /64, since a network hands a whole /64 to one home or one phone.
+std::string crowdOf(const asio::ip::address& address) {
+    if (address.is_v6() && !address.to_v6().is_v4_mapped()) {
+        auto bytes = address.to_v6().to_bytes();
+        std::fill(bytes.begin() + 8, bytes.end(), 0);
+        return asio::ip::address_v6(bytes).to_string() + "/64";
+    }
+    return RecentPeers::normalize(address.to_string());
+}
+
 void refundFee(Store& store, int64_t memberUID, int32_t fee) {
     store.begin();
     bool ok = false;
@@ -160,6 +172,8 @@ struct RaceServer::Impl : RoomHost {
         uint64_t id = 0;
         tcp::socket socket;
         std::string address;
+        std::string crowd;    // the key of waitingFrom
+        bool waiting = false; // counted in the waiting pool: connected, not logged in
         std::array<uint8_t, 2 * kMaxFrameBytes> in{};
         size_t have = 0;
         std::deque<Frame> out;
@@ -213,6 +227,9 @@ struct RaceServer::Impl : RoomHost {
     std::unordered_map<uint64_t, std::unique_ptr<RaceRoom>> rooms;
     std::unordered_map<uint64_t, int64_t> roomWakeAt;     // the earliest wake queued for each room
     std::unordered_map<int64_t, uint64_t> memberSessions; // member → his one connection
+    // Connections that have not logged in: how many, and how many per address. The rest are players.
+    size_t waitingTotal = 0;
+    std::unordered_map<std::string, size_t> waitingFrom;
     std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes;
     std::atomic<size_t> sessionCount{0}, roomTotal{0};
     bool stopped = false;
@@ -301,7 +318,8 @@ struct RaceServer::Impl : RoomHost {
     void opened(const SessionPtr& s) {
         asio::error_code ec;
         const auto remote = s->socket.remote_endpoint(ec);
-        if (ec || sessions.size() >= options.maxConnections) {
+        const std::string crowd = ec ? std::string() : crowdOf(remote.address());
+        if (ec || !canWait(crowd)) {
             if (!ec) sendNow(s, frameError(say::kBusy));
             s->socket.close(ec);
             return;
@@ -311,9 +329,32 @@ struct RaceServer::Impl : RoomHost {
         s->address = RecentPeers::normalize(remote.address().to_string());
         s->connectedAt = s->heardAt = clock();
         sessions[s->id] = s;
+        s->crowd = crowd;
+        s->waiting = true;
+        ++waitingTotal;
+        ++waitingFrom[crowd];
         sessionCount = sessions.size();
         send(s->id, frameHello());
         read(s);
+    }
+
+    size_t players() const { return sessions.size() - waitingTotal; }
+
+    // A new connection waits for its login in a pool of its own: it is let in while the players' room is not
+    // full and the pool, and its address's share of the pool, have room. A crowd of sockets that never log in
+    // is thus turned away at its address, and whatever gets into the pool never takes a player's place.
+    bool canWait(const std::string& crowd) const {
+        if (players() >= options.maxConnections || waitingTotal >= options.maxWaitingConnections) return false;
+        auto it = waitingFrom.find(crowd);
+        return it == waitingFrom.end() || it->second < options.maxWaitingPerAddress;
+    }
+
+    void stopWaiting(Session& s) {
+        if (!s.waiting) return;
+        s.waiting = false;
+        --waitingTotal;
+        auto it = waitingFrom.find(s.crowd);
+        if (--it->second == 0) waitingFrom.erase(it);
     }
 
     // A frame written straight away, past the queue (the one refusal of a connection that is not kept).
@@ -362,6 +403,7 @@ struct RaceServer::Impl : RoomHost {
         if (!isOpen(s)) return;
         sessions.erase(s->id);
         sessionCount = sessions.size();
+        stopWaiting(*s);
         if (s->memberUID >= 0) {
             auto m = memberSessions.find(s->memberUID);
             if (m != memberSessions.end() && m->second == s->id) memberSessions.erase(m);
@@ -549,6 +591,8 @@ struct RaceServer::Impl : RoomHost {
         // One connection per member: a new login replaces an older one (a phone that lost its connection).
         if (auto old = memberSessions.find(m.memberUID); old != memberSessions.end())
             if (auto it = sessions.find(old->second); it != sessions.end()) close(it->second);
+        // Let in while there was room for players; someone may have taken the last place since.
+        if (players() >= options.maxConnections) return refuse(s, say::kBusy);
 
         RaceRoom* room = nullptr;
         if (m.opcode == LOGIN_ROOM_IN) {
@@ -575,6 +619,7 @@ struct RaceServer::Impl : RoomHost {
         memberSessions[m.memberUID] = s->id;
         s->room = room->id();
         s->stage = Session::LOADING;
+        stopWaiting(*s);
         room->reserve(s->id);
 
         const int64_t uid = m.memberUID;

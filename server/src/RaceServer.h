@@ -16,12 +16,17 @@ struct RaceServerOptions {
     race::RoomSettings room;
     // A race login is believed when the member's latest API request came from the same address this recently.
     int64_t trustWindowMs = 10 * 60'000;
-    int64_t loginTimeoutMs = 30'000; // a connection that has not logged in by then is closed
-    int64_t idleTimeoutMs = 30'000;  // ... and one that has sent nothing for this long (heartbeats come every 2 s)
+    // The game logs in as soon as it is greeted; a connection that has not by then is closed.
+    int64_t loginTimeoutMs = 5'000;
+    int64_t idleTimeoutMs = 30'000; // ... and one that has sent nothing for this long (heartbeats come every 2 s)
     // The game reads one frame per 50 ms: no client gets more than this many frames in any second.
     int32_t maxFramesPerSecond = 10;
     size_t maxQueuedFrames = 64; // a client that reads nothing beyond that is closed
+    // Connections past the login (players). Those not logged in yet have a smaller pool of their own and a share
+    // of it per address (an IPv6 one counted by its /64), so idle sockets can never take the players' room.
     size_t maxConnections = 10'000;
+    size_t maxWaitingConnections = 1'000;
+    size_t maxWaitingPerAddress = 16;
     uint32_t seed = 0; // the computer runners' dice; 0 draws a seed at start
 };
 
@@ -51,7 +56,7 @@ public:
     // clock's time, then returns. Tests drive the server this way with a clock of their own.
     void poll();
 
-    // For tests and the log.
+    // For tests and the log: every open connection, logged in or not.
     size_t connectionCount() const;
     size_t roomCount() const;
 

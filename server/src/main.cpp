@@ -32,7 +32,8 @@ int usage(const char* error) {
         "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
         "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
         "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
-        "                     [--results-linger-ms N] [--trust-window-ms N]\n"
+        "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
+        "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
         "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
         "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
         "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
@@ -44,7 +45,10 @@ int usage(const char* error) {
         "  --ready-ms         the ready moment to the start (default 3000)\n"
         "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
         "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
-        "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n");
+        "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
+        "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
+        "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
+        "  --max-waiting-per-address  ... of them from one address (default 16)\n");
     return error ? 2 : 0;
 }
 
@@ -72,7 +76,14 @@ int main(int argc, char** argv) {
                                   {"--ready-ms", &race.room.readyMs},
                                   {"--finish-window-ms", &race.room.finishWindowMs},
                                   {"--results-linger-ms", &race.room.resultsLingerMs},
-                                  {"--trust-window-ms", &race.trustWindowMs}};
+                                  {"--trust-window-ms", &race.trustWindowMs},
+                                  {"--login-timeout-ms", &race.loginTimeoutMs}};
+    struct Count {
+        const char* flag;
+        size_t* value;
+    };
+    const Count counts[] = {{"--max-waiting-connections", &race.maxWaitingConnections},
+                            {"--max-waiting-per-address", &race.maxWaitingPerAddress}};
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") return usage(nullptr);
@@ -82,6 +93,9 @@ int main(int argc, char** argv) {
         const Duration* duration = nullptr;
         for (const Duration& d : durations)
             if (flag == d.flag) duration = &d;
+        const Count* count = nullptr;
+        for (const Count& c : counts)
+            if (flag == c.flag) count = &c;
         if (flag == "--host")
             runtime.host = value;
         else if (flag == "--port" || flag == "--race-port") {
@@ -90,6 +104,9 @@ int main(int argc, char** argv) {
         } else if (duration) {
             if (!parseNumber(value, 0, kDay, n)) return usage((flag + " takes 0 to 86400000 ms").c_str());
             *duration->value = n;
+        } else if (count) {
+            if (!parseNumber(value, 1, 1'000'000, n)) return usage((flag + " takes 1 to 1000000").c_str());
+            *count->value = static_cast<size_t>(n);
         } else if (flag == "--db")
             runtime.database = value;
         else if (flag == "--tables")

@@ -1,0 +1,109 @@
+// The race server against connections that never log in: how long they are kept, how many one address may
+// hold, and that however many there are, the players keep their room.
+#include "RaceServerTest.h"
+
+#include <vector>
+
+using namespace racetest;
+
+namespace {
+
+constexpr const char* kBusy = "경기 서버가 혼잡합니다.\n잠시 후 다시 시도해 주세요.";
+constexpr int64_t kSweepMs = 1000; // the server looks for connections past their time once a second
+
+} // namespace
+
+class RaceServerCrowd : public RaceServerTest {
+protected:
+    // Connects and waits for the greeting, or for the server to turn the connection away.
+    RaceClient& greet(const char* from) {
+        RaceClient& c = connect(from);
+        EXPECT_TRUE(pumpUntil([&] { return c.has(2001) || c.peerClosed(); })) << from;
+        return c;
+    }
+    // Turned away as the game understands it: the server is full, then the connection closes.
+    static bool turnedAway(RaceClient& c) {
+        auto error = c.take(4000);
+        return c.peerClosed() && error && error->str() == kBusy;
+    }
+    // ... at the door, without a greeting.
+    bool turnedAwayAtOnce(const char* from) {
+        RaceClient& c = greet(from);
+        return !c.has(2001) && turnedAway(c);
+    }
+};
+
+TEST_F(RaceServerCrowd, AConnectionThatNeverLogsInIsClosedAfterTheLoginTimeout) {
+    ASSERT_EQ(options.loginTimeoutMs, 5000);
+    const int64_t uid = racer("dev-a", "제때온");
+    auto& idle = greet("127.0.0.9");
+    auto& player = enter(uid, 1);
+    ASSERT_TRUE(player.has(2020));
+
+    // His heartbeats keep the idle timeout away: it is the missing login that ends him.
+    advance(options.loginTimeoutMs - 1, 250, [&] { idle.heartBeat(0); });
+    EXPECT_FALSE(idle.peerClosed());
+    EXPECT_TRUE(advanceUntil([&] { return idle.peerClosed(); }, kSweepMs + 100, 50, [&] { idle.heartBeat(0); }));
+    EXPECT_FALSE(player.peerClosed()) << "a player who logged in at the same moment stays";
+}
+
+TEST_F(RaceServerCrowd, ConnectionsWaitingForTheirLoginAreCappedPerAddressAndAPlayerStillGetsIn) {
+    ASSERT_EQ(options.maxWaitingPerAddress, 16u);
+    const int64_t uid = racer("dev-a", "진짜선수");
+    auto crowdFrom = [&](const char* from) {
+        std::vector<RaceClient*> crowd;
+        for (size_t i = 0; i < options.maxWaitingPerAddress; ++i) {
+            crowd.push_back(&greet(from));
+            EXPECT_TRUE(crowd.back()->has(2001)) << from << " #" << i;
+        }
+        EXPECT_TRUE(turnedAwayAtOnce(from)) << "one more from " << from;
+        return crowd;
+    };
+    auto crowd = crowdFrom("127.0.0.9");
+
+    auto& player = enter(uid, 1);
+    ASSERT_TRUE(player.has(2020)) << "placed in a room beside the crowd";
+    // The share is of connections still waiting: logged in, he no longer counts against his own address.
+    crowdFrom("127.0.0.1");
+
+    // One that goes gives its place back.
+    crowd.front()->close();
+    ASSERT_TRUE(pumpUntil([&] { return race->connectionCount() == 2 * options.maxWaitingPerAddress; }));
+    EXPECT_TRUE(greet("127.0.0.9").has(2001));
+    EXPECT_FALSE(player.peerClosed());
+}
+
+TEST_F(RaceServerCrowd, ConnectionsNotLoggedInNeverTakeAPlayersPlace) {
+    race.reset();
+    options.maxConnections = 2;        // players
+    options.maxWaitingConnections = 3; // not logged in yet
+    startRace();
+    const int64_t a = racer("dev-a", "하나"), b = racer("dev-b", "둘"), c = racer("dev-c", "셋");
+
+    // Idle sockets from three addresses fill the waiting pool: the next is turned away.
+    auto& idle7 = greet("127.0.0.7");
+    auto& idle8 = greet("127.0.0.8");
+    greet("127.0.0.9");
+    EXPECT_TRUE(turnedAwayAtOnce("127.0.0.6"));
+
+    // Two go; the one that stays never counts among the players.
+    idle7.close();
+    idle8.close();
+    ASSERT_TRUE(pumpUntil([&] { return race->connectionCount() == 1; }));
+    auto& ca = enter(a, 1);
+    ASSERT_TRUE(ca.has(2020));
+    auto& cb = greet("127.0.0.1");
+    auto& cc = greet("127.0.0.1");
+    ASSERT_TRUE(cb.has(2001) && cc.has(2001));
+    cb.login(b, 1);
+    ASSERT_TRUE(pumpUntil([&] { return cb.has(2020); })) << "the second player's place, with three others open";
+
+    // Now every player's place is taken: a login is turned away with nothing paid, and so is a new connection.
+    const int64_t gold = memberRow(c).gold;
+    cc.login(c, 1);
+    ASSERT_TRUE(pumpUntil([&] { return cc.peerClosed(); }));
+    EXPECT_TRUE(turnedAway(cc));
+    EXPECT_EQ(memberRow(c).gold, gold);
+    EXPECT_TRUE(turnedAwayAtOnce("127.0.0.5"));
+    EXPECT_FALSE(ca.peerClosed() || cb.peerClosed());
+}
