@@ -123,6 +123,19 @@ int ApiServer::bindTransport(httplib::Server& http, const std::string& host, int
 ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_unique<httplib::Server>()) {
     applyTransport(*_http);
     _http->set_payload_max_length(kMaxBodyBytes);
+    // The library inflates gzip and brotli bodies before any handler sees them, and counts the limits above
+    // on the compressed bytes: a few kilobytes can inflate to gigabytes. The game never encodes a body, so
+    // any encoding but identity is refused here, before the body is read, and the client is told to close
+    // (its unread bytes would otherwise be read as the next request, and refused as malformed).
+    _http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        for (auto [at, end] = request.headers.equal_range("Content-Encoding"); at != end; ++at) {
+            if (at->second.empty() || at->second == "identity") continue;
+            response.status = 415;
+            response.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     _http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) {
         std::string body;
@@ -140,7 +153,7 @@ ApiServer::ApiServer(ApiService& service) : _service(service), _http(std::make_u
     // Anything else (another path, another method, an upload over the hard limit) still gets a JSON refusal.
     _http->set_error_handler([this](const httplib::Request&, httplib::Response& response) {
         const bool tooLarge = response.status == 413;
-        response.status = 200;
+        if (response.status != 415) response.status = 200; // an encoded body keeps its status
         response.set_content(_service.refusal(tooLarge ? text::kTooLarge : text::kMalformed),
                              "application/json; charset=utf-8");
     });

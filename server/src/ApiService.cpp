@@ -138,7 +138,9 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
     char arena[16 * 1024];
     rapidjson::MemoryPoolAllocator<> allocator(arena, sizeof arena);
     rapidjson::Document doc(&allocator);
-    doc.Parse(body.data(), body.size());
+    // Iterative, and bounded in depth first: a body of nested brackets must not exhaust the stack.
+    if (nestsDeeperThan(body, kMaxJsonDepth)) return refusal(text::kMalformed);
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
     if (doc.HasParseError() || !doc.IsObject()) return refusal(text::kMalformed);
     auto protocol = doc.FindMember("requestProtocol");
     if (protocol == doc.MemberEnd() || !protocol->value.IsString()) return refusal(text::kMalformed);

@@ -2,6 +2,29 @@
 
 namespace server {
 
+bool nestsDeeperThan(std::string_view json, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : json) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 const rapidjson::Value* Request::find(const char* key) const {
     if (!_object.IsObject()) return nullptr;
     auto it = _object.FindMember(key);

@@ -1,5 +1,7 @@
 #include "Tables.h"
 
+#include "Request.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -67,8 +69,12 @@ bool Tables::load(const std::string& folder, std::string& error) {
             error = "cannot read " + path;
             return false;
         }
+        if (nestsDeeperThan(text, kMaxJsonDepth)) {
+            error = path + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
         rapidjson::Document doc;
-        doc.Parse(text.data(), text.size());
+        doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
         if (doc.HasParseError() || !doc.IsObject()) {
             error = path + ": not a JSON object (" + rapidjson::GetParseError_En(doc.GetParseError()) + ")";
             return false;

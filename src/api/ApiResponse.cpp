@@ -396,12 +396,46 @@ int32_t clockGap(int64_t serverTime, int64_t localTime) {
     return static_cast<int32_t>(static_cast<uint32_t>(serverTime) - static_cast<uint32_t>(localTime));
 }
 
+// Far deeper than any answer of the server (five levels), few enough for any walk of the document.
+constexpr int kMaxDepth = 64;
+
+// Whether the text opens more than `limit` arrays or objects inside one another (brackets inside strings do
+// not count). Exact for well-formed JSON; the parser refuses anything else.
+bool nestsDeeperThan(const char* data, size_t size, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 constexpr const char* kGainKeys[] = {"acceleration", "maxSpeed", "endurance", "boosterDuration"};
 
 } // namespace
 
 bool ApiResponse::parse(const char* data, size_t size, rapidjson::Document& doc) {
-    // Iterative, so that deep nesting cannot exhaust the stack.
+    // Iterative, so that deep nesting cannot exhaust the stack; and an answer nested deeper than any the
+    // server writes is refused before anything walks it.
+    if (nestsDeeperThan(data, size, kMaxDepth)) {
+        doc.SetNull();
+        return false;
+    }
     doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
     return !doc.HasParseError() && doc.IsObject();
 }

@@ -145,6 +145,10 @@ TEST_F(ApiClientTest, ResultCodesDecideWhichCallbackRuns) {
         std::vector<std::string> failures;
     };
     const std::string bad = "네트워크에러\n응답이 불량합니다.";
+    // An unknown member nested `depth` levels inside the answer object (so the answer is depth + 1 deep).
+    auto deep = [](size_t depth) {
+        return R"({"resultCode":1,"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
     const Case cases[] = {
         {"done", R"({"resultCode":1})", 1, {}},
         {"refused", R"({"resultCode":0,"resultMessage":"골드가 부족합니다."})", 0, {"골드가 부족합니다."}},
@@ -163,6 +167,12 @@ TEST_F(ApiClientTest, ResultCodesDecideWhichCallbackRuns) {
          R"({"resultCode":1,"currentTimeAtServer":1,"memberData":{"cash":5,"gold":"many"}})",
          0,
          {bad}},
+        // Nesting deeper than any answer could need is refused before anything walks it, never recursed.
+        {"64 deep", deep(63), 1, {}},
+        {"65 deep", deep(64), 0, {bad}},
+        {"100,000 deep", deep(100000), 0, {bad}},
+        {"100,000 open brackets", std::string(100000, '['), 0, {bad}},
+        {"brackets in a text do not count", R"({"resultCode":1,"x":")" + std::string(100000, '[') + "\\\"\"}", 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
