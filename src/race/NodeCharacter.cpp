@@ -459,7 +459,12 @@ void NodeCharacter::stopframeLoopEnd() {
 
 void NodeCharacter::frameLoopEnd(float) {
     if (!objectPlayerInfo) return;
-    float v = objectPlayerInfo->getRunningSpeed() * endRandomValue - 0.01f;
+    NodeBackground* background = track();
+    slowDownStep(endRandomValue, background && isOwnFigure() ? background : nullptr);
+}
+
+void NodeCharacter::slowDownStep(float factor, NodeBackground* follow) {
+    float v = objectPlayerInfo->getRunningSpeed() * factor - 0.01f;
     ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
     if (v < 0)
         v = 0;
@@ -467,8 +472,7 @@ void NodeCharacter::frameLoopEnd(float) {
         v = member->getMaxSpeedPlusItem();
     objectPlayerInfo->setRunningSpeed(v);
     setPositionY(getPositionY() - v);
-    NodeBackground* background = track();
-    if (background && isOwnFigure()) background->setPositionY(background->getPositionY() + v);
+    if (follow) follow->setPositionY(follow->getPositionY() + v);
 }
 
 void NodeCharacter::effectBooster() {
@@ -600,16 +604,7 @@ void NodeCharacter::stopframeLoopEndTutorial() {
 }
 
 void NodeCharacter::frameLoopEndTutorial(float) {
-    if (!objectPlayerInfo) return;
-    float v = objectPlayerInfo->getRunningSpeed() * kTutorialEndFactor - 0.01f;
-    ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
-    if (v < 0)
-        v = 0;
-    else if (member && v > member->getMaxSpeedPlusItem())
-        v = member->getMaxSpeedPlusItem();
-    objectPlayerInfo->setRunningSpeed(v);
-    setPositionY(getPositionY() - v);
-    if (NodeBackground* background = tutorialTrack()) background->setPositionY(background->getPositionY() + v);
+    if (objectPlayerInfo) slowDownStep(kTutorialEndFactor, tutorialTrack());
 }
 
 void NodeCharacter::effectBoosterTutorial() {

@@ -125,6 +125,9 @@ private:
     // The smoke of each step goes onto the tutorial track in the tutorial race.
     void swapLegs(bool tutorial = false);
     void effectBoosterLasting(float seconds);
+    // One frame of the slow-down after the finish: the speed × `factor` − 0.01 within 0 … the member's top
+    // speed, the figure moved on by it and `follow` (the track, when it follows) moved back.
+    void slowDownStep(float factor, NodeBackground* follow);
     void addSmoke(engine::Node* track);
     void startRunLoop(float pause);
 

@@ -22,6 +22,7 @@
 #include "lobby/LayerMenu.h"
 #include "lobby/NodeStadium.h"
 #include "rewards/LayerPopUpQuestItem.h"
+#include "rewards/QuestCard.h"
 #include "tutorial/LayerTutorial.h"
 #include "ui/CommonUtil.h"
 #include "ui/LayerPopUpCommon.h"
@@ -35,34 +36,15 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "font/BM-HANNA.ttf";
 constexpr Size kScreen(540, 960);
 constexpr uint8_t kDimOpacity = 150;
 constexpr int kTutorialQuestStep = 2;
 constexpr int kQuestRunning = 1, kQuestDone = 2, kQuestRewarded = 3;
-const Color4B kTextBrown(122, 58, 0, 255);
-const Color4B kTextInk(44, 74, 112, 255);
 
 // Panel points (the picture is 480 × 680): the coach's inset spans y 414–604, the quest card sits between it
 // and the reward inset (y 100–200), the button below.
 constexpr Vec2 kCloseAt(448, 648);
-constexpr Vec2 kGuideAt(108, 416);
-constexpr float kGuideScale = 0.85f;
-constexpr Vec2 kSpeechAt(322, 509);
-constexpr float kSpeechWidth = 250;
-constexpr Vec2 kQuestPanelAt(240, 307);
-constexpr Vec2 kStampAt(398, 286);
-constexpr Vec2 kRewardTitleAt(74, 150);
-constexpr Vec2 kRewardPictureAt(170, 150);
-constexpr Vec2 kRewardTextAt(208, 150);
-constexpr float kRewardTextWidth = 240;
-constexpr float kItemScale = 0.8f;
-constexpr Vec2 kRewardButtonAt(240, 52);
 // Quest card points (the picture is 420 × 190, its name strip along the top).
-constexpr Vec2 kTitleAt(210, 156);
-constexpr Vec2 kDescAt(210, 92);
-constexpr float kDescWidth = 390;
-constexpr Vec2 kGaugeAt(210, 30);
 
 constexpr float kPanelSeconds = 0.1f;
 constexpr float kSmallScale = 0.8f;
@@ -97,14 +79,6 @@ void setFace(NodeButton* button, const char* file) {
     button->setContentSize(button->getSpriteButtonFrame()->getContentSize());
 }
 
-Label* label(Node* parent, float size, const Vec2& at, const Color4B& colour) {
-    Label* made = Label::createWithTTF("", kFont, size);
-    made->setTextColor(colour);
-    made->setPosition(at);
-    parent->addChild(made, 1);
-    return made;
-}
-
 } // namespace
 
 LayerPopUpQuest::~LayerPopUpQuest() {
@@ -136,62 +110,21 @@ bool LayerPopUpQuest::init() {
     nodeButtonClose->setPosition(kCloseAt);
     spritePanel->addChild(nodeButtonClose, 2);
 
-    spriteGuide = Sprite::create("sprite/npc_1.png");
-    spriteGuide->setAnchorPoint(Vec2(0.5f, 0));
-    spriteGuide->setScale(kGuideScale);
-    spriteGuide->setPosition(kGuideAt);
-    spritePanel->addChild(spriteGuide, 1);
-    labelGuide = label(spritePanel, 24, kSpeechAt, kTextBrown);
-    labelGuide->setDimensions(kSpeechWidth, 0);
-    labelGuide->setHorizontalAlignment(TextHAlignment::CENTER);
-
-    spriteQuestPanel = Sprite::create("sprite/quest_p.png");
-    spriteQuestPanel->setPosition(kQuestPanelAt);
-    spriteQuestPanel->setCascadeOpacityEnabled(true);
-    spritePanel->addChild(spriteQuestPanel, 1);
-    labelTitle = label(spriteQuestPanel, 30, kTitleAt, kTextInk);
-    labelDesc = label(spriteQuestPanel, 22, kDescAt, kTextInk);
-    labelDesc->setDimensions(kDescWidth, 0);
-    labelDesc->setHorizontalAlignment(TextHAlignment::CENTER);
-
-    spriteGaugeFrame = Sprite::create("sprite/quest_upgrade_1.png");
-    spriteGaugeFrame->setPosition(kGaugeAt);
-    spriteGaugeFrame->setCascadeOpacityEnabled(true);
-    spriteQuestPanel->addChild(spriteGaugeFrame, 1);
-    progressGauge = ProgressTimer::create(Sprite::create("sprite/quest_upgrade_2.png"));
-    progressGauge->setType(ProgressTimer::Type::BAR);
-    progressGauge->setMidpoint(Vec2(0, 0.5f));
-    progressGauge->setBarChangeRate(Vec2(1, 0));
-    progressGauge->setPercentage(0);
-    const Size frame = spriteGaugeFrame->getContentSize();
-    progressGauge->setPosition(frame.width / 2, frame.height / 2);
-    spriteGaugeFrame->addChild(progressGauge);
-    labelGauge = label(spriteGaugeFrame, 16, Vec2(frame.width / 2, frame.height / 2), Color4B::WHITE);
-    labelGauge->enableOutline(kTextBrown, 2);
-
-    labelRewardTitle = label(spritePanel, 30, kRewardTitleAt, Color4B(176, 106, 16, 255));
-    labelRewardTitle->setString("보상");
-    spriteReward = Sprite::create("sprite/icon_gold.png");
-    spriteReward->setPosition(kRewardPictureAt);
-    spritePanel->addChild(spriteReward, 1);
-    labelReward = label(spritePanel, 20, kRewardTextAt, kTextBrown);
-    labelReward->setAnchorPoint(Vec2(0, 0.5f));
-    labelReward->setDimensions(kRewardTextWidth, 0);
-
-    spriteStamp = Sprite::create("sprite/quest_omplete.png");
-    spriteStamp->setPosition(kStampAt);
-    spriteStamp->setVisible(false);
-    spritePanel->addChild(spriteStamp, 3);
-
-    nodeButtonReward = NodeButton::create(
-        "sprite/btn_24.png", [this] { callBackButtonReward(); }, nullptr, 0);
-    nodeButtonReward->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    nodeButtonReward->setPosition(kRewardButtonAt);
-    spritePanel->addChild(nodeButtonReward, 2);
-    spriteRewardWord = Sprite::create("sprite/font_5.png");
-    const Size face = nodeButtonReward->getContentSize();
-    spriteRewardWord->setPosition(face.width / 2, face.height / 2);
-    nodeButtonReward->addChild(spriteRewardWord, 1);
+    const QuestCard card = QuestCard::build(spritePanel, "sprite/btn_24.png", [this] { callBackButtonReward(); });
+    spriteGuide = card.guide;
+    labelGuide = card.speech;
+    spriteQuestPanel = card.questPanel;
+    labelTitle = card.title;
+    labelDesc = card.desc;
+    spriteGaugeFrame = card.gaugeFrame;
+    progressGauge = card.gauge;
+    labelGauge = card.gaugeText;
+    labelRewardTitle = card.rewardTitle;
+    spriteReward = card.reward;
+    labelReward = card.rewardText;
+    spriteStamp = card.stamp;
+    nodeButtonReward = card.rewardButton;
+    spriteRewardWord = card.rewardWord;
 
     listenToTouches([this](Touch* touch, Event* event) { return onTouchBegan(touch, event); });
     setVisible(false);
@@ -278,42 +211,7 @@ void LayerPopUpQuest::showQuest(ObjectMemberQuest* quest, ObjectQuestDB* row) {
     showReward(row);
 }
 
-void LayerPopUpQuest::showReward(ObjectQuestDB* row) {
-    spriteReward->setVisible(true);
-    spriteReward->setScale(1.0f);
-    spriteReward->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    switch (row->getRewardType()) {
-    case kRewardGold:
-        spriteReward->setTexture("sprite/icon_gold.png");
-        labelReward->setString(formatted("%d 골드", row->getRewardAmount()));
-        break;
-    case kRewardCash:
-        spriteReward->setTexture("sprite/icon_cash.png");
-        labelReward->setString(formatted("%d 보석", row->getRewardAmount()));
-        break;
-    case kRewardItem: {
-        auto& equips = *DataBase::getInstance()->getMapEquipDB();
-        ObjectEquipDB* item =
-            equips.contains(row->getRewardReserveInt()) ? equips.at(row->getRewardReserveInt()) : nullptr;
-        if (!item) {
-            spriteReward->setVisible(false);
-            labelReward->setString("");
-            break;
-        }
-        char file[48];
-        std::snprintf(file, sizeof file, "sprite/character/%d.png", item->getEquipID());
-        spriteReward->setTexture(file);
-        spriteReward->setAnchorPoint(LayerPopUpQuestItem::itemAnchor(item));
-        spriteReward->setScale(kItemScale);
-        labelReward->setString(item->getEquipName());
-        break;
-    }
-    default:
-        spriteReward->setVisible(false);
-        labelReward->setString("");
-        break;
-    }
-}
+void LayerPopUpQuest::showReward(ObjectQuestDB* row) { QuestCard::showReward(row, spriteReward, labelReward); }
 
 void LayerPopUpQuest::showNoQuest() {
     shownState = 0;

@@ -11,6 +11,7 @@
 #include "lobby/NodeStadium.h"
 #include "rewards/LayerPopUpQuest.h"
 #include "rewards/LayerPopUpQuestItem.h"
+#include "rewards/QuestCard.h"
 #include "tutorial/LayerTutorial.h"
 #include "ui/CommonUtil.h"
 #include "ui/LayerToastMessage.h"
@@ -29,29 +30,9 @@
 using namespace engine;
 
 namespace {
-const char* const kFont = "font/BM-HANNA.ttf";
 constexpr Size kScreen(540, 960);
 constexpr uint8_t kDimOpacity = 150;
-const Color4B kTextBrown(122, 58, 0, 255);
-const Color4B kTextInk(44, 74, 112, 255);
 
-// Panel points (the picture is 480 × 680), as the quest popup lays them out.
-constexpr Vec2 kGuideAt(108, 416);
-constexpr float kGuideScale = 0.85f;
-constexpr Vec2 kSpeechAt(322, 509);
-constexpr float kSpeechWidth = 250;
-constexpr Vec2 kQuestPanelAt(240, 307);
-constexpr Vec2 kStampAt(398, 286);
-constexpr Vec2 kRewardTitleAt(74, 150);
-constexpr Vec2 kRewardPictureAt(170, 150);
-constexpr Vec2 kRewardTextAt(208, 150);
-constexpr float kRewardTextWidth = 240;
-constexpr float kItemScale = 0.8f;
-constexpr Vec2 kRewardButtonAt(240, 52);
-constexpr Vec2 kTitleAt(210, 156);
-constexpr Vec2 kDescAt(210, 92);
-constexpr float kDescWidth = 390;
-constexpr Vec2 kGaugeAt(210, 30);
 constexpr int kOpenTag = 0x717574;
 
 std::string lineBreaks(const std::string& text) { return CommonUtil::replaceAll(text, "\\n", "\n"); }
@@ -60,14 +41,6 @@ std::string formatted(const char* pattern, int a, int b = 0) {
     char text[96];
     std::snprintf(text, sizeof text, pattern, a, b);
     return text;
-}
-
-Label* label(Node* parent, float size, const Vec2& at, const Color4B& colour) {
-    Label* made = Label::createWithTTF("", kFont, size);
-    made->setTextColor(colour);
-    made->setPosition(at);
-    parent->addChild(made, 1);
-    return made;
 }
 
 } // namespace
@@ -88,60 +61,22 @@ bool LayerPopUpQuestTutorial::init() {
     spriteBackground->setCascadeOpacityEnabled(true);
     addChild(spriteBackground, 1);
 
-    spriteNPC = Sprite::create("sprite/npc_1.png");
-    spriteNPC->setAnchorPoint(Vec2(0.5f, 0));
-    spriteNPC->setScale(kGuideScale);
-    spriteNPC->setPosition(kGuideAt);
-    spriteBackground->addChild(spriteNPC, 1);
-    labelNPC = label(spriteBackground, 24, kSpeechAt, kTextBrown);
-    labelNPC->setDimensions(kSpeechWidth, 0);
-    labelNPC->setHorizontalAlignment(TextHAlignment::CENTER);
-
-    spriteQuestBackground = Sprite::create("sprite/quest_p.png");
-    spriteQuestBackground->setPosition(kQuestPanelAt);
-    spriteQuestBackground->setCascadeOpacityEnabled(true);
-    spriteBackground->addChild(spriteQuestBackground, 1);
-    labelTitle = label(spriteQuestBackground, 30, kTitleAt, kTextInk);
-    labelDesc = label(spriteQuestBackground, 22, kDescAt, kTextInk);
-    labelDesc->setDimensions(kDescWidth, 0);
-    labelDesc->setHorizontalAlignment(TextHAlignment::CENTER);
-
-    spriteGauageFrame = Sprite::create("sprite/quest_upgrade_1.png");
-    spriteGauageFrame->setPosition(kGaugeAt);
-    spriteGauageFrame->setCascadeOpacityEnabled(true);
-    spriteQuestBackground->addChild(spriteGauageFrame, 1);
-    progressGauage = ProgressTimer::create(Sprite::create("sprite/quest_upgrade_2.png"));
-    progressGauage->setType(ProgressTimer::Type::BAR);
-    progressGauage->setMidpoint(Vec2(0, 0.5f));
-    progressGauage->setBarChangeRate(Vec2(1, 0));
-    const Size frame = spriteGauageFrame->getContentSize();
-    progressGauage->setPosition(frame.width / 2, frame.height / 2);
-    spriteGauageFrame->addChild(progressGauage);
-    labelGauage = label(spriteGauageFrame, 16, Vec2(frame.width / 2, frame.height / 2), Color4B::WHITE);
-    labelGauage->enableOutline(kTextBrown, 2);
-
-    spriteGood = Sprite::create("sprite/quest_omplete.png");
-    spriteGood->setPosition(kStampAt);
-    spriteGood->setVisible(false);
-    spriteBackground->addChild(spriteGood, 3);
-
-    labelRewardTitle = label(spriteBackground, 30, kRewardTitleAt, Color4B(176, 106, 16, 255));
-    labelRewardTitle->setString("보상");
-    spriteReward = Sprite::create("sprite/icon_gold.png");
-    spriteReward->setPosition(kRewardPictureAt);
-    spriteBackground->addChild(spriteReward, 1);
-    labelRewardDesc = label(spriteBackground, 20, kRewardTextAt, kTextBrown);
-    labelRewardDesc->setAnchorPoint(Vec2(0, 0.5f));
-    labelRewardDesc->setDimensions(kRewardTextWidth, 0);
-
-    nodeButtonReward = NodeButton::create("sprite/btn_12.png", [this] { callBackButtonReward(); }, nullptr, 0);
-    nodeButtonReward->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    nodeButtonReward->setPosition(kRewardButtonAt);
-    spriteBackground->addChild(nodeButtonReward, 2);
-    spriteRewardFont = Sprite::create("sprite/font_5.png");
-    const Size face = nodeButtonReward->getContentSize();
-    spriteRewardFont->setPosition(face.width / 2, face.height / 2);
-    nodeButtonReward->addChild(spriteRewardFont, 1);
+    const QuestCard card =
+        QuestCard::build(spriteBackground, "sprite/btn_12.png", [this] { callBackButtonReward(); });
+    spriteNPC = card.guide;
+    labelNPC = card.speech;
+    spriteQuestBackground = card.questPanel;
+    labelTitle = card.title;
+    labelDesc = card.desc;
+    spriteGauageFrame = card.gaugeFrame;
+    progressGauage = card.gauge;
+    labelGauage = card.gaugeText;
+    spriteGood = card.stamp;
+    labelRewardTitle = card.rewardTitle;
+    spriteReward = card.reward;
+    labelRewardDesc = card.rewardText;
+    nodeButtonReward = card.rewardButton;
+    spriteRewardFont = card.rewardWord;
 
     // The tutorial overlay above presses the card's button; nothing under the card hears a touch.
     listenToTouches([](Touch*, Event*) { return true; });
@@ -209,37 +144,7 @@ void LayerPopUpQuestTutorial::showQuest() {
         nodeButtonReward->setScale(1);
     }
 
-    spriteReward->setVisible(row != nullptr);
-    spriteReward->setScale(1);
-    spriteReward->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    labelRewardDesc->setString("");
-    if (!row) return;
-    switch (row->getRewardType()) {
-    case kRewardGold:
-        spriteReward->setTexture("sprite/icon_gold.png");
-        labelRewardDesc->setString(formatted("%d 골드", row->getRewardAmount()));
-        break;
-    case kRewardCash:
-        spriteReward->setTexture("sprite/icon_cash.png");
-        labelRewardDesc->setString(formatted("%d 보석", row->getRewardAmount()));
-        break;
-    case kRewardItem: {
-        auto& equips = *DataBase::getInstance()->getMapEquipDB();
-        ObjectEquipDB* item = equips.contains(row->getRewardReserveInt()) ? equips.at(row->getRewardReserveInt()) : nullptr;
-        if (!item) {
-            spriteReward->setVisible(false);
-            break;
-        }
-        spriteReward->setTexture("sprite/character/" + std::to_string(item->getEquipID()) + ".png");
-        spriteReward->setAnchorPoint(LayerPopUpQuestItem::itemAnchor(item));
-        spriteReward->setScale(kItemScale);
-        labelRewardDesc->setString(item->getEquipName());
-        break;
-    }
-    default:
-        spriteReward->setVisible(false);
-        break;
-    }
+    QuestCard::showReward(row, spriteReward, labelRewardDesc);
 }
 
 void LayerPopUpQuestTutorial::openAnimation(int mode) {
