@@ -10,7 +10,7 @@
 // client can tell how late each broadcast arrived.
 //
 //   race_echo_server [--port N]   (0 picks a free port; the port is printed either way)
-#include <asio.hpp>
+#include <boost/asio.hpp>
 
 #include <array>
 #include <chrono>
@@ -25,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+namespace asio = boost::asio;
 
 using SystemClock = std::chrono::system_clock;
 
@@ -161,7 +163,7 @@ private:
         if (due_.empty() || due_.top().at >= armedFor_) return;
         armedFor_ = due_.top().at;
         timer_.expires_at(armedFor_);
-        timer_.async_wait([this](const asio::error_code& error) {
+        timer_.async_wait([this](const boost::system::error_code& error) {
             if (error) return; // set again for an earlier moment
             armedFor_ = SystemClock::time_point::max();
             run();
@@ -175,7 +177,7 @@ private:
 };
 
 void Connection::start() {
-    asio::error_code ignored;
+    boost::system::error_code ignored;
     socket_.non_blocking(true, ignored);
     std::vector<char> greeting;
     putHeader(greeting, kGreeting, 0);
@@ -185,7 +187,7 @@ void Connection::start() {
 
 void Connection::read() {
     socket_.async_read_some(asio::buffer(in_.data() + kept_, in_.size() - kept_),
-                            [self = shared_from_this()](const asio::error_code& error, size_t received) {
+                            [self = shared_from_this()](const boost::system::error_code& error, size_t received) {
                                 if (error) return self->close();
                                 self->consume(received);
                                 self->broadcasts_.catchUp();
@@ -232,7 +234,7 @@ void Connection::consume(size_t received) {
 void Connection::send(const char* bytes, size_t count) {
     if (closed_) return;
     if (writing_.empty()) {
-        asio::error_code error;
+        boost::system::error_code error;
         const size_t written = socket_.write_some(asio::buffer(bytes, count), error);
         if (error && error != asio::error::would_block) return close();
         if (written == count) return;
@@ -245,7 +247,7 @@ void Connection::send(const char* bytes, size_t count) {
 void Connection::write() {
     writing_.swap(waiting_);
     asio::async_write(socket_, asio::buffer(writing_),
-                      [self = shared_from_this()](const asio::error_code& error, size_t) {
+                      [self = shared_from_this()](const boost::system::error_code& error, size_t) {
                           self->writing_.clear();
                           if (error) return self->close();
                           if (!self->waiting_.empty()) self->write();
@@ -255,7 +257,7 @@ void Connection::write() {
 void Connection::close() {
     if (closed_) return;
     closed_ = true;
-    asio::error_code ignored;
+    boost::system::error_code ignored;
     socket_.close(ignored);
     group_->leave(slot_);
 }
@@ -268,7 +270,7 @@ public:
     uint16_t port() const { return acceptor_.local_endpoint().port(); }
 
     void accept() {
-        acceptor_.async_accept([this](const asio::error_code& error, asio::ip::tcp::socket socket) {
+        acceptor_.async_accept([this](const boost::system::error_code& error, asio::ip::tcp::socket socket) {
             if (!error) join(std::move(socket));
             accept();
         });
@@ -276,7 +278,7 @@ public:
 
 private:
     void join(asio::ip::tcp::socket socket) {
-        asio::error_code ignored;
+        boost::system::error_code ignored;
         socket.set_option(asio::ip::tcp::no_delay(true), ignored);
         if (!group_ || group_->full()) {
             group_ = std::make_shared<Group>();
@@ -313,7 +315,7 @@ int main(int argc, char** argv) {
         std::printf("race_echo_server: tcp://127.0.0.1:%u\n", server.port());
         std::fflush(stdout);
         asio::signal_set signals(io, SIGINT, SIGTERM);
-        signals.async_wait([&](const asio::error_code&, int) { io.stop(); });
+        signals.async_wait([&](const boost::system::error_code&, int) { io.stop(); });
         io.run();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "race_echo_server: %s\n", error.what());

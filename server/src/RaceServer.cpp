@@ -5,7 +5,7 @@
 #include "RaceProtocol.h"
 #include "Rules.h"
 
-#include <asio.hpp>
+#include <boost/asio.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +23,8 @@
 #include <unordered_map>
 
 namespace server {
+
+namespace asio = boost::asio;
 
 using namespace race;
 using asio::ip::tcp;
@@ -250,7 +252,7 @@ struct RaceServer::Impl : RoomHost {
         timer.expires_after(
             std::max(std::chrono::microseconds(0),
                      std::chrono::milliseconds(timerAt) - std::chrono::duration_cast<std::chrono::microseconds>(now)));
-        timer.async_wait([this](const asio::error_code& ec) {
+        timer.async_wait([this](const boost::system::error_code& ec) {
             if (ec) return;
             timerAt = INT64_MAX;
             runDue(clock());
@@ -304,7 +306,7 @@ struct RaceServer::Impl : RoomHost {
 
     void accept() {
         auto s = std::make_shared<Session>(io);
-        acceptor.async_accept(s->socket, [this, s](const asio::error_code& ec) {
+        acceptor.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
             if (stopped) return;
             if (ec) { // out of descriptors, say: try again shortly instead of spinning
                 if (ec != asio::error::operation_aborted) wakeAt(clock() + kAcceptRetryMs, Wake::ACCEPT, 0);
@@ -316,7 +318,7 @@ struct RaceServer::Impl : RoomHost {
     }
 
     void opened(const SessionPtr& s) {
-        asio::error_code ec;
+        boost::system::error_code ec;
         const auto remote = s->socket.remote_endpoint(ec);
         const std::string crowd = ec ? std::string() : crowdOf(remote.address());
         if (ec || !canWait(crowd)) {
@@ -359,13 +361,13 @@ struct RaceServer::Impl : RoomHost {
 
     // A frame written straight away, past the queue (the one refusal of a connection that is not kept).
     void sendNow(const SessionPtr& s, const Frame& frame) {
-        asio::error_code ec;
+        boost::system::error_code ec;
         asio::write(s->socket, asio::buffer(*frame), ec);
     }
 
     void read(const SessionPtr& s) {
         s->socket.async_read_some(asio::buffer(s->in.data() + s->have, s->in.size() - s->have),
-                                  [this, s](const asio::error_code& ec, size_t n) {
+                                  [this, s](const boost::system::error_code& ec, size_t n) {
                                       if (!isOpen(s)) return;
                                       if (ec) return close(s);
                                       s->have += n;
@@ -414,7 +416,7 @@ struct RaceServer::Impl : RoomHost {
                 afterRoomChange(*it->second);
             }
         }
-        asio::error_code ec;
+        boost::system::error_code ec;
         s->socket.shutdown(tcp::socket::shutdown_both, ec);
         s->socket.close(ec);
     }
@@ -530,7 +532,7 @@ struct RaceServer::Impl : RoomHost {
         Frame frame = std::move(s->out[pick]);
         s->out.erase(s->out.begin() + static_cast<std::ptrdiff_t>(pick));
         s->writing = true;
-        asio::async_write(s->socket, asio::buffer(*frame), [this, s, frame](const asio::error_code& ec, size_t) {
+        asio::async_write(s->socket, asio::buffer(*frame), [this, s, frame](const boost::system::error_code& ec, size_t) {
             if (!isOpen(s)) return;
             s->writing = false;
             if (ec) return close(s);
@@ -771,7 +773,7 @@ RaceServer::~RaceServer() {
 }
 
 bool RaceServer::listen(const std::string& host, int port) {
-    asio::error_code ec;
+    boost::system::error_code ec;
     const auto address = asio::ip::make_address(host, ec);
     if (ec || port < 0 || port > 65535) return false;
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
@@ -790,7 +792,7 @@ bool RaceServer::listen(const std::string& host, int port) {
 }
 
 int RaceServer::port() const {
-    asio::error_code ec;
+    boost::system::error_code ec;
     const auto endpoint = _impl->acceptor.local_endpoint(ec);
     return ec ? -1 : endpoint.port();
 }
@@ -819,7 +821,7 @@ void RaceServer::stop() {
     if (impl.stopped) return;
     auto closeAll = [&impl] {
         impl.stopped = true;
-        asio::error_code ec;
+        boost::system::error_code ec;
         impl.acceptor.close(ec);
         impl.timer.cancel();
         std::vector<Impl::SessionPtr> all;
