@@ -1,4 +1,4 @@
-// The API server over loopback against a bare handler of the same HTTP library (cpp-httplib) that answers
+// The API server over loopback against a bare handler of the same HTTP stack (Boost.Beast) that answers
 // the same requests with static copies of the server's own answers. Three workloads: read-only (the
 // member's data, protocolMemberDataR, the game's most frequent request), 90/10 reads and purchases
 // (protocolMemberDataEquipBuyU, a write that must reach the disk before its answer), and purchases only;
@@ -6,10 +6,12 @@
 // of its own, and posts until the round's time is up; the two servers take turns going first so that a slow
 // moment of the machine is shared out. Shown per line: requests per second (median round), p50 and p99 of
 // the latency (all rounds), the ratio to the bare handler, and for the server the requests per sync to the
-// disk (group commit). The database is a real file with full syncs, as the server runs.
+// disk (group commit). The database is a real file with full syncs, as the server runs. Then the same at 16, 64
+// and 256 clients with 1,000 slow connections held open on each server (see SlowCrowd).
 //
 // Goals: purchases at least 10,000 a second at 64 clients with a p99 under 20 ms; the reads (read-only and
-// the 90/10 mix) at least 0.7 of the bare handler at every client count. The ratio line comes last.
+// the 90/10 mix) at least 0.7 of the bare handler at every client count; with the slow connections held, at
+// least 0.7 of the bare handler and a p99 under 10 ms at 64 clients. The ratio line comes last.
 //
 //   api_server_bench [seconds per round (default 1)] [rounds (default 5)] [database folder (default: temp)]
 //                    [one workload: read-only, mix or purchase-only (default: all three)]
@@ -28,8 +30,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -112,19 +120,28 @@ void fillPurses(server::Store& store, const std::vector<Member>& members) {
     if (!store.commit()) fail("cannot fill the purses");
 }
 
-// --- The servers under test. Each is one function that starts it on a free loopback port; replacing the
-// HTTP stack (Boost.Beast, say) means replacing these two and ApiServer, nothing else here.
+// --- The servers under test, each started on a free loopback port.
+
+// Every client of the bench comes from 127.0.0.1, where a real crowd comes from many addresses: both servers
+// take all 256 from one address (the default per-address limit is far smaller).
+server::ApiServerOptions benchOptions() {
+    server::ApiServerOptions options;
+    options.maxConnectionsPerAddress = 1024;
+    return options;
+}
 
 struct Running {
     virtual ~Running() = default;
+    virtual size_t connections() const = 0;
     int port = 0;
 };
 
 // The real server: ApiServer over the service, as runner-server runs it.
 std::unique_ptr<Running> startServer(server::ApiService& service) {
     struct Real : Running {
-        explicit Real(server::ApiService& s) : api(s) {}
+        explicit Real(server::ApiService& s) : api(s, benchOptions()) {}
         ~Real() override { api.stop(); }
+        size_t connections() const override { return api.connectionCount(); }
         server::ApiServer api;
     };
     auto r = std::make_unique<Real>(service);
@@ -133,35 +150,104 @@ std::unique_ptr<Running> startServer(server::ApiService& service) {
     return r;
 }
 
-// The bare handler: the same library served the way ApiServer serves it (threads per connection,
-// keep-alive, TCP_NODELAY, timeouts: ApiServer::applyTransport), answering a purchase with the captured
-// purchase answer and anything else with the captured read answer (one substring search: about what
-// routing costs). So the ratio is what the service, the store and the JSON cost, not a difference of set-up.
+// The bare handler: the same transport (ApiServer's Beast connections, its threads, limits and deadlines)
+// answering on the socket's own thread, with no worker and no service: a purchase with the captured purchase
+// answer and anything else with the captured read answer (one substring search: about what routing costs).
+// So the ratio is what the service, the store, the JSON and the hand-over to a worker cost.
 std::unique_ptr<Running> startBare(std::string readAnswer, std::string purchaseAnswer) {
     struct Bare : Running {
-        ~Bare() override {
-            http.stop();
-            if (thread.joinable()) thread.join();
-        }
-        httplib::Server http;
-        std::thread thread;
-        std::string read, purchase;
+        Bare(std::string r, std::string p)
+            : read(std::move(r)), purchase(std::move(p)),
+              api([this](std::string_view body, std::string_view) {
+                      return body.find("EquipBuyU") != std::string_view::npos ? purchase : read;
+                  },
+                  [](const std::string&) { return std::string("{\"resultCode\":0}"); }, benchOptions(), true) {}
+        ~Bare() override { api.stop(); }
+        size_t connections() const override { return api.connectionCount(); }
+        const std::string read, purchase;
+        server::ApiServer api;
     };
-    auto b = std::make_unique<Bare>();
-    b->read = std::move(readAnswer);
-    b->purchase = std::move(purchaseAnswer);
-    server::ApiServer::applyTransport(b->http);
-    Bare* self = b.get();
-    b->http.Post(server::ApiServer::kPath, [self](const httplib::Request& request, httplib::Response& response) {
-        const bool purchase = request.body.find("EquipBuyU") != std::string::npos;
-        response.set_content(purchase ? self->purchase : self->read, "application/json; charset=utf-8");
-    });
-    b->port = server::ApiServer::bindTransport(b->http, "127.0.0.1", 0);
-    if (b->port <= 0) fail("cannot start the bare server");
-    b->thread = std::thread([self] { self->http.listen_after_bind(); });
-    while (!b->http.is_running()) std::this_thread::yield();
+    auto b = std::make_unique<Bare>(std::move(readAnswer), std::move(purchaseAnswer));
+    if (!b->api.start("127.0.0.1", 0)) fail("cannot start the bare server");
+    b->port = b->api.port();
     return b;
 }
+
+// --- Slow clients: connections that send a request head one line a second and never finish it, each from one of
+// twenty addresses (127.0.2.1-20, fifty a server from each, within the per-address limit), reopened as soon as the
+// server closes one at its head deadline, so that all of them are held while the rounds run.
+
+class SlowCrowd {
+public:
+    SlowCrowd(std::vector<int> ports, int perPort) {
+        for (int port : ports)
+            for (int i = 0; i < perPort; ++i) _slots.push_back({port, "127.0.2." + std::to_string(1 + i % 20), -1, {}});
+        for (auto& slot : _slots) open(slot);
+        _thread = std::thread([this] { run(); });
+    }
+    ~SlowCrowd() {
+        _stop = true;
+        _thread.join();
+        for (auto& slot : _slots)
+            if (slot.fd >= 0) ::close(slot.fd);
+    }
+    long reopened() const { return _reopened.load(); }
+    size_t size() const { return _slots.size(); }
+
+private:
+    struct Slot {
+        int port;
+        std::string from;
+        int fd;
+        Clock::time_point nextLine;
+    };
+
+    void open(Slot& slot) {
+        slot.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (slot.fd < 0) fail("the slow clients ran out of sockets");
+        sockaddr_in local{}, remote{};
+        local.sin_family = remote.sin_family = AF_INET;
+        ::inet_pton(AF_INET, slot.from.c_str(), &local.sin_addr);
+        remote.sin_port = htons(static_cast<uint16_t>(slot.port));
+        remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(slot.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) fail("cannot bind a slow client");
+        ::connect(slot.fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote); // completes in the background
+        slot.nextLine = Clock::now();
+    }
+
+    void run() {
+        static const std::string kFirst = std::string("POST ") + server::ApiServer::kPath + " HTTP/1.1\r\nHost: x\r\n";
+        std::vector<pollfd> polls(_slots.size());
+        std::vector<bool> started(_slots.size(), false);
+        while (!_stop) {
+            const auto now = Clock::now();
+            for (size_t i = 0; i < _slots.size(); ++i) {
+                Slot& slot = _slots[i];
+                if (now >= slot.nextLine) {
+                    const std::string& line = started[i] ? std::string("X-Slow: a\r\n") : kFirst;
+                    if (::send(slot.fd, line.data(), line.size(), MSG_NOSIGNAL) > 0) started[i] = true;
+                    slot.nextLine = now + std::chrono::seconds(1);
+                }
+                polls[i] = {slot.fd, POLLIN, 0};
+            }
+            ::poll(polls.data(), polls.size(), 50);
+            for (size_t i = 0; i < _slots.size(); ++i) {
+                if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                char buffer[512];
+                if (::recv(_slots[i].fd, buffer, sizeof buffer, 0) > 0) continue; // an answer: dropped
+                ::close(_slots[i].fd);
+                open(_slots[i]);
+                started[i] = false;
+                ++_reopened;
+            }
+        }
+    }
+
+    std::vector<Slot> _slots;
+    std::thread _thread;
+    std::atomic<bool> _stop{false};
+    std::atomic<long> _reopened{0};
+};
 
 // --- Driving them.
 
@@ -274,6 +360,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path base = argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::temp_directory_path();
     constexpr int kClientCounts[] = {1, 16, 64, 256};
     constexpr int kMostClients = 256;
+    constexpr int kSlowPerServer = 1000;
+    // Both servers, the slow clients and the bench's own clients are file descriptors of this process.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     g_folder = base / ("api-server-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(g_folder);
@@ -326,63 +419,102 @@ int main(int argc, char** argv) {
                 seconds, g_folder.c_str(), real->port, bare->port);
     std::printf("the service alone (no HTTP): %.1f us a read on one thread; %.0f reads a second on 16\n", 1e6 / aloneOne,
                 aloneMany);
-    std::printf("%-14s %7s | %10s %8s %8s %9s | %10s %8s %8s | %6s\n", "workload", "clients", "server/s", "p50 ms",
-                "p99 ms", "req/sync", "bare/s", "p50 ms", "p99 ms", "ratio");
-    std::fflush(stdout);
-
     struct Workload {
         const char* name;
         int purchaseEvery;
     };
     const Workload kWorkloads[] = {{"read-only", 0}, {"90/10 mix", 10}, {"purchase-only", 1}};
+    const std::string only = argc > 4 ? argv[4] : "";
+    // One line per workload and client count; the figures of each workload at 64 clients, and the read
+    // workloads' lowest ratio, are kept for the verdicts.
+    struct At64 {
+        Figures ours;
+        double ratio = 0;
+    };
     double worstReadRatio = 1e9;
     const char* worstReadAt = "";
     int worstReadClients = 0;
-    Figures purchasesAt64;
-    const std::string only = argc > 4 ? argv[4] : "";
-    for (const Workload& w : kWorkloads) {
-        if (!only.empty() && std::string(w.name).find(only) == std::string::npos) continue;
-        for (int clients : kClientCounts) {
-            std::vector<Round> ours, theirs;
-            const server::CommitStats before = store->commitStats();
-            for (int r = 0; r < rounds; ++r) {
-                fillPurses(*store, members);
-                if (r % 2 == 0) {
-                    ours.push_back(measure(real->port, members, clients, w.purchaseEvery, seconds));
-                    theirs.push_back(measure(bare->port, members, clients, w.purchaseEvery, seconds));
-                } else {
-                    theirs.push_back(measure(bare->port, members, clients, w.purchaseEvery, seconds));
-                    ours.push_back(measure(real->port, members, clients, w.purchaseEvery, seconds));
+    auto table = [&](const std::vector<int>& clientCounts, std::vector<At64>& at64) {
+        std::printf("%-14s %7s | %10s %8s %8s %9s | %10s %8s %8s | %6s\n", "workload", "clients", "server/s",
+                    "p50 ms", "p99 ms", "req/sync", "bare/s", "p50 ms", "p99 ms", "ratio");
+        std::fflush(stdout);
+        at64.assign(std::size(kWorkloads), {});
+        for (size_t k = 0; k < std::size(kWorkloads); ++k) {
+            const Workload& w = kWorkloads[k];
+            if (!only.empty() && std::string(w.name).find(only) == std::string::npos) continue;
+            for (int clients : clientCounts) {
+                std::vector<Round> ours, theirs;
+                const server::CommitStats before = store->commitStats();
+                for (int r = 0; r < rounds; ++r) {
+                    fillPurses(*store, members);
+                    if (r % 2 == 0) {
+                        ours.push_back(measure(real->port, members, clients, w.purchaseEvery, seconds));
+                        theirs.push_back(measure(bare->port, members, clients, w.purchaseEvery, seconds));
+                    } else {
+                        theirs.push_back(measure(bare->port, members, clients, w.purchaseEvery, seconds));
+                        ours.push_back(measure(real->port, members, clients, w.purchaseEvery, seconds));
+                    }
                 }
+                const server::CommitStats after = store->commitStats();
+                const int64_t groups = after.groups - before.groups - rounds; // the purses' own commits
+                const int64_t written = after.requests - before.requests - rounds;
+                const Figures o = summarise(ours), b = summarise(theirs);
+                const double ratio = o.perSecond / b.perSecond;
+                char perSync[16] = "-";
+                if (w.purchaseEvery > 0 && groups > 0)
+                    std::snprintf(perSync, sizeof perSync, "%.1f",
+                                  static_cast<double>(written) / static_cast<double>(groups));
+                std::printf("%-14s %7d | %10.0f %8.2f %8.2f %9s | %10.0f %8.2f %8.2f | %6.2f\n", w.name, clients,
+                            o.perSecond, o.p50, o.p99, perSync, b.perSecond, b.p50, b.p99, ratio);
+                std::fflush(stdout);
+                if (w.purchaseEvery != 1 && ratio < worstReadRatio) {
+                    worstReadRatio = ratio;
+                    worstReadAt = w.name;
+                    worstReadClients = clients;
+                }
+                if (clients == 64) at64[k] = {o, ratio};
             }
-            const server::CommitStats after = store->commitStats();
-            const int64_t groups = after.groups - before.groups - rounds; // the purses' own commits
-            const int64_t written = after.requests - before.requests - rounds;
-            const Figures o = summarise(ours), b = summarise(theirs);
-            const double ratio = o.perSecond / b.perSecond;
-            char perSync[16] = "-";
-            if (w.purchaseEvery > 0 && groups > 0)
-                std::snprintf(perSync, sizeof perSync, "%.1f", static_cast<double>(written) / static_cast<double>(groups));
-            std::printf("%-14s %7d | %10.0f %8.2f %8.2f %9s | %10.0f %8.2f %8.2f | %6.2f\n", w.name, clients,
-                        o.perSecond, o.p50, o.p99, perSync, b.perSecond, b.p50, b.p99, ratio);
-            std::fflush(stdout);
-            if (w.purchaseEvery != 1 && ratio < worstReadRatio) {
-                worstReadRatio = ratio;
-                worstReadAt = w.name;
-                worstReadClients = clients;
-            }
-            if (w.purchaseEvery == 1 && clients == 64) purchasesAt64 = o;
         }
+    };
+
+    std::vector<At64> plain, slow;
+    table({kClientCounts, kClientCounts + std::size(kClientCounts)}, plain);
+    const double plainWorstRatio = worstReadRatio;
+    const char* plainWorstAt = worstReadAt;
+    const int plainWorstClients = worstReadClients;
+    long reopened = 0;
+    {
+        const auto began = Clock::now();
+        SlowCrowd crowd({real->port, bare->port}, kSlowPerServer);
+        // Every slow connection has been accepted before the rounds start.
+        while (real->connections() < size_t{kSlowPerServer} || bare->connections() < size_t{kSlowPerServer}) {
+            if (Clock::now() - began > std::chrono::seconds(30)) fail("the slow clients were not all accepted");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::printf("with %d slow connections held on each server (a head line a second, never finished):\n",
+                    kSlowPerServer);
+        table({16, 64, 256}, slow);
+        reopened = crowd.reopened();
+        std::printf("(the slow connections: %ld closed at their head deadline and reopened meanwhile; %zu open now)\n",
+                    reopened, real->connections() + bare->connections());
     }
 
+    const Figures& purchasesAt64 = plain[2].ours;
     const bool purchasesMet = purchasesAt64.perSecond >= 10000 && purchasesAt64.p99 < 20;
     if (purchasesAt64.perSecond > 0)
         std::printf("purchases at 64 clients: %.0f a second, p99 %.2f ms (goal: at least 10,000 a second, p99 under"
                     " 20 ms): %s\n",
                     purchasesAt64.perSecond, purchasesAt64.p99, purchasesMet ? "met" : "NOT met");
-    if (worstReadClients > 0)
+    for (size_t k = 0; k < 2; ++k) {
+        if (slow[k].ours.perSecond <= 0) continue;
+        const bool met = slow[k].ratio >= 0.7 && slow[k].ours.p99 < 10;
+        std::printf("%s at 64 clients with the slow connections held: server / bare %.2f, p99 %.2f ms (goal: at"
+                    " least 0.7, p99 under 10 ms): %s\n",
+                    kWorkloads[k].name, slow[k].ratio, slow[k].ours.p99, met ? "met" : "NOT met");
+    }
+    if (plainWorstClients > 0)
         std::printf("reads, lowest server / bare = %.2f (%s, %d clients; goal: at least 0.7 at every client count): %s\n",
-                    worstReadRatio, worstReadAt, worstReadClients, worstReadRatio >= 0.7 ? "met" : "NOT met");
+                    plainWorstRatio, plainWorstAt, plainWorstClients, plainWorstRatio >= 0.7 ? "met" : "NOT met");
     std::fflush(stdout);
 
     bare.reset();

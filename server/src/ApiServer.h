@@ -2,51 +2,72 @@
 
 #include "ApiService.h"
 
-#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
-
-namespace httplib {
-class Server;
-}
+#include <string_view>
 
 namespace server {
 
-// The API over HTTP: POST one JSON document to /protocolTest.api, one JSON document back, always with status
-// 200 and a JSON body (refusals are resultCode 0, never an HTTP error). Runs on its own threads; the game
-// embeds it on loopback, runner-server runs it alone.
+struct ApiServerState;
+
+// How the API server holds its connections. Every limit bounds what one client, or one address, can take:
+// a connection costs its socket and at most a head and a body of the sizes below, and only while it keeps to
+// the deadlines.
+struct ApiServerOptions {
+    size_t ioThreads = 0;      // threads for the sockets; 0: one per core, at most four
+    size_t workerThreads = 256; // requests handled at once (they wait on the database); more queue for one
+    size_t maxConnections = 4096;
+    // Connections from one address (an IPv6 one counted by its /64); more are closed as they are accepted.
+    size_t maxConnectionsPerAddress = 64;
+    // From the moment the server waits for a request (after the accept, after the previous answer) until its
+    // whole head has arrived: an idle keep-alive connection closes then too.
+    int64_t headerTimeoutMs = 5'000;
+    int64_t bodyTimeoutMs = 10'000;  // the head's end to the body's end
+    int64_t writeTimeoutMs = 10'000; // one answer going out
+    size_t maxHeaderBytes = 8 * 1024; // request line and every header field together
+    size_t maxHeaderFields = 64;
+};
+
+// The API over HTTP: POST one JSON document to /protocolTest.api, one JSON document back, with status 200 and a
+// JSON body (refusals are resultCode 0, never an HTTP error; the one exception is an encoded body, 415). The
+// sockets are served by Boost.Beast on a few I/O threads, which never wait on anything; each request's work,
+// which may wait for the database, runs on a pool of worker threads, and its answer goes back through the
+// connection's own strand. The game embeds it on loopback, runner-server runs it alone.
 class ApiServer {
 public:
     static constexpr const char* kPath = "/protocolTest.api";
     static constexpr int kDefaultPort = 8743;
-    // Connections served at once, a thread each; more wait for one to close.
-    static constexpr size_t kMaxConnectionThreads = 512;
 
-    explicit ApiServer(ApiService& service);
+    // What answers a request body from `peer` (its address); it may block.
+    using Answer = std::function<std::string(std::string_view body, std::string_view peer)>;
+    // The JSON of a request refused before it could be handled.
+    using Refusal = std::function<std::string(const std::string& message)>;
+
+    explicit ApiServer(ApiService& service, ApiServerOptions options = {});
+    // The same transport around any answer, for the benchmark's bare handler. `onIoThread`: the answer is made
+    // on the socket's thread instead of a worker's (for answers that never wait).
+    ApiServer(Answer answer, Refusal refusal, ApiServerOptions options, bool onIoThread);
     ~ApiServer();
     ApiServer(const ApiServer&) = delete;
     ApiServer& operator=(const ApiServer&) = delete;
 
     // Binds and starts serving in the background. Port 0 picks a free one (see port()). False when the
-    // address cannot be bound.
+    // address cannot be bound; the server can then be started again, on another port.
     bool start(const std::string& host, int port);
     int port() const { return _port; }
-    // The connection handling, timeouts and socket options of this server, for another on the same library
-    // (the benchmark's bare handler) to be served alike.
-    static void applyTransport(httplib::Server& http);
-    // Binds a server so set up (port 0: a free one) with a listen queue long enough for many clients
-    // connecting at once; the port, or -1.
-    static int bindTransport(httplib::Server& http, const std::string& host, int port);
-    // Stops accepting, finishes the requests in progress, joins the threads.
+    // Stops accepting, closes the connections waiting for a request, finishes the requests in progress
+    // (their answers say the connection closes), joins the threads. Idempotent.
     void stop();
 
+    // Connections open now, for tests and the log.
+    size_t connectionCount() const;
+
 private:
-    ApiService& _service;
-    std::unique_ptr<httplib::Server> _http;
-    std::thread _thread;
+    std::unique_ptr<ApiServerState> _impl;
     int _port = 0;
-    std::atomic<bool> _listenEnded{false};
 };
 
 } // namespace server

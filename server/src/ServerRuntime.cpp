@@ -87,7 +87,7 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
     // Neither server can say why a bind failed, so a fallback is tried for any failure: an address that cannot
     // be bound at all fails on port 0 as well, and the error names the port that was asked for.
     const auto fallBack = [&options](int port) { return options.freePortWhenTaken && port != 0; };
-    auto api = std::make_unique<ApiServer>(*_service);
+    auto api = std::make_unique<ApiServer>(*_service, options.api);
     if (!api->start(options.host, options.apiPort) && !(fallBack(options.apiPort) && api->start(options.host, 0))) {
         error = "cannot listen on " + address(options.host, options.apiPort);
         api.reset();

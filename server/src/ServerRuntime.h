@@ -20,6 +20,7 @@ struct ServerRuntimeOptions {
     std::string database;                    // SQLite file, created and migrated at start
     std::string tablesDir;
     ServiceOptions service;
+    ApiServerOptions api;
     RaceServerOptions race;
 };
 

@@ -34,6 +34,8 @@ int usage(const char* error) {
         "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
         "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
         "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
+        "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
+        "                     [--max-api-connections N] [--max-api-per-address N]\n"
         "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
         "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
         "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
@@ -48,7 +50,12 @@ int usage(const char* error) {
         "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
         "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
         "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
-        "  --max-waiting-per-address  ... of them from one address (default 16)\n");
+        "  --max-waiting-per-address  ... of them from one address (default 16)\n"
+        "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
+        "                     the previous answer (default 5000; an idle connection is closed then too)\n"
+        "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
+        "  --max-api-connections  API connections open at once, at most (default 4096)\n"
+        "  --max-api-per-address  ... of them from one address (default 64)\n");
     return error ? 2 : 0;
 }
 
@@ -77,13 +84,17 @@ int main(int argc, char** argv) {
                                   {"--finish-window-ms", &race.room.finishWindowMs},
                                   {"--results-linger-ms", &race.room.resultsLingerMs},
                                   {"--trust-window-ms", &race.trustWindowMs},
-                                  {"--login-timeout-ms", &race.loginTimeoutMs}};
+                                  {"--login-timeout-ms", &race.loginTimeoutMs},
+                                  {"--api-head-timeout-ms", &runtime.api.headerTimeoutMs},
+                                  {"--api-body-timeout-ms", &runtime.api.bodyTimeoutMs}};
     struct Count {
         const char* flag;
         size_t* value;
     };
     const Count counts[] = {{"--max-waiting-connections", &race.maxWaitingConnections},
-                            {"--max-waiting-per-address", &race.maxWaitingPerAddress}};
+                            {"--max-waiting-per-address", &race.maxWaitingPerAddress},
+                            {"--max-api-connections", &runtime.api.maxConnections},
+                            {"--max-api-per-address", &runtime.api.maxConnectionsPerAddress}};
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") return usage(nullptr);

@@ -11,7 +11,7 @@ add_dependencies(game_api_tests runner_resources)
 # The same client against the reference server, in this process on a loopback port.
 runner_add_test(game_api_server_tests LABEL integration
     SOURCES api/ApiServerTest.cpp
-    LIBS runner_game runner_server_core)
+    LIBS runner_game runner_server_core PkgConfig::CPP_HTTPLIB)
 target_compile_definitions(game_api_server_tests PRIVATE RUNNER_RESOURCE_DIR="${RUNNER_RESOURCE_DIR}"
     RUNNER_TABLES_DIR="${RUNNER_RESOURCE_DIR}/tables")
 target_include_directories(game_api_server_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -45,7 +45,7 @@ protected:
         store = server::openSqliteStore((folder / "runner.db").string(), error, false);
         ASSERT_TRUE(store) << error;
         service = std::make_unique<server::ApiService>(*store, tables, server::ServiceOptions{}, [this] { return now.load(); });
-        api = std::make_unique<server::ApiServer>(*service);
+        api = std::make_unique<server::ApiServer>(*service, apiOptions);
         ASSERT_TRUE(api->start("127.0.0.1", 0));
         client = std::make_unique<httplib::Client>("127.0.0.1", api->port());
         client->set_keep_alive(true);
@@ -140,6 +140,7 @@ protected:
     server::Tables tables;
     std::unique_ptr<server::Store> store;
     std::unique_ptr<server::ApiService> service;
+    server::ApiServerOptions apiOptions; // set before SetUp for limits of a test's own
     std::unique_ptr<server::ApiServer> api;
     std::unique_ptr<httplib::Client> client;
     std::atomic<int64_t> now{kStart};

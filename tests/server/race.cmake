@@ -2,6 +2,6 @@
 # program also runs under ThreadSanitizer.
 runner_add_test(race_server_tests LABEL threaded
     SOURCES RaceServerTest.cpp RaceRulesTest.cpp RaceCrowdTest.cpp
-    LIBS runner_server_core)
+    LIBS runner_server_core PkgConfig::SERVER_TEST_HTTPLIB)
 target_compile_definitions(race_server_tests PRIVATE RUNNER_TABLES_DIR="${RUNNER_RESOURCE_DIR}/tables")
 add_dependencies(race_server_tests runner_resources)
