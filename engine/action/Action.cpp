@@ -18,14 +18,6 @@ void ActionInterval::startWithTarget(Node* target) {
     _elapsed = 0;
 }
 
-bool ActionInterval::isDone() const { return _elapsed + detail::kActionTimeEpsilon >= _duration; }
-
-void ActionInterval::step(float dt) {
-    _elapsed += dt;
-    double t = 1.0;
-    if (_duration > 0 && _elapsed + detail::kActionTimeEpsilon < _duration) t = std::max(0.0, _elapsed / _duration);
-    update(static_cast<float>(t));
-}
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

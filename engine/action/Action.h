@@ -2,9 +2,16 @@
 
 #include "engine/base/Ref.h"
 
+#include <algorithm>
+
 namespace engine {
 
 class Node;
+
+namespace detail {
+// Times are summed from stepped frames; a step that lands within this of an end counts as reaching it.
+constexpr double kActionTimeEpsilon = 1e-5;
+} // namespace detail
 
 // Something that changes a node over time. An action runs on one target at a time: runAction starts it
 // (startWithTarget), the action manager then steps it once a frame with the frame's dt until it is done.
@@ -49,11 +56,18 @@ protected:
     double _duration;
 };
 
+// Steps and ends by elapsed time alone; `final` (and inline) so that what drives an interval, a repeat or the
+// action manager, steps it without a virtual call of its own.
 class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
-    bool isDone() const override;
-    void step(float dt) override;
+    bool isDone() const final { return _elapsed + detail::kActionTimeEpsilon >= _duration; }
+    void step(float dt) final {
+        _elapsed += dt;
+        double t = 1.0;
+        if (_duration > 0 && _elapsed + detail::kActionTimeEpsilon < _duration) t = std::max(0.0, _elapsed / _duration);
+        update(static_cast<float>(t));
+    }
     double getElapsed() const { return _elapsed; }
 
 protected:
@@ -72,10 +86,5 @@ protected:
     ActionInstant() : FiniteTimeAction(0) {}
     bool _done = false;
 };
-
-namespace detail {
-// Times are summed from stepped frames; a step that lands within this of an end counts as reaching it.
-constexpr double kActionTimeEpsilon = 1e-5;
-} // namespace detail
 
 } // namespace engine

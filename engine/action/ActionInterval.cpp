@@ -242,17 +242,18 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actio
 }
 
 Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
-    : ActionInterval(totalDuration(actions)), _actions(actions) {
+    : ActionInterval(totalDuration(actions)) {
     double end = 0;
-    for (auto* a : _actions) {
+    _parts.reserve(actions.size());
+    for (auto* a : actions) {
         a->retain();
         end += a->getDuration();
-        _ends.push_back(end);
+        _parts.push_back({a, end});
     }
 }
 
 Sequence::~Sequence() {
-    for (auto* a : _actions) a->release();
+    for (const Part& part : _parts) part.action->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -266,13 +267,13 @@ void Sequence::update(float t) {
     if (!target) return;
     const bool toEnd = t >= 1.0f;
     const double now = toEnd ? _duration : t * _duration;
-    while (_current < _actions.size()) {
-        FiniteTimeAction* a = _actions[_current];
+    while (_current < _parts.size()) {
+        FiniteTimeAction* a = _parts[_current].action;
         if (!_currentStarted) {
             a->startWithTarget(target);
             _currentStarted = true;
         }
-        const double end = _ends[_current];
+        const double end = _parts[_current].end;
         const double length = a->getDuration();
         if (toEnd || now + kActionTimeEpsilon >= end) {
             a->update(1.0f);
@@ -289,7 +290,7 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    if (_currentStarted && _current < _actions.size()) _actions[_current]->stop();
+    if (_currentStarted && _current < _parts.size()) _parts[_current].action->stop();
     _currentStarted = false;
     ActionInterval::stop();
 }
@@ -305,41 +306,45 @@ Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
-    : ActionInterval(longestDuration(actions)), _actions(actions), _finished(actions.size(), false) {
-    for (auto* a : _actions) a->retain();
+    : ActionInterval(longestDuration(actions)) {
+    _parts.reserve(actions.size());
+    for (auto* a : actions) {
+        a->retain();
+        _parts.push_back({a});
+    }
 }
 
 Spawn::~Spawn() {
-    for (auto* a : _actions) a->release();
+    for (const Part& part : _parts) part.action->release();
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    std::fill(_finished.begin(), _finished.end(), false);
-    for (auto* a : _actions) a->startWithTarget(target);
+    for (Part& part : _parts) part.finished = false;
+    for (Part& part : _parts) part.action->startWithTarget(target);
 }
 
 void Spawn::update(float t) {
     if (!_target) return;
     const bool toEnd = t >= 1.0f;
     const double now = toEnd ? _duration : t * _duration;
-    for (size_t i = 0; i < _actions.size(); ++i) {
-        if (_finished[i]) continue;
-        FiniteTimeAction* a = _actions[i];
+    for (size_t i = 0; i < _parts.size(); ++i) {
+        if (_parts[i].finished) continue;
+        FiniteTimeAction* a = _parts[i].action;
         const double length = a->getDuration();
         const bool last = toEnd || length <= 0 || now + kActionTimeEpsilon >= length;
         a->update(last ? 1.0f : static_cast<float>(now / length));
         if (!_target) return;
         if (last) {
             a->stop();
-            _finished[i] = true;
+            _parts[i].finished = true;
         }
     }
 }
 
 void Spawn::stop() {
-    for (size_t i = 0; i < _actions.size(); ++i)
-        if (!_finished[i]) _actions[i]->stop();
+    for (const Part& part : _parts)
+        if (!part.finished) part.action->stop();
     ActionInterval::stop();
 }
 

@@ -212,8 +212,12 @@ public:
 
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<FiniteTimeAction*> _actions;
-    std::vector<double> _ends;
+    // Each action with the time it ends at, side by side: a step reads both.
+    struct Part {
+        FiniteTimeAction* action;
+        double end;
+    };
+    std::vector<Part> _parts;
     size_t _current = 0;
     bool _currentStarted = false;
 };
@@ -232,8 +236,11 @@ public:
 
 private:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<FiniteTimeAction*> _actions;
-    std::vector<bool> _finished;
+    struct Part {
+        FiniteTimeAction* action;
+        bool finished = false;
+    };
+    std::vector<Part> _parts;
 };
 
 // Runs an action `times` times in a row.

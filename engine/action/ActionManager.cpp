@@ -31,51 +31,82 @@ void ActionManager::markRemoved(Action* action) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    // Found first, stopped after: stopping runs code that may change the lists.
+    std::vector<Action*> found;
     for (Element* e : _elements)
         for (Action* a : e->actions)
-            if (a == action) markRemoved(a);
+            if (a == action) found.push_back(a);
+    for (Action* a : found) markRemoved(a);
     if (!_updating) purge();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return;
-    for (Action* a : it->second->actions)
+    Element* element = it->second;
+    for (Action* a : element->actions)
         if (!a->_removed && a->getTag() == tag) {
             markRemoved(a);
             break;
         }
-    if (!_updating) purge();
+    if (!_updating) purgeTarget(target);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return;
-    for (Action* a : it->second->actions)
-        if (a->getTag() == tag) markRemoved(a);
-    if (!_updating) purge();
+    Element* element = it->second;
+    std::vector<Action*> tagged;
+    for (Action* a : element->actions)
+        if (a->getTag() == tag) tagged.push_back(a);
+    for (Action* a : tagged) markRemoved(a);
+    if (!_updating) purgeTarget(target);
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return;
-    // Copy: stopping an action may run code that adds to this target's list.
+    // Copy: stopping an action may run code that adds to this target's list (or empties it).
     Element* element = it->second;
     std::vector<Action*> actions = element->actions;
+    for (Action* a : actions) a->retain();
     for (Action* a : actions) markRemoved(a);
-    if (_updating) {
+    if (!_updating) {
+        purgeTarget(target);
+    } else if (auto again = _byTarget.find(target); again != _byTarget.end() && again->second == element) {
         // The target may be on its way out (this runs from its destructor): never touch it again.
         element->dead = true;
+        ++_deadElements;
         _purgeNeeded = true;
-        _byTarget.erase(it);
-    } else {
-        purge();
+        _byTarget.erase(again);
     }
+    for (Action* a : actions) a->release();
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Element*> elements = _elements;
-    for (Element* e : elements) removeAllActionsFromTarget(e->target);
+    if (_updating) {
+        std::vector<Element*> elements = _elements;
+        for (Element* e : elements)
+            if (!e->dead) removeAllActionsFromTarget(e->target);
+        return;
+    }
+    // Everything at once: take the lists over, stop every action, then release them. Stopping or releasing may
+    // start actions anew (on entries made afresh); those go in the next round.
+    while (!_elements.empty()) {
+        std::vector<Element*> elements;
+        elements.swap(_elements);
+        _byTarget.clear();
+        _deadElements = 0;
+        std::vector<Action*> finished;
+        for (Element* e : elements)
+            for (Action* a : e->actions) {
+                markRemoved(a);
+                finished.push_back(a);
+            }
+        for (Element* e : elements) delete e;
+        for (Action* a : finished) a->release();
+    }
+    _purgeNeeded = false;
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -129,23 +160,63 @@ void ActionManager::purge() {
     _purgeNeeded = false;
     std::vector<Action*> finished;
     for (Element* e : _elements) {
+        if (e->dead) {
+            // Its target went during the update and may be destroyed: what is left on it is dropped unstopped
+            // (what it had then was stopped; this is only what stopping those added).
+            for (Action* a : e->actions) {
+                a->_removed = true;
+                finished.push_back(a);
+            }
+            e->actions.clear();
+            continue;
+        }
         auto& list = e->actions;
         for (Action* a : list)
             if (a->_removed) finished.push_back(a);
         list.erase(std::remove_if(list.begin(), list.end(), [](Action* a) { return a->_removed; }), list.end());
-    }
-    for (auto it = _elements.begin(); it != _elements.end();) {
-        if ((*it)->dead || (*it)->actions.empty()) {
-            auto found = _byTarget.find((*it)->target);
-            if (found != _byTarget.end() && found->second == *it) _byTarget.erase(found);
-            delete *it;
-            it = _elements.erase(it);
-        } else {
-            ++it;
+        if (list.empty()) {
+            auto found = _byTarget.find(e->target);
+            if (found != _byTarget.end() && found->second == e) _byTarget.erase(found);
+            e->dead = true;
+            ++_deadElements;
         }
     }
+    sweepDeadElements();
     // Released last: an action's destructor may release nodes that come back here.
     for (Action* a : finished) a->release();
+}
+
+void ActionManager::purgeTarget(const Node* target) {
+    auto it = _byTarget.find(target);
+    if (it == _byTarget.end()) return;
+    Element* element = it->second;
+    std::vector<Action*> finished;
+    auto& list = element->actions;
+    for (Action* a : list)
+        if (a->_removed) finished.push_back(a);
+    list.erase(std::remove_if(list.begin(), list.end(), [](Action* a) { return a->_removed; }), list.end());
+    if (list.empty()) {
+        _byTarget.erase(it);
+        element->dead = true;
+        ++_deadElements;
+        // Sweep when the dead are as many as the living, so each entry is swept once and a teardown of many
+        // targets costs a constant per target.
+        if (_deadElements >= 16 && _deadElements * 2 >= _elements.size()) sweepDeadElements();
+    }
+    // The element may be gone from here on; released last, as in purge().
+    for (Action* a : finished) a->release();
+}
+
+void ActionManager::sweepDeadElements() {
+    if (_updating || _deadElements == 0) return;
+    // Stable, so the targets keep their order.
+    auto kept = std::remove_if(_elements.begin(), _elements.end(), [](Element* e) {
+        if (!e->dead) return false;
+        delete e;
+        return true;
+    });
+    _elements.erase(kept, _elements.end());
+    _deadElements = 0;
 }
 
 } // namespace engine

@@ -11,7 +11,9 @@ class Node;
 
 // Steps every running action once a frame, target by target in the order the targets first ran an action,
 // and each target's actions in the order they were run. An action added during the update starts stepping
-// the next frame; one removed during the update is not stepped again.
+// the next frame; one removed during the update is not stepped again. Removing a target's actions outside the
+// update costs that target's actions only; the emptied entries are swept out together once they are many (or
+// after the next update), so tearing down a scene of n nodes with actions stays linear in n.
 class ActionManager {
 public:
     ActionManager() = default;
@@ -44,11 +46,18 @@ private:
     };
 
     void markRemoved(Action* action);
+    // Drops the actions marked removed from every target, and the targets left without any.
     void purge();
+    // The same for one target, outside the update.
+    void purgeTarget(const Node* target);
+    // Frees the entries of targets that are gone (never during the update, which walks them by index).
+    void sweepDeadElements();
 
     std::vector<Element*> _elements;
     std::unordered_map<const Node*, Element*> _byTarget;
     int _updating = 0;
+    // Entries marked dead but still in _elements.
+    size_t _deadElements = 0;
     // Something was marked removed (or a target dead) since the last purge; without it a frame skips the purge.
     bool _purgeNeeded = false;
 };

@@ -95,6 +95,17 @@ struct AffineTransform {
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // Axis-aligned bounds of the transformed rectangle.
     Rect apply(const Rect& r) const;
+    // The same for the rectangle (0, 0, size), as a node draws itself: apply() with x0 = y0 = 0, the same sums
+    // in the same order and the same min and max, without the products with 0. Inline: drawing calls it per node.
+    Rect applyToOriginRect(const Size& size) const {
+        const float ax1 = a * size.width, cy1 = c * size.height;
+        const float bx1 = b * size.width, dy1 = d * size.height;
+        const float px1 = ax1 + tx, px2 = cy1 + tx, px3 = ax1 + cy1 + tx;
+        const float py1 = bx1 + ty, py2 = dy1 + ty, py3 = bx1 + dy1 + ty;
+        const float minX = least(least(least(tx, px1), px2), px3), maxX = most(most(most(tx, px1), px2), px3);
+        const float minY = least(least(least(ty, py1), py2), py3), maxY = most(most(most(ty, py1), py2), py3);
+        return {minX, minY, maxX - minX, maxY - minY};
+    }
     // this after other: (this * other)(p) = this(other(p)).
     AffineTransform operator*(const AffineTransform& o) const {
         AffineTransform r;
@@ -115,6 +126,11 @@ struct AffineTransform {
     }
 
     static const AffineTransform IDENTITY;
+
+private:
+    // std::min and std::max on values: the first unless the second is strictly beyond it.
+    static float least(float x, float y) { return y < x ? y : x; }
+    static float most(float x, float y) { return x < y ? y : x; }
 };
 
 } // namespace engine

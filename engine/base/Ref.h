@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace engine {
@@ -12,9 +13,16 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
+    // Inline: the frame loop retains and releases around every action step.
+    void retain() {
+        assert(_referenceCount > 0 && "retain of a destroyed object");
+        ++_referenceCount;
+    }
     // Destroys the object when the last reference goes.
-    void release();
+    void release() {
+        assert(_referenceCount > 0 && "release of a destroyed object");
+        if (--_referenceCount == 0) delete this;
+    }
     // Hands one reference to the current autorelease pool, which releases it when it is drained.
     Ref* autorelease();
 

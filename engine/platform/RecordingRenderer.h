@@ -3,18 +3,22 @@
 #include "engine/scene/Renderer.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
 
 // Lists every draw call of the last frame in order, in world coordinates; for tests and the headless run.
+// A call is plain data: the texture path or file name of a call points into the renderer's own list of the
+// names it has seen, which lives as long as the renderer, so recording a frame copies no strings.
 class RecordingRenderer : public Renderer {
 public:
     struct Call {
         enum class Kind { RECT, TEXTURE, QUADS, PLACEHOLDER, PUSH_CLIP, POP_CLIP } kind;
         Rect bounds;        // axis-aligned world bounds of the quad (or the clip rectangle)
         Color4B color;
-        std::string texture; // the texture's path (TEXTURE, QUADS), the file name (PLACEHOLDER)
+        std::string_view texture; // the texture's path (TEXTURE, QUADS), the file name (PLACEHOLDER)
         bool flipX = false, flipY = false;
         int quadCount = 0; // QUADS
         BlendMode blend = BlendMode::ALPHA;
@@ -34,7 +38,14 @@ public:
     unsigned getFramesDrawn() const { return _frames; }
 
 private:
+    std::string_view intern(const std::string& name);
+    std::string_view textureName(const Texture* texture) {
+        return texture ? intern(texture->getPath()) : std::string_view();
+    }
+
     std::vector<Call> _calls;
+    // Nodes of an unordered set never move, so views into them stay valid while names are added.
+    std::unordered_set<std::string> _names;
     unsigned _frames = 0;
 };
 

@@ -13,6 +13,8 @@ namespace engine {
 
 namespace {
 unsigned g_nextOrderOfArrival = 1;
+// The stamp of the last world transform computed; 64 bits never wrap.
+uint64_t g_lastWorldStamp = 0;
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
 uint8_t multiplyChannel(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
@@ -132,8 +134,7 @@ void Node::setLocalZOrder(int z) {
         _localZOrder = z;
 }
 
-void Node::sortAllChildren() {
-    if (!_childrenDirty) return;
+void Node::sortChildrenNow() {
     auto& raw = _children.raw();
     // Arrival orders are unique, so this order is total and a plain sort (which allocates nothing) keeps
     // equal z in the order of adding.
@@ -174,8 +175,7 @@ Vec2 Node::getAnchorPointInPoints() const {
     return {_anchorPoint.x * size.width, _anchorPoint.y * size.height};
 }
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-    if (!_transformDirty) return _transform;
+const AffineTransform& Node::computeNodeToParentTransform() const {
     // The anchor first: a label measuring its text here sets its size, and with it the flag, again.
     Vec2 anchor = getAnchorPointInPoints();
     Vec2 origin = _position;
@@ -352,12 +352,19 @@ DrawState Node::makeDrawState(const DrawState& parentState) const {
     DrawState state;
     // Local first: a label measuring its text here invalidates its world transform too.
     const AffineTransform& local = getNodeToParentTransform();
-    if (!_worldValid || !(_worldUnder == parentState.toWorld)) {
-        _worldUnder = parentState.toWorld;
+    // _worldUnder is kept only for parents without a stamp (_worldUnderStamp 0).
+    const bool sameParentWorld = parentState.worldStamp != 0
+                                     ? parentState.worldStamp == _worldUnderStamp
+                                     : _worldUnderStamp == 0 && _worldUnder == parentState.toWorld;
+    if (!_worldValid || !sameParentWorld) {
+        if (parentState.worldStamp == 0) _worldUnder = parentState.toWorld;
+        _worldUnderStamp = parentState.worldStamp;
         _worldTransform = parentState.toWorld * local;
+        _worldStamp = ++g_lastWorldStamp;
         _worldValid = true;
     }
     state.toWorld = _worldTransform;
+    state.worldStamp = _worldStamp;
     bool opacityFromParent = _parent && _parent->_cascadeOpacity;
     bool colorFromParent = _parent && _parent->_cascadeColor;
     state.opacity = opacityFromParent ? multiplyChannel(_opacity, parentState.opacity) : _opacity;

@@ -23,6 +23,10 @@ struct DrawState {
     AffineTransform toWorld;
     uint8_t opacity = 255;
     Color3B color;
+    // Names `toWorld`: states with the same nonzero stamp carry the same transform, so a child checks that its
+    // kept world transform is still good with one comparison. A state made or changed by hand has 0, and its
+    // transform is compared whole.
+    uint64_t worldStamp = 0;
 };
 
 // The scene-tree node. Children are kept in local z-order (equal z keeps the order they were added) and drawn
@@ -59,8 +63,11 @@ public:
     virtual void reorderChild(Node* child, int localZOrder);
     virtual void setLocalZOrder(int z);
     int getLocalZOrder() const { return _localZOrder; }
-    // Children in drawing order (sorted by z, then by when they were added).
-    void sortAllChildren();
+    // Children in drawing order (sorted by z, then by when they were added); nothing to do unless a child was
+    // added or its z changed since.
+    void sortAllChildren() {
+        if (_childrenDirty) sortChildrenNow();
+    }
 
     void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
@@ -111,7 +118,9 @@ public:
     // The node's rectangle (0, 0, content size) in the parent's space, scale and rotation included.
     Rect getBoundingBox() const;
     // Kept until position, anchor, content size, scale, rotation or the anchor rule changes.
-    const AffineTransform& getNodeToParentTransform() const;
+    const AffineTransform& getNodeToParentTransform() const {
+        return _transformDirty ? computeNodeToParentTransform() : _transform;
+    }
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
@@ -197,6 +206,8 @@ protected:
     Node();
 
     void insertChild(Node* child, int z);
+    void sortChildrenNow();
+    const AffineTransform& computeNodeToParentTransform() const;
     void detachChild(Node* child, bool cleanup);
     // Every change of what the transform reads comes here; also for what no setter sees change (a label's
     // size follows its text).
@@ -205,31 +216,39 @@ protected:
         _worldValid = false;
     }
 
+    // What a frame reads and writes of every node comes first, in as few cache lines as it fits: a busy scene
+    // walks thousands of nodes a frame, and each line of a node it touches is a likely miss.
+    int _localZOrder = 0;
     Node* _parent = nullptr;
     RefVector<Node> _children;
-    bool _childrenDirty = false;
-    int _localZOrder = 0;
-    unsigned _orderOfArrival = 0;
-    int _tag = -1;
-    std::string _name;
 
     Vec2 _position;
     Vec2 _anchorPoint;
-    bool _ignoreAnchorPointForPosition = false;
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1;
     float _rotation = 0;
-    // Node to parent, valid while not dirty; node to world, valid for the parent transform it was made under.
-    mutable AffineTransform _transform;
-    mutable AffineTransform _worldTransform, _worldUnder;
-    mutable bool _transformDirty = true;
-    mutable bool _worldValid = false;
 
     bool _visible = true;
-    uint8_t _opacity = 255;
-    Color3B _color;
+    bool _childrenDirty = false;
+    bool _ignoreAnchorPointForPosition = false;
+    mutable bool _transformDirty = true;
+    mutable bool _worldValid = false;
     bool _cascadeOpacity = false;
     bool _cascadeColor = false;
+    uint8_t _opacity = 255;
+    Color3B _color;
+
+    // Node to parent, valid while not dirty; node to world, valid for the parent transform it was made under
+    // (named by that transform's stamp, or kept in _worldUnder when it had none); _worldStamp names our own.
+    mutable AffineTransform _transform;
+    mutable AffineTransform _worldTransform;
+    mutable uint64_t _worldStamp = 0, _worldUnderStamp = 0;
+
+    // The rest is read rarely.
+    mutable AffineTransform _worldUnder;
+    unsigned _orderOfArrival = 0;
+    int _tag = -1;
+    std::string _name;
 
     bool _running = false;
     bool _transitionFinished = false;

@@ -266,3 +266,53 @@ TEST_F(ActionTest, PausedTargetStandsStill) {
     frames(6);
     EXPECT_NEAR(node->getPositionX(), 12, 1e-3);
 }
+
+TEST_F(ActionTest, TearingDownManyTargetsLeavesTheRestSteppingInOrder) {
+    // Each target logs its index once a frame; a third are removed with cleanup (and so destroyed), some
+    // others stopped, all outside the update, in an order unlike the one they started in.
+    constexpr int kTargets = 300;
+    std::vector<int> log;
+    std::vector<Node*> targets;
+    for (int i = 0; i < kTargets; ++i) {
+        Node* target = Node::create();
+        scene->addChild(target);
+        target->runAction(RepeatForever::create(
+            Sequence::create(DelayTime::create(kFrame), CallFunc::create([&log, i] { log.push_back(i); }))));
+        targets.push_back(target);
+    }
+    Action* kept = targets[3]->getActionByTag(Action::INVALID_TAG);
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    frames(1);
+    ASSERT_EQ(log.size(), static_cast<size_t>(kTargets));
+
+    std::vector<int> survivors;
+    for (int i = kTargets - 1; i >= 0; --i) {
+        if (i % 3 == 0)
+            targets[i]->removeFromParent();
+        else if (i % 3 == 1 && i < kTargets / 2)
+            targets[i]->stopAllActions();
+    }
+    for (int i = 0; i < kTargets; ++i)
+        if (i % 3 == 2 || (i % 3 == 1 && i >= kTargets / 2)) survivors.push_back(i);
+    // The manager let go of the removed target's action.
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+
+    log.clear();
+    frames(1);
+    EXPECT_EQ(log, survivors);
+
+    // A stopped target that runs again comes after every target still running.
+    targets[1]->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(kFrame), CallFunc::create([&log] { log.push_back(1); }))));
+    log.clear();
+    frames(1);
+    survivors.push_back(1);
+    EXPECT_EQ(log, survivors);
+
+    scene->removeAllChildren();
+    log.clear();
+    frames(2);
+    EXPECT_TRUE(log.empty());
+}

@@ -271,6 +271,14 @@ TEST_F(NodeTest, KeptTransformsFollowEveryChangeAtAnyLevel) {
         {"the middle one's anchor moves", [&] { middle->setContentSize(Size(10, 10)); middle->setAnchorPoint(Vec2(1, 1)); },
          Rect(95, 40, 30, 40)},
         {"the anchor rule of the middle one", [&] { middle->setIgnoreAnchorPointForPosition(true); }, Rect(105, 50, 30, 40)},
+        {"the leaf goes over to the outer node",
+         [&] {
+             leaf->retain();
+             leaf->removeFromParent();
+             outer->addChild(leaf);
+             leaf->release();
+         },
+         Rect(105, 55, 30, 20)},
     };
     for (const Case& c : cases) {
         c.apply();
