@@ -7,10 +7,16 @@
 // (1028) goes to the room's other members (as 2028). Nothing is checked or timed beyond that: no admission, rules,
 // ranks or results. As from the race server, the target time of the position entries is the broadcast's
 // scheduled moment plus 200 ms, the scheduled moments being whole milliseconds of the system clock, so a
-// client can tell how late each broadcast arrived.
+// client can tell how late each broadcast arrived. The sockets are read and written as the race server does
+// it: every socket in one edge-triggered epoll set of its own that the loop waits on, one receive per arrival.
 //
 //   race_echo_server [--port N]   (0 picks a free port; the port is printed either way)
 #include <boost/asio.hpp>
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -61,30 +67,58 @@ struct Runner {
 
 class Group;
 class Broadcasts;
+class Sockets;
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(asio::ip::tcp::socket socket, std::shared_ptr<Group> group, int slot, Broadcasts& broadcasts)
-        : socket_(std::move(socket)), group_(std::move(group)), slot_(slot), broadcasts_(broadcasts) {}
+    Connection(int fd, std::shared_ptr<Group> group, int slot, Broadcasts& broadcasts, Sockets& sockets)
+        : fd_(fd), group_(std::move(group)), slot_(slot), broadcasts_(broadcasts), sockets_(sockets) {}
+    ~Connection() {
+        if (!closed_) ::close(fd_);
+    }
 
     void start();
     void send(const char* bytes, size_t count);
+    void readable();
+    void writable();
+    bool closed() const { return closed_; }
     Runner runner;
 
 private:
-    void read();
     void consume(size_t received);
-    void write();
     void close();
 
-    asio::ip::tcp::socket socket_;
+    int fd_;
     std::shared_ptr<Group> group_;
     int slot_;
     Broadcasts& broadcasts_;
+    Sockets& sockets_;
     std::array<char, 2 * kMaxFrame> in_{};
-    size_t kept_ = 0;                     // bytes of an unfinished frame at the front of in_
-    std::vector<char> writing_, waiting_; // the bytes on their way, and those queued behind them
-    bool closed_ = false;
+    size_t kept_ = 0;           // bytes of an unfinished frame at the front of in_
+    std::vector<char> waiting_; // what the socket did not take yet
+    bool watchingWrites_ = false, closed_ = false;
+};
+
+// The epoll set of every connection's socket, edge-triggered and registered once; the loop waits on it as on
+// any descriptor. A connection closed during a round is kept until the round is over.
+class Sockets {
+public:
+    explicit Sockets(asio::io_context& io, Broadcasts& broadcasts)
+        : set_(io, ::epoll_create1(EPOLL_CLOEXEC)), broadcasts_(broadcasts) {}
+
+    bool watch(int fd, Connection* c, int change, uint32_t events) {
+        epoll_event e{};
+        e.events = events | EPOLLET;
+        e.data.ptr = c;
+        return ::epoll_ctl(set_.native_handle(), change, fd, &e) == 0;
+    }
+    void closedThisRound(std::shared_ptr<Connection> c) { closed_.push_back(std::move(c)); }
+    void run();
+
+private:
+    asio::posix::stream_descriptor set_;
+    Broadcasts& broadcasts_;
+    std::vector<std::shared_ptr<Connection>> closed_;
 };
 
 class Group {
@@ -176,23 +210,42 @@ private:
     uint64_t added_ = 0;
 };
 
+void Sockets::run() {
+    set_.async_wait(asio::posix::stream_descriptor::wait_read, [this](const boost::system::error_code& error) {
+        if (error) return;
+        std::array<epoll_event, 256> ready;
+        const int n = ::epoll_wait(set_.native_handle(), ready.data(), static_cast<int>(ready.size()), 0);
+        for (int i = 0; i < n; ++i) {
+            auto* c = static_cast<Connection*>(ready[i].data.ptr);
+            if (!c->closed() && (ready[i].events & EPOLLOUT)) c->writable();
+            if (!c->closed() && (ready[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP))) c->readable();
+            broadcasts_.catchUp();
+        }
+        closed_.clear();
+        run();
+    });
+}
+
 void Connection::start() {
-    boost::system::error_code ignored;
-    socket_.non_blocking(true, ignored);
+    if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK) != 0 ||
+        !sockets_.watch(fd_, this, EPOLL_CTL_ADD, EPOLLIN))
+        return close();
     std::vector<char> greeting;
     putHeader(greeting, kGreeting, 0);
     send(greeting.data(), greeting.size());
-    read();
 }
 
-void Connection::read() {
-    socket_.async_read_some(asio::buffer(in_.data() + kept_, in_.size() - kept_),
-                            [self = shared_from_this()](const boost::system::error_code& error, size_t received) {
-                                if (error) return self->close();
-                                self->consume(received);
-                                self->broadcasts_.catchUp();
-                                if (!self->closed_) self->read();
-                            });
+// Reads until the socket is empty (an edge-triggered set tells of it only once).
+void Connection::readable() {
+    for (;;) {
+        const size_t space = in_.size() - kept_;
+        const ssize_t received = ::recv(fd_, in_.data() + kept_, space, 0);
+        if (received < 0 && errno == EINTR) continue;
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (received <= 0) return close();
+        consume(static_cast<size_t>(received));
+        if (closed_ || static_cast<size_t>(received) < space) return;
+    }
 }
 
 // Takes the whole frames of the buffer and keeps the unfinished rest at its front: a run report is kept for
@@ -213,8 +266,9 @@ void Connection::consume(size_t received) {
             runner.speed = get<float>(frame + kHeader + 12);
         } else if (opcode == kHeartBeat) {
             putHeader(reply, kHeartBeat, 8);
-            put<int64_t>(reply, std::chrono::duration_cast<std::chrono::milliseconds>(SystemClock::now().time_since_epoch())
-                                    .count());
+            put<int64_t>(
+                reply,
+                std::chrono::duration_cast<std::chrono::milliseconds>(SystemClock::now().time_since_epoch()).count());
         } else if (opcode == kBooster) {
             std::vector<char> booster;
             putHeader(booster, kBoosterOther, 8);
@@ -229,43 +283,49 @@ void Connection::consume(size_t received) {
     std::memmove(in_.data(), in_.data() + at, kept_);
 }
 
-// Writes at once on the non-blocking socket; what the kernel does not take waits for an asynchronous write,
+// Writes at once on the non-blocking socket; what the kernel does not take waits for the socket to drain,
 // and everything sent meanwhile queues behind it.
 void Connection::send(const char* bytes, size_t count) {
     if (closed_) return;
-    if (writing_.empty()) {
-        boost::system::error_code error;
-        const size_t written = socket_.write_some(asio::buffer(bytes, count), error);
-        if (error && error != asio::error::would_block) return close();
-        if (written == count) return;
-        bytes += written, count -= written;
+    if (waiting_.empty()) {
+        const ssize_t written = ::send(fd_, bytes, count, MSG_NOSIGNAL);
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return close();
+        if (written == static_cast<ssize_t>(count)) return;
+        if (written > 0) bytes += written, count -= static_cast<size_t>(written);
     }
     waiting_.insert(waiting_.end(), bytes, bytes + count);
-    if (writing_.empty()) write();
+    if (!watchingWrites_) watchingWrites_ = sockets_.watch(fd_, this, EPOLL_CTL_MOD, EPOLLIN | EPOLLOUT);
 }
 
-void Connection::write() {
-    writing_.swap(waiting_);
-    asio::async_write(socket_, asio::buffer(writing_),
-                      [self = shared_from_this()](const boost::system::error_code& error, size_t) {
-                          self->writing_.clear();
-                          if (error) return self->close();
-                          if (!self->waiting_.empty()) self->write();
-                      });
+void Connection::writable() {
+    while (!waiting_.empty()) {
+        const ssize_t written = ::send(fd_, waiting_.data(), waiting_.size(), MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (written < 0) return close();
+        waiting_.erase(waiting_.begin(), waiting_.begin() + written);
+    }
+    if (watchingWrites_) watchingWrites_ = !sockets_.watch(fd_, this, EPOLL_CTL_MOD, EPOLLIN);
 }
 
 void Connection::close() {
     if (closed_) return;
     closed_ = true;
-    boost::system::error_code ignored;
-    socket_.close(ignored);
-    group_->leave(slot_);
+    ::close(fd_); // which takes it out of the set too
+    if (group_) {
+        // The group may hold the last reference to this connection: keep it until the round is over.
+        if (auto self = weak_from_this().lock()) sockets_.closedThisRound(std::move(self));
+        group_->leave(slot_);
+    }
 }
 
 class Server {
 public:
     Server(asio::io_context& io, uint16_t port)
-        : acceptor_(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)), broadcasts_(io) {}
+        : acceptor_(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)), broadcasts_(io),
+          sockets_(io, broadcasts_) {
+        sockets_.run();
+    }
 
     uint16_t port() const { return acceptor_.local_endpoint().port(); }
 
@@ -285,13 +345,17 @@ private:
             broadcasts_.add(group_);
         }
         // The connection holds its group and the group its members until they close.
-        auto connection = std::make_shared<Connection>(std::move(socket), group_, group_->nextSlot(), broadcasts_);
+        boost::system::error_code error;
+        const int fd = socket.release(error);
+        if (error) return;
+        auto connection = std::make_shared<Connection>(fd, group_, group_->nextSlot(), broadcasts_, sockets_);
         group_->add(connection);
         connection->start();
     }
 
     asio::ip::tcp::acceptor acceptor_;
     Broadcasts broadcasts_;
+    Sockets sockets_;
     std::shared_ptr<Group> group_;
 };
 

@@ -4,16 +4,21 @@
 // measures, over a window after every room is running, the server process's CPU, the frames the clients
 // receive per second and how late the 5 Hz position broadcast (2023) arrives. The broadcast's target time
 // is its scheduled moment (whole milliseconds of the system clock) plus 200 ms, so its lateness is the
-// receive time minus (target − 200 ms). Each server runs pinned to one core (--cpu, the last one by
-// default; the bench's own threads keep off it). Goals: 5,000 clients on one core with a p99 lateness under
-// 5 ms, and the server at least 0.7 of the baseline: the baseline's CPU over the server's for the same
+// receive time minus (target − 200 ms); the receive time is the kernel's, when the frame reached the client's
+// socket, and the bench's own delay in reading it is shown beside it. Each server runs pinned to one core
+// (--cpu, the last one by default; the bench's own threads keep off it). Goals: 5,000 clients on one core with a p99
+// lateness under 5 ms, and the server at least 0.7 of the baseline: the baseline's CPU over the server's for the same
 // load, printed last.
 //
-//   race_load_bench [--clients 5000] [--seconds 20] [--threads 8] [--flush-ms 50] [--only server|echo]
-//                   [--cpu N (-1: not pinned)]
+//   race_load_bench [--clients 5000] [--seconds 20] [--threads 8] [--flush-ms 50] [--poll-ms 1]
+//                   [--only server|echo] [--cpu N (-1: not pinned)]
 //
 // A client writes its frames every --flush-ms, as the game's network worker does every 50 ms cycle (three
-// reports at a time); 0 writes each report on its own the moment it is made.
+// reports at a time); 0 writes each report on its own the moment it is made. The client threads look at their
+// sockets on a timer (--poll-ms, 1 by default), as the game's worker polls on its own: a thread asleep on its
+// sockets would be woken by the server's every write, and on loopback that wake-up (in a VM an interrupt to
+// another core) is work done on the server's core, about a fifth of it at 5,000 clients, which over a network
+// the server never does. --poll-ms 0 sleeps on the sockets all the same, to see that cost.
 //
 // Against runner-server every client first logs in over the HTTP API (a new device each, on a temporary
 // database), since the race server admits only members whose latest API request came from the same
@@ -31,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -46,11 +52,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/epoll.h>
 #include <sched.h>
+#include <sys/epoll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,13 +302,15 @@ struct Client {
 // What one worker saw inside the window (and the losses over the whole run).
 struct Tally {
     long frames = 0, reports = 0, positions = 0, lateReports = 0;
-    std::vector<int64_t> latenessUs;
+    std::vector<int64_t> latenessUs;  // at the client's socket
+    std::vector<int64_t> readDelayUs; // from there to the bench's read
 };
 
 struct Shared {
     bool echo = false; // against race_echo_server: reports start at the greeting, a room runs at its first 2023
     int32_t step = 8;  // distance per report
     int64_t flushUs = 0;
+    long pollNs = 0; // how often a client thread looks at its sockets; 0: asleep on them in between
     Window window;
     std::atomic<bool> stop{false};
     std::atomic<int> running{0}, lost{0}, gameOvers{0};
@@ -338,8 +347,12 @@ private:
     void run() {
         std::vector<epoll_event> events(256);
         buffer_.resize(64 * 1024 + kMaxFrame);
+        timespec wake{};
+        clock_gettime(CLOCK_MONOTONIC, &wake);
         while (!shared_.stop.load(std::memory_order_relaxed)) {
-            const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 1);
+            // Not asleep in epoll_wait unless asked: see the top of the file.
+            const int n =
+                epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), shared_.pollNs > 0 ? 0 : 1);
             for (int e = 0; e < n; ++e) {
                 Client& c = clients_[events[e].data.u64];
                 if (c.fd >= 0 && (events[e].events & EPOLLOUT)) flush(c);
@@ -348,6 +361,15 @@ private:
             const int64_t now = steadyMicros();
             for (Client& c : clients_)
                 if (c.fd >= 0) tick(c, now);
+            if (shared_.pollNs == 0 || n == static_cast<int>(events.size())) continue; // more is ready
+            wake.tv_nsec += shared_.pollNs;
+            if (wake.tv_nsec >= 1'000'000'000) wake.tv_sec += 1, wake.tv_nsec -= 1'000'000'000;
+            timespec current{};
+            clock_gettime(CLOCK_MONOTONIC, &current);
+            if (current.tv_sec > wake.tv_sec || (current.tv_sec == wake.tv_sec && current.tv_nsec >= wake.tv_nsec))
+                wake = current; // behind: look again at once, and keep the period from here
+            else
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
         }
     }
 
@@ -434,24 +456,40 @@ private:
     void receive(Client& c) {
         char* data = buffer_.data();
         std::memcpy(data, c.partial.data(), c.partial.size());
-        const ssize_t n = recv(c.fd, data + c.partial.size(), buffer_.size() - c.partial.size(), 0);
+        iovec space{data + c.partial.size(), buffer_.size() - c.partial.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_iov = &space;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t n = recvmsg(c.fd, &message, 0);
         if (n < 0 && errno == EAGAIN) return;
         if (n <= 0) return lose(c, nullptr);
-        const int64_t at = systemMicros();
+        const int64_t readAt = systemMicros();
+        // When the last of these bytes reached the socket (the system clock, as the target times). Frames
+        // that came earlier in the same read are given that later time: their lateness is overstated, not hidden.
+        int64_t at = readAt;
+        for (cmsghdr* m = CMSG_FIRSTHDR(&message); m; m = CMSG_NXTHDR(&message, m))
+            if (m->cmsg_level == SOL_SOCKET && m->cmsg_type == SCM_TIMESTAMPNS) {
+                timespec arrived{};
+                std::memcpy(&arrived, CMSG_DATA(m), sizeof arrived);
+                at = static_cast<int64_t>(arrived.tv_sec) * 1'000'000 + arrived.tv_nsec / 1000;
+            }
         const size_t end = c.partial.size() + static_cast<size_t>(n);
         size_t from = 0;
         while (end - from >= kHeader) {
             const int length = get<int16_t>(data + from + 2);
             if (length < kHeader || length > kMaxFrame) return lose(c, "a frame with a length out of 4…2048");
             if (end - from < static_cast<size_t>(length)) break;
-            handle(c, get<int16_t>(data + from), data + from + kHeader, length - kHeader, at);
+            handle(c, get<int16_t>(data + from), data + from + kHeader, length - kHeader, at, readAt);
             if (c.fd < 0) return;
             from += static_cast<size_t>(length);
         }
         c.partial.assign(data + from, end - from);
     }
 
-    void handle(Client& c, int16_t opcode, const char* payload, int size, int64_t receivedUs) {
+    void handle(Client& c, int16_t opcode, const char* payload, int size, int64_t receivedUs, int64_t readUs) {
         const bool inWindow = shared_.window.holdsSystem(receivedUs);
         if (inWindow) ++tally_.frames;
         switch (opcode) {
@@ -477,6 +515,7 @@ private:
             if (inWindow) {
                 ++tally_.positions;
                 tally_.latenessUs.push_back(receivedUs - (target - kTargetLeadMs) * 1000);
+                tally_.readDelayUs.push_back(readUs - receivedUs);
             }
             break;
         }
@@ -519,6 +558,7 @@ int connectTo(int port) {
     }
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on); // arrival times with every read
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     return fd;
 }
@@ -530,6 +570,7 @@ struct Options {
     double seconds = 20;
     int threads = 8;
     int flushMs = 50;
+    int pollMs = 1;
     std::string only;
     int cpu = -1; // the server's core; -1 not pinned
 };
@@ -539,6 +580,7 @@ struct Figures {
     double seconds = 0, cores = 0, framesPerSecond = 0, reportsPerSecond = 0, benchCores = 0;
     long positions = 0, lateReports = 0;
     double p50 = NAN, p99 = NAN, max = NAN; // ms
+    double readDelayP99 = NAN;              // ms
     std::string note;
 };
 
@@ -554,6 +596,7 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
     Shared shared;
     shared.echo = echo;
     shared.flushUs = options.flushMs * 1000;
+    shared.pollNs = options.pollMs * 1'000'000L;
     // Slow enough that nobody reaches the finish before the run is over.
     const double reportsPerRun = 60 * (options.seconds + 40);
     shared.step = static_cast<int32_t>(std::clamp(kDistanceLimit / reportsPerRun, 1.0, 8.0));
@@ -596,7 +639,7 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
         f.cores = (child.cpuSeconds() - serverCpu) / f.seconds;
         f.benchCores = (processCpuSeconds() - benchCpu) / f.seconds;
     }
-    std::vector<int64_t> lateness;
+    std::vector<int64_t> lateness, readDelay;
     long frames = 0, reports = 0;
     for (auto& w : workers) {
         Tally t = w->finish();
@@ -605,6 +648,7 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
         f.positions += t.positions;
         f.lateReports += t.lateReports;
         lateness.insert(lateness.end(), t.latenessUs.begin(), t.latenessUs.end());
+        readDelay.insert(readDelay.end(), t.readDelayUs.begin(), t.readDelayUs.end());
     }
     f.lost = shared.lost.load();
     f.gameOvers = shared.gameOvers.load();
@@ -612,13 +656,13 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
     if (f.running == 0) throw CannotRun{"no room ever ran" + (f.note.empty() ? "" : " (" + f.note + ")")};
     f.framesPerSecond = static_cast<double>(frames) / f.seconds;
     f.reportsPerSecond = static_cast<double>(reports) / f.seconds;
+    auto at = [](std::vector<int64_t>& values, double q) {
+        std::sort(values.begin(), values.end());
+        return static_cast<double>(values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]) / 1000;
+    };
     if (!lateness.empty()) {
-        std::sort(lateness.begin(), lateness.end());
-        auto at = [&](double q) {
-            return static_cast<double>(lateness[static_cast<size_t>(q * static_cast<double>(lateness.size() - 1))]) /
-                   1000;
-        };
-        f.p50 = at(0.50), f.p99 = at(0.99), f.max = at(1.0);
+        f.p50 = at(lateness, 0.50), f.p99 = at(lateness, 0.99), f.max = at(lateness, 1.0);
+        f.readDelayP99 = at(readDelay, 0.99);
     }
     return f;
 }
@@ -720,6 +764,8 @@ void report(const std::vector<Column>& columns) {
     row(
         "lateness max (ms)", [&](const Figures& f) { return number(f.max, "%.3f"); }, "");
     row(
+        "bench's read after it, p99 (ms)", [&](const Figures& f) { return number(f.readDelayP99, "%.3f"); }, "");
+    row(
         "connections lost", [](const Figures& f) { return std::to_string(f.lost); }, "");
     row(
         "reports skipped (bench late)", [](const Figures& f) { return std::to_string(f.lateReports); }, "0");
@@ -764,6 +810,7 @@ void report(const std::vector<Column>& columns) {
 int usage(const char* error) {
     std::fprintf(stderr,
                  "race_load_bench: %s\nusage: race_load_bench [--clients N] [--seconds S] [--threads N] [--flush-ms N] "
+                 "[--poll-ms N] "
                  "[--only server|echo] [--cpu N]\n",
                  error);
     return 2;
@@ -801,6 +848,8 @@ int main(int argc, char** argv) {
             options.threads = std::atoi(value);
         else if (flag == "--flush-ms")
             options.flushMs = std::atoi(value);
+        else if (flag == "--poll-ms")
+            options.pollMs = std::atoi(value);
         else if (flag == "--only")
             options.only = value;
         else if (flag == "--cpu") {
@@ -813,6 +862,7 @@ int main(int argc, char** argv) {
     if (!(options.seconds >= 1 && options.seconds <= 3600)) return usage("--seconds takes 1 to 3600");
     if (options.threads < 1 || options.threads > 64) return usage("--threads takes 1 to 64");
     if (options.flushMs < 0 || options.flushMs > 1000) return usage("--flush-ms takes 0 to 1000");
+    if (options.pollMs < 0 || options.pollMs > 50) return usage("--poll-ms takes 0 to 50");
     if (!options.only.empty() && options.only != "server" && options.only != "echo")
         return usage("--only takes server or echo");
     std::signal(SIGPIPE, SIG_IGN);
@@ -835,8 +885,9 @@ int main(int argc, char** argv) {
     options.clients = fitClients(options.clients);
     if (options.clients < 1) return 1;
     std::printf("race_load_bench: %d clients (rooms of %d), arena %d, 60 reports a second each written every %d ms,"
-                " %.0f s window, %d client threads, server %s\n",
+                " %.0f s window, %d client threads looking at their sockets %s, server %s\n",
                 options.clients, kRoomSize, kArena, options.flushMs, options.seconds, options.threads,
+                options.pollMs > 0 ? ("every " + std::to_string(options.pollMs) + " ms").c_str() : "as they wake",
                 options.cpu >= 0 ? ("on CPU " + std::to_string(options.cpu) + " alone").c_str() : "not pinned");
     std::fflush(stdout);
 

@@ -2,6 +2,7 @@
 // the timed steps of the rooms, and a store thread for entry fees and results.
 #include "RaceServer.h"
 
+#include "AddressCrowd.h"
 #include "RaceProtocol.h"
 #include "Rules.h"
 
@@ -21,6 +22,11 @@
 #include <random>
 #include <thread>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace server {
 
@@ -137,17 +143,6 @@ Admission admit(Store& store, int64_t memberUID, int32_t arenaID, int32_t fee) {
     return a;
 }
 
-// What a connection is counted under while it has not logged in: an IPv4 address (one mapped into IPv6 too) as
-// it is, an IPv6 one by its /64, since a network hands a whole /64 to one home or one phone.
-std::string crowdOf(const asio::ip::address& address) {
-    if (address.is_v6() && !address.to_v6().is_v4_mapped()) {
-        auto bytes = address.to_v6().to_bytes();
-        std::fill(bytes.begin() + 8, bytes.end(), 0);
-        return asio::ip::address_v6(bytes).to_string() + "/64";
-    }
-    return RecentPeers::normalize(address.to_string());
-}
-
 void refundFee(Store& store, int64_t memberUID, int32_t fee) {
     store.begin();
     bool ok = false;
@@ -169,17 +164,19 @@ void refundFee(Store& store, int64_t memberUID, int32_t fee) {
 } // namespace
 
 struct RaceServer::Impl : RoomHost {
-    struct Session {
-        explicit Session(asio::io_context& io) : socket(io) {}
+    struct Session : std::enable_shared_from_this<Session> {
         uint64_t id = 0;
-        tcp::socket socket;
+        int fd = -1; // non-blocking, in `poller`
         std::string address;
         std::string crowd;    // the key of waitingFrom
         bool waiting = false; // counted in the waiting pool: connected, not logged in
         std::array<uint8_t, 2 * kMaxFrameBytes> in{};
         size_t have = 0;
         std::deque<Frame> out;
-        bool writing = false;
+        bool writing = false; // `unsent` is on its way, or the socket broke (then it is being closed)
+        Frame unsent;         // ... and from `unsentAt` on, what the socket has not taken yet
+        size_t unsentAt = 0;
+        bool watchingWrites = false;    // the socket was full: `poller` tells when it takes more
         std::deque<int64_t> sent;       // when the frames of the last second went out
         std::deque<int64_t> sentLesser; // ... those of them that could have waited
         int64_t wakeAt = INT64_MAX;     // when the frame budget lets the next frame go
@@ -189,6 +186,7 @@ struct RaceServer::Impl : RoomHost {
         uint64_t room = 0;
         bool closeWhenSent = false;
         bool stalled = false;
+        bool open = false; // in `sessions`: from the greeting to close()
     };
     using SessionPtr = std::shared_ptr<Session>;
 
@@ -200,11 +198,13 @@ struct RaceServer::Impl : RoomHost {
     };
 
     Impl(Store& s, const Tables& t, RecentPeers& p, RaceServerOptions o, Clock c)
-        : store(s), tables(t), peers(p), options(std::move(o)), clock(std::move(c)), acceptor(io), timer(io) {
+        : store(s), tables(t), peers(p), options(std::move(o)), clock(std::move(c)), acceptor(io),
+          poller(io, ::epoll_create1(EPOLL_CLOEXEC)), timer(io) {
         random.seed(options.seed ? options.seed : std::random_device{}());
         instance = std::to_string(clock());
         options.maxFramesPerSecond = std::max(1, options.maxFramesPerSecond);
         options.room.broadcastMs = std::max<int64_t>(1, options.room.broadcastMs);
+        watchSockets();
     }
 
     Store& store;
@@ -214,6 +214,7 @@ struct RaceServer::Impl : RoomHost {
     Clock clock;
     asio::io_context io;
     tcp::acceptor acceptor;
+    asio::posix::stream_descriptor poller; // an epoll set of every connection's socket, see watchSockets()
     asio::steady_timer timer;
     bool timersOn = false;
     int64_t timerAt = INT64_MAX;
@@ -226,6 +227,7 @@ struct RaceServer::Impl : RoomHost {
     std::string instance; // names this run of the server in race ids
     uint64_t nextSession = 1, nextRoom = 1;
     std::unordered_map<uint64_t, SessionPtr> sessions;
+    std::vector<SessionPtr> closedThisRound; // see watchSockets()
     std::unordered_map<uint64_t, std::unique_ptr<RaceRoom>> rooms;
     std::unordered_map<uint64_t, int64_t> roomWakeAt;     // the earliest wake queued for each room
     std::unordered_map<int64_t, uint64_t> memberSessions; // member → his one connection
@@ -289,7 +291,9 @@ struct RaceServer::Impl : RoomHost {
     // Runs what has fallen due since the timer was set. Called after every read as well: under load the
     // reads that are ready all run before the timer's turn comes, and the positions must not wait for them.
     void catchUp() {
-        if (!wakes.empty() && wakes.top().at <= clock()) runDue(clock());
+        if (wakes.empty()) return;
+        const int64_t now = clock();
+        if (wakes.top().at <= now) runDue(now);
     }
 
     void sweep(int64_t now) {
@@ -305,29 +309,36 @@ struct RaceServer::Impl : RoomHost {
     // --- connections -------------------------------------------------------------------------------------
 
     void accept() {
-        auto s = std::make_shared<Session>(io);
-        acceptor.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
+        acceptor.async_accept([this](const boost::system::error_code& ec, tcp::socket peer) {
             if (stopped) return;
             if (ec) { // out of descriptors, say: try again shortly instead of spinning
                 if (ec != asio::error::operation_aborted) wakeAt(clock() + kAcceptRetryMs, Wake::ACCEPT, 0);
                 return;
             }
-            opened(s);
+            opened(std::move(peer));
             accept();
         });
     }
 
-    void opened(const SessionPtr& s) {
+    void opened(tcp::socket peer) {
         boost::system::error_code ec;
-        const auto remote = s->socket.remote_endpoint(ec);
+        const auto remote = peer.remote_endpoint(ec);
         const std::string crowd = ec ? std::string() : crowdOf(remote.address());
         if (ec || !canWait(crowd)) {
-            if (!ec) sendNow(s, frameError(say::kBusy));
-            s->socket.close(ec);
+            if (!ec) sendNow(peer, frameError(say::kBusy));
+            peer.close(ec);
             return;
         }
-        s->socket.set_option(tcp::no_delay(true), ec);
+        peer.set_option(tcp::no_delay(true), ec);
+        auto s = std::make_shared<Session>();
         s->id = nextSession++;
+        s->fd = peer.release(ec);
+        if (ec || ::fcntl(s->fd, F_SETFL, ::fcntl(s->fd, F_GETFL) | O_NONBLOCK) != 0 ||
+            !watch(*s, EPOLL_CTL_ADD, EPOLLIN)) {
+            if (s->fd >= 0) ::close(s->fd);
+            return;
+        }
+        s->open = true;
         s->address = RecentPeers::normalize(remote.address().to_string());
         s->connectedAt = s->heardAt = clock();
         sessions[s->id] = s;
@@ -337,7 +348,6 @@ struct RaceServer::Impl : RoomHost {
         ++waitingFrom[crowd];
         sessionCount = sessions.size();
         send(s->id, frameHello());
-        read(s);
     }
 
     size_t players() const { return sessions.size() - waitingTotal; }
@@ -360,29 +370,92 @@ struct RaceServer::Impl : RoomHost {
     }
 
     // A frame written straight away, past the queue (the one refusal of a connection that is not kept).
-    void sendNow(const SessionPtr& s, const Frame& frame) {
+    static void sendNow(tcp::socket& peer, const Frame& frame) {
         boost::system::error_code ec;
-        asio::write(s->socket, asio::buffer(*frame), ec);
+        asio::write(peer, asio::buffer(*frame), ec);
     }
 
-    void read(const SessionPtr& s) {
-        s->socket.async_read_some(asio::buffer(s->in.data() + s->have, s->in.size() - s->have),
-                                  [this, s](const boost::system::error_code& ec, size_t n) {
-                                      if (!isOpen(s)) return;
-                                      if (ec) return close(s);
-                                      s->have += n;
-                                      if (consume(s)) read(s);
-                                      catchUp();
-                                  });
+    // --- the sockets -------------------------------------------------------------------------------------
+    // Every connection's socket is in one edge-triggered epoll set of our own, registered once, and the loop
+    // waits on that set as on any descriptor: each arrival costs one receive. (Asio's own reads try an emptied
+    // socket once more on every re-arming, half of all receives at 5,000 clients, or re-arm it with a system
+    // call of their own.) An event names its session by address; a session closed during a round is kept
+    // alive in `closedThisRound` until the round is over.
+
+    bool watch(Session& s, int change, uint32_t events) {
+        epoll_event e{};
+        e.events = events | EPOLLET;
+        e.data.ptr = &s;
+        return ::epoll_ctl(poller.native_handle(), change, s.fd, &e) == 0;
     }
 
-    bool isOpen(const SessionPtr& s) const {
-        auto it = sessions.find(s->id);
-        return it != sessions.end() && it->second == s;
+    void watchSockets() {
+        poller.async_wait(asio::posix::stream_descriptor::wait_read, [this](const boost::system::error_code& ec) {
+            if (ec || stopped) return;
+            std::array<epoll_event, 256> ready;
+            const int n = ::epoll_wait(poller.native_handle(), ready.data(), static_cast<int>(ready.size()), 0);
+            for (int i = 0; i < n; ++i) {
+                Session& s = *static_cast<Session*>(ready[i].data.ptr);
+                if (!s.open) continue; // closed earlier in this round
+                const SessionPtr held = s.shared_from_this();
+                if (ready[i].events & EPOLLOUT) writeOut(held);
+                if (s.open && (ready[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP))) receive(held);
+                catchUp();
+            }
+            closedThisRound.clear();
+            watchSockets();
+        });
     }
+
+    // Reads what has come and handles every whole frame of it, until the socket is empty (it will not be told
+    // of again otherwise).
+    void receive(const SessionPtr& s) {
+        const int64_t now = clock(); // one reading for the frames of one arrival
+        for (;;) {
+            const size_t space = s->in.size() - s->have;
+            const ssize_t n = ::recv(s->fd, s->in.data() + s->have, space, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            if (n <= 0) return close(s);
+            s->have += static_cast<size_t>(n);
+            if (!consume(s, now)) return;
+            if (static_cast<size_t>(n) < space) return; // a read that did not fill the buffer took it all
+        }
+    }
+
+    // Writes what is left of `unsent`; what the socket cannot take yet waits for it to drain.
+    void writeOut(const SessionPtr& s) {
+        if (!s->unsent) return;
+        const auto& bytes = *s->unsent;
+        while (s->unsentAt < bytes.size()) {
+            const ssize_t n = ::send(s->fd, bytes.data() + s->unsentAt, bytes.size() - s->unsentAt, MSG_NOSIGNAL);
+            if (n > 0) {
+                s->unsentAt += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!s->watchingWrites && watch(*s, EPOLL_CTL_MOD, EPOLLIN | EPOLLOUT)) s->watchingWrites = true;
+                return;
+            }
+            // Broken. Closed from the loop, not here, since a room may be sending to all its members right now;
+            // `writing` stays set, so nothing more is written meanwhile.
+            s->unsent.reset();
+            asio::post(io, [this, s] { close(s); });
+            return;
+        }
+        s->unsent.reset();
+        s->writing = false;
+        if (s->watchingWrites && watch(*s, EPOLL_CTL_MOD, EPOLLIN)) s->watchingWrites = false;
+        // The last frame of a connection that is to close: from the loop, as above.
+        if (s->closeWhenSent && s->out.empty()) return asio::post(io, [this, s] { close(s); });
+        flush(s);
+    }
+
+    bool isOpen(const SessionPtr& s) const { return s->open; }
 
     // Takes every whole frame off the front of the input; false once the connection is closed.
-    bool consume(const SessionPtr& s) {
+    bool consume(const SessionPtr& s, int64_t now) {
         size_t at = 0;
         while (true) {
             const FrameSplit split = splitFrame(s->in.data() + at, s->have - at);
@@ -393,7 +466,7 @@ struct RaceServer::Impl : RoomHost {
                 return false;
             }
             at += split.bytes;
-            handle(s, m);
+            handle(s, m, now);
             if (!isOpen(s)) return false;
         }
         std::memmove(s->in.data(), s->in.data() + at, s->have - at);
@@ -403,6 +476,8 @@ struct RaceServer::Impl : RoomHost {
 
     void close(SessionPtr s) { // a copy: erasing the session from the map must not free what we hold
         if (!isOpen(s)) return;
+        s->open = false;
+        closedThisRound.push_back(s);
         sessions.erase(s->id);
         sessionCount = sessions.size();
         stopWaiting(*s);
@@ -416,9 +491,9 @@ struct RaceServer::Impl : RoomHost {
                 afterRoomChange(*it->second);
             }
         }
-        boost::system::error_code ec;
-        s->socket.shutdown(tcp::socket::shutdown_both, ec);
-        s->socket.close(ec);
+        ::shutdown(s->fd, SHUT_RDWR);
+        ::close(s->fd); // which takes it out of `poller` too
+        s->fd = -1;
     }
 
     // Refuses with a message the game shows, then closes once it has gone out.
@@ -529,16 +604,11 @@ struct RaceServer::Impl : RoomHost {
         }
         s->sent.push_back(now);
         if (!isUrgent(s->out[pick])) s->sentLesser.push_back(now);
-        Frame frame = std::move(s->out[pick]);
+        s->unsent = std::move(s->out[pick]);
+        s->unsentAt = 0;
         s->out.erase(s->out.begin() + static_cast<std::ptrdiff_t>(pick));
         s->writing = true;
-        asio::async_write(s->socket, asio::buffer(*frame), [this, s, frame](const boost::system::error_code& ec, size_t) {
-            if (!isOpen(s)) return;
-            s->writing = false;
-            if (ec) return close(s);
-            if (s->closeWhenSent && s->out.empty()) return close(s);
-            flush(s);
-        });
+        writeOut(s);
     }
 
     bool racing(const Session& s) const {
@@ -552,8 +622,7 @@ struct RaceServer::Impl : RoomHost {
 
     // --- messages ----------------------------------------------------------------------------------------
 
-    void handle(const SessionPtr& s, const ClientMessage& m) {
-        const int64_t now = clock();
+    void handle(const SessionPtr& s, const ClientMessage& m, int64_t now) {
         s->heardAt = now;
         if (m.opcode == PING) return;
         // After the login every frame speaks for the member who logged in, and for nobody else.
@@ -567,8 +636,11 @@ struct RaceServer::Impl : RoomHost {
             return login(s, m, now);
         case USER_RUN:
             if (RaceRoom* room = roomOf(s)) {
+                const RaceRoom::State before = room->state();
                 room->report(s->id, m.distance, m.speed, now);
-                afterRoomChange(*room);
+                // Sixty reports a second from everyone: only one that finishes a runner (or the race) changes
+                // when the room is next due.
+                if (room->state() != before) afterRoomChange(*room, now);
             }
             return;
         case BOOSTER:
@@ -707,12 +779,12 @@ struct RaceServer::Impl : RoomHost {
         if (it == rooms.end()) return;
         RaceRoom& room = *it->second;
         if (room.nextWake() <= now) room.advance(now);
-        afterRoomChange(room);
+        afterRoomChange(room, now);
     }
 
     // A room that has changed: forget it when it is done or deserted, else see it is woken in time.
-    void afterRoomChange(RaceRoom& room) {
-        const int64_t now = clock();
+    void afterRoomChange(RaceRoom& room) { afterRoomChange(room, clock()); }
+    void afterRoomChange(RaceRoom& room, int64_t now) {
         const bool deserted = room.state() == RaceRoom::State::WAITING && room.isEmpty();
         if (deserted || room.isDone(now)) {
             const uint64_t id = room.id();
@@ -732,7 +804,7 @@ struct RaceServer::Impl : RoomHost {
         schedule(room);
     }
 
-    // Every report comes past here: a wake is queued only when it is earlier than the one already queued.
+    // After every change of a room: a wake is queued only when it is earlier than the one already queued.
     void schedule(const RaceRoom& room) {
         const int64_t at = room.nextWake();
         int64_t& queued = roomWakeAt.try_emplace(room.id(), INT64_MAX).first->second;
@@ -824,6 +896,7 @@ void RaceServer::stop() {
         boost::system::error_code ec;
         impl.acceptor.close(ec);
         impl.timer.cancel();
+        impl.poller.cancel(ec);
         std::vector<Impl::SessionPtr> all;
         for (auto& [id, s] : impl.sessions) all.push_back(s);
         for (auto& s : all) impl.close(s);

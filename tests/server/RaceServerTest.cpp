@@ -3,6 +3,8 @@
 #include "RaceRules.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 using namespace racetest;
@@ -479,4 +481,71 @@ TEST_F(RaceServerRace, MalformedFramesCloseOnlyTheirOwnConnection) {
     ca.run(b, 5000, 10.0f, now); // a's connection speaking for b
     ASSERT_TRUE(pumpUntil([&] { return ca.peerClosed(); }));
     EXPECT_EQ(race->connectionCount(), 0u);
+}
+
+namespace {
+
+// The server's end of a client's connection: the server runs in this process, so its socket is one of ours.
+int serverEndOf(const RaceClient& c) {
+    sockaddr_in mine{}, theirs{};
+    socklen_t size = sizeof mine;
+    if (::getsockname(c.fd(), reinterpret_cast<sockaddr*>(&mine), &size) != 0) return -1;
+    size = sizeof theirs;
+    if (::getpeername(c.fd(), reinterpret_cast<sockaddr*>(&theirs), &size) != 0) return -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in local{}, remote{};
+        socklen_t localSize = sizeof local, remoteSize = sizeof remote;
+        if (fd == c.fd() || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remoteSize) != 0 || local.sin_family != AF_INET)
+            continue;
+        if (local.sin_port == theirs.sin_port && remote.sin_port == mine.sin_port) return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+class RaceServerSockets : public RaceServerTest {};
+
+// A client that stops reading fills its socket: the server keeps what the socket did not take for when it
+// drains, and never tears a frame. Clock answers show it, since a newer one replaces one still waiting: fewer
+// come than were asked for, every one whole and in order, the last the latest; and answers go on after that.
+TEST_F(RaceServerSockets, AFullSocketGetsTheRestWholeOnceTheClientReadsAgain) {
+    race.reset();
+    options.maxFramesPerSecond = 1'000'000; // only the socket holds frames back here
+    startRace();
+    auto& c = connect();
+    ASSERT_TRUE(pumpUntil([&] { return c.has(2001); }));
+    c.forget();
+    const int serverEnd = serverEndOf(c);
+    ASSERT_GE(serverEnd, 0);
+    const int small = 4096; // the kernel's least, about; the client's own buffer still takes some 100 KB
+    ASSERT_EQ(::setsockopt(serverEnd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+
+    constexpr int kRounds = 400, kPerRound = 100;
+    Bytes beats;
+    for (int i = 0; i < kPerRound; ++i) beats.i16(1).i16(12).i64(0);
+    for (int round = 0; round < kRounds; ++round) { // the client reads nothing meanwhile
+        ++now;
+        c.sendRaw(beats.data);
+        for (int i = 0; i < 3; ++i) race->poll();
+    }
+    auto latest = [&] { return c.frames.empty() ? int64_t{-1} : Payload(c.frames.back()).i64(); };
+    const int64_t last = now;
+    ASSERT_TRUE(pumpUntil([&] { return latest() == last; }));
+    EXPECT_LT(c.frames.size(), static_cast<size_t>(kRounds * kPerRound)) << "the socket never filled";
+    int64_t previous = 0;
+    for (Payload& p : c.frames) {
+        ASSERT_EQ(p.opcode, 1);
+        ASSERT_EQ(p.bytes.size(), 8u);
+        const int64_t at = p.i64();
+        EXPECT_GE(at, previous);
+        previous = at;
+    }
+
+    ++now;
+    c.heartBeat(0);
+    EXPECT_TRUE(pumpUntil([&] { return latest() == now; }));
+    EXPECT_FALSE(c.peerClosed());
 }
