@@ -2,7 +2,6 @@
 
 #include "api/ApplicationManager.h"
 #include "app/GameManager.h"
-#include "data/DataBase.h"
 #include "data/ObjectMemberData.h"
 #include "data/ObjectPlayerInfo.h"
 #include "data/UserData.h"
@@ -13,7 +12,6 @@
 #include "race/NodeCharacter.h"
 #include "race/NodeMiniMap.h"
 #include "ui/CommonUtil.h"
-#include "ui/LayerToastMessage.h"
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -22,8 +20,6 @@
 #include "engine/event/Touch.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/ParticleSystem.h"
-#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 
 #include <cstdio>
@@ -34,30 +30,14 @@ namespace {
 const char* const kFrameLoop = "frameLoop";
 const char* const kSecFrameLoop = "secFrameLoop";
 const char* const kHeartBeatFrameLoop = "heartBeatFrameLoop";
-constexpr int kBoosterDrainTag = 7001;
 constexpr int kCountdownZ = 1000;
 constexpr int kPaceZ = 960;
-constexpr float kHudSlide = 200;
-
-// Configuration rows: booster gauge per tap with the booster-fill item in force, and without it.
-constexpr int kConfigGaugePerTapBuffed = 10;
-constexpr int kConfigGaugePerTap = 9;
 
 const char* const kStateNames[] = {"STATE_ROOM", "STATE_READY", "STATE_START", "STATE_FINISH", "STATE_GAMEOVER"};
 
 ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
 int64_t serverNow() { return GameManager::getInstance()->getCurrentServerTime(); }
 
-int configInt(int id) {
-    ObjectConfigDB* row = DataBase::getInstance()->getMapConfigDB()->at(id);
-    return row && row->getConfigInt() > 0 ? row->getConfigInt() : 0;
-}
-
-std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
 std::string format(const char* pattern, int value) {
     char text[96];
     std::snprintf(text, sizeof text, pattern, value);
@@ -145,18 +125,12 @@ bool LayerGame::init() {
     hud.spriteUpgradeBuff->setVisible(buffed);
     boosterBuffState = buffed ? 0 : 1;
 
-    RunnerMovement::Abilities abilities;
-    if (own) {
-        abilities.acceleration = own->getAccelerationPlusItem();
-        abilities.maxSpeed = own->getMaxSpeedPlusItem();
-        abilities.boosterMax = own->getBoosterMax();
-        boosterDuration = own->getBoosterDurationPlusItem();
-    }
-    abilities.gaugePerTap = configInt(buffed ? kConfigGaugePerTapBuffed : kConfigGaugePerTap);
+    const RunnerMovement::Abilities abilities = RunnerMovement::abilitiesOf(own, buffed);
+    if (own) boosterDuration = own->getBoosterDurationPlusItem();
     movement.start(abilities, nodeCharacter->getPositionY(), user->getBoosterGauage());
-    showBoosterGauge();
+    hud.showBoosterGauge(movement);
     if (abilities.boosterMax > 0 && movement.getGauge() >= static_cast<float>(abilities.boosterMax))
-        lightBoosterButton();
+        hud.lightBoosterButton();
 
     nonTouchTimer = 0;
     countDown = 10000;
@@ -378,13 +352,12 @@ void LayerGame::paceStep(float dt) {
 
     if (frame.finishedNow) {
         // The drain's end step must not bring the runner back to running.
-        hud.progressBoosterGauage->stopActionByTag(kBoosterDrainTag);
+        hud.stopBoosterDrain();
         hideUI();
         unschedule(kSecFrameLoop);
     }
     if (frame.ranThisFrame) {
-        hud.labelMyRecord->setString(format("%.3f ", static_cast<double>(movement.getRecord())));
-        RaceHud::fitToScreen(hud.labelMyRecord);
+        hud.showRecord(movement.getRecord());
         if (NodeCharacter* own = mapNodeCharacter.at(ownMemberUID())) {
             std::vector<float> others;
             for (NodeCharacter* figure : listNodeCharacter)
@@ -392,16 +365,14 @@ void LayerGame::paceStep(float dt) {
             showRank(RunnerMovement::rank(own->getPositionY(), others));
         }
     }
-    hud.labelSpeed->setString(format("%.1f", static_cast<double>(speed)));
-    hud.progressTimerGauage->setPercentage(frame.runGauge);
+    hud.showSpeed(speed, frame.runGauge);
     // After the own finish too: the server places runners by what they last said.
     TcpManager::getInstance()->socketProtocolUserRun(frame.distance, speed);
     hud.spritePlayEffect->setVisible(speed >= 10);
 }
 
 void LayerGame::showRank(int rank) {
-    hud.labelPlayerRanking->setString(format("%d ", rank));
-    hud.labelAllRanking->setString(format("/ %d", static_cast<int>(listNodeCharacter.size())));
+    hud.showRank(rank, static_cast<int>(listNodeCharacter.size()));
 }
 
 void LayerGame::finishCountdown() {
@@ -430,99 +401,47 @@ bool LayerGame::onTouchBegan(Touch* touch, Event*) {
     const RunnerMovement::Tap tap = movement.tap(CommonUtil::contains(hud.spriteBoost, point), racing);
     if (tap == RunnerMovement::Tap::REFUSED) return false;
     if (open) touchEffect(convertToNodeSpace(point));
-    switch (tap) {
-    case RunnerMovement::Tap::FIRE_BOOSTER:
+    if (tap == RunnerMovement::Tap::FIRE_BOOSTER) {
         callBackBooster();
-        break;
-    case RunnerMovement::Tap::GAUGE_FILLED:
-        lightBoosterButton();
-        [[fallthrough]];
-    case RunnerMovement::Tap::SPEED_UP:
+    } else if (hud.showTap(tap, movement)) {
         ++touchCount;
         nonTouchTimer = 0;
-        showBoosterGauge();
-        break;
-    default:
-        break;
     }
     return true;
 }
 
-void LayerGame::showBoosterGauge() {
-    const int capacity = movement.getAbilities().boosterMax;
-    hud.progressBoosterGauage->setPercentage(capacity > 0 ? movement.getGauge() / static_cast<float>(capacity) * 100
-                                                          : 0);
-}
-
-void LayerGame::lightBoosterButton() {
-    if (hud.spriteBoostEffect->isVisible()) return;
-    hud.spriteBoost->setTexture("sprite/btn_on.png");
-    hud.spriteBoostEffect->setOpacity(0);
-    hud.spriteBoostEffect->setVisible(true);
-    hud.spriteBoostEffect->runAction(
-        RepeatForever::create(Sequence::create(FadeIn::create(0.2f), FadeOut::create(0.2f))));
-}
-
 void LayerGame::callBackBooster() {
-    if (!movement.fireBooster()) {
-        if (LayerToastMessage* toast = GameManager::getInstance()->getLayerToastMessage())
-            toast->showMessage("부스터 게이지가 부족합니다.");
-        return;
-    }
-    TcpManager::getInstance()->socketProtocolBooster();
-    if (NodeCharacter* own = mapNodeCharacter.at(ownMemberUID())) own->effectBooster();
-    GameManager::getInstance()->playEffectMusic("sound/effect_12.mp3");
-    hud.progressBoosterGauage->getSprite()->setTexture("sprite/gauge_boost_2.png");
-    hud.progressBoosterGauage->stopActionByTag(kBoosterDrainTag);
-    Action* drain = Sequence::create(ProgressFromTo::create(boosterDuration, 100, 0),
-                                     CallFunc::create([this] { boosterDrained(); }));
-    drain->setTag(kBoosterDrainTag);
-    hud.progressBoosterGauage->runAction(drain);
+    hud.fireBooster(
+        movement, boosterDuration,
+        [this] {
+            TcpManager::getInstance()->socketProtocolBooster();
+            if (NodeCharacter* own = mapNodeCharacter.at(ownMemberUID())) own->effectBooster();
+        },
+        [this] { boosterDrained(); });
 }
 
 void LayerGame::boosterDrained() {
-    hud.spriteBoost->setTexture("sprite/btn_off.png");
-    hud.spriteBoostEffect->stopAllActions();
-    hud.spriteBoostEffect->setVisible(false);
-    hud.progressBoosterGauage->getSprite()->setTexture("sprite/gauge_boost_1.png");
+    hud.dimBoosterButton();
     nonTouchTimer = 0;
     movement.boosterEnded();
 }
 
 void LayerGame::touchEffect(const Vec2& point) {
-    for (ParticleSystem* particle : hud.listTouchParticle) {
-        if (particle->isVisible()) continue;
-        particle->setVisible(true);
-        particle->resetSystem();
-        particle->setPosition(point);
-        particle->runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([particle] {
-                                                 particle->stopSystem();
-                                                 particle->setVisible(false);
-                                             })));
-        return;
-    }
+    hud.showTouchEffect(point);
 }
 
 // ---- the ready and go pictures, and the HUD at the own finish ----
 
 void LayerGame::gameReady(int) {
-    hud.spriteReady->setVisible(true);
+    hud.showReady();
 }
 
 void LayerGame::gameStart() {
-    hud.spriteReady->setVisible(false);
-    hud.spriteStart->setOpacity(255);
-    hud.spriteStart->setVisible(true);
-    hud.spriteStart->runAction(Sequence::create(DelayTime::create(0.5f), FadeOut::create(0.2f)));
+    hud.showStart();
     state = 0;
     movement.setMoveState(RunnerMovement::MOVE_RUNNING);
 }
 
 void LayerGame::hideUI() {
-    for (Node* node : {static_cast<Node*>(hud.labelPlayerRanking), static_cast<Node*>(hud.labelAllRanking),
-                       static_cast<Node*>(hud.spriteTrackRecord), static_cast<Node*>(hud.labelMyRecord)})
-        node->runAction(MoveBy::create(0.3f, Vec2(0, kHudSlide)));
-    for (Node* node : {static_cast<Node*>(hud.spriteBottomGauageFrame), static_cast<Node*>(hud.spriteUpgradeBuff),
-                       static_cast<Node*>(hud.spriteBottomBoostFrame), static_cast<Node*>(hud.spriteBoost)})
-        node->runAction(MoveBy::create(0.3f, Vec2(0, -kHudSlide)));
+    hud.slideAway();
 }

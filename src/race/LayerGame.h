@@ -118,8 +118,6 @@ private:
     void paceStep(float dt);
     void finishCountdown();
     void boosterDrained();
-    void lightBoosterButton();
-    void showBoosterGauge();
     void showRank(int rank);
     // A runner's figure at its lane on the start line, entered in the figure map and list and the mini-map.
     NodeCharacter* addFigure(ObjectPlayerInfo* info);

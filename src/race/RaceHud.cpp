@@ -1,5 +1,6 @@
 #include "race/RaceHud.h"
 
+#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -10,8 +11,10 @@
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
 #include "race/NodeMiniMap.h"
+#include "ui/LayerToastMessage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 using engine::Vec2;
@@ -19,6 +22,7 @@ using engine::Vec2;
 namespace {
 constexpr int kHudZ = 1;
 const Vec2 kMiddle(0.5f, 0.5f);
+constexpr float kHudSlide = 200;
 
 engine::Sprite* addSprite(engine::Node* parent, const std::string& file, const Vec2& anchor, const Vec2& at,
                           int z = kHudZ) {
@@ -40,6 +44,18 @@ engine::Label* addLabel(engine::Node* parent, const std::string& text, float siz
 }
 
 // A bar filling from the left, empty at first.
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+std::string format(const char* pattern, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
 engine::ProgressTimer* addBar(engine::Node* parent, const std::string& file, const Vec2& at) {
     auto* bar = engine::ProgressTimer::create(engine::Sprite::create(file));
     bar->setType(engine::ProgressTimer::Type::BAR);
@@ -151,4 +167,106 @@ void RaceHud::fitToScreen(engine::Label* label) {
     if (anchor > 0) scale = std::min(scale, (x - kMargin) / (width * anchor));
     if (anchor < 1) scale = std::min(scale, (kScreenWidth - kMargin - x) / (width * (1 - anchor)));
     label->setScale(std::max(0.1f, scale));
+}
+
+void RaceHud::showRecord(float seconds) {
+    labelMyRecord->setString(format("%.3f ", static_cast<double>(seconds)));
+    fitToScreen(labelMyRecord);
+}
+
+void RaceHud::showRank(int rank, int runners) {
+    labelPlayerRanking->setString(format("%d ", rank));
+    labelAllRanking->setString(format("/ %d", runners));
+}
+
+void RaceHud::showSpeed(float speed, float runGauge) {
+    labelSpeed->setString(format("%.1f", static_cast<double>(speed)));
+    progressTimerGauage->setPercentage(runGauge);
+}
+
+void RaceHud::showBoosterGauge(const RunnerMovement& movement) {
+    const int capacity = movement.getAbilities().boosterMax;
+    progressBoosterGauage->setPercentage(capacity > 0 ? movement.getGauge() / static_cast<float>(capacity) * 100 : 0);
+}
+
+void RaceHud::lightBoosterButton() {
+    if (spriteBoostEffect->isVisible()) return;
+    spriteBoost->setTexture("sprite/btn_on.png");
+    spriteBoostEffect->setOpacity(0);
+    spriteBoostEffect->setVisible(true);
+    spriteBoostEffect->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeIn::create(0.2f), engine::FadeOut::create(0.2f))));
+}
+
+bool RaceHud::showTap(RunnerMovement::Tap tap, const RunnerMovement& movement) {
+    if (tap != RunnerMovement::Tap::GAUGE_FILLED && tap != RunnerMovement::Tap::SPEED_UP) return false;
+    if (tap == RunnerMovement::Tap::GAUGE_FILLED) lightBoosterButton();
+    showBoosterGauge(movement);
+    return true;
+}
+
+bool RaceHud::fireBooster(RunnerMovement& movement, float seconds, const std::function<void()>& fired,
+                          std::function<void()> drained) {
+    if (!movement.fireBooster()) {
+        if (LayerToastMessage* toast = GameManager::getInstance()->getLayerToastMessage())
+            toast->showMessage("부스터 게이지가 부족합니다.");
+        return false;
+    }
+    if (fired) fired();
+    GameManager::getInstance()->playEffectMusic("sound/effect_12.mp3");
+    progressBoosterGauage->getSprite()->setTexture("sprite/gauge_boost_2.png");
+    progressBoosterGauage->stopActionByTag(kBoosterDrainTag);
+    engine::Action* drain = engine::Sequence::create(engine::ProgressFromTo::create(seconds, 100, 0),
+                                                     engine::CallFunc::create(std::move(drained)));
+    drain->setTag(kBoosterDrainTag);
+    progressBoosterGauage->runAction(drain);
+    return true;
+}
+
+void RaceHud::stopBoosterDrain() {
+    progressBoosterGauage->stopActionByTag(kBoosterDrainTag);
+}
+
+void RaceHud::dimBoosterButton() {
+    spriteBoost->setTexture("sprite/btn_off.png");
+    spriteBoostEffect->stopAllActions();
+    spriteBoostEffect->setVisible(false);
+    progressBoosterGauage->getSprite()->setTexture("sprite/gauge_boost_1.png");
+}
+
+void RaceHud::showTouchEffect(const Vec2& point) {
+    for (engine::ParticleSystem* particle : listTouchParticle) {
+        if (particle->isVisible()) continue;
+        particle->setVisible(true);
+        particle->resetSystem();
+        particle->setPosition(point);
+        particle->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([particle] {
+                                         particle->stopSystem();
+                                         particle->setVisible(false);
+                                     })));
+        return;
+    }
+}
+
+void RaceHud::showReady() {
+    spriteReady->setVisible(true);
+}
+
+void RaceHud::showStart() {
+    spriteReady->setVisible(false);
+    spriteStart->setOpacity(255);
+    spriteStart->setVisible(true);
+    spriteStart->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.2f)));
+}
+
+void RaceHud::slideAway() {
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(labelPlayerRanking), static_cast<engine::Node*>(labelAllRanking),
+          static_cast<engine::Node*>(spriteTrackRecord), static_cast<engine::Node*>(labelMyRecord)})
+        node->runAction(engine::MoveBy::create(0.3f, Vec2(0, kHudSlide)));
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(spriteBottomGauageFrame), static_cast<engine::Node*>(spriteUpgradeBuff),
+          static_cast<engine::Node*>(spriteBottomBoostFrame), static_cast<engine::Node*>(spriteBoost)})
+        node->runAction(engine::MoveBy::create(0.3f, Vec2(0, -kHudSlide)));
 }

@@ -1,5 +1,30 @@
 #include "race/RunnerMovement.h"
 
+#include "data/DataBase.h"
+#include "data/ObjectMemberData.h"
+
+namespace {
+// Configuration rows: booster gauge per tap with the booster-fill item in force, and without it.
+constexpr int kConfigGaugePerTapBuffed = 10;
+constexpr int kConfigGaugePerTap = 9;
+
+int configInt(int id) {
+    ObjectConfigDB* row = DataBase::getInstance()->getMapConfigDB()->at(id);
+    return row && row->getConfigInt() > 0 ? row->getConfigInt() : 0;
+}
+} // namespace
+
+RunnerMovement::Abilities RunnerMovement::abilitiesOf(ObjectMemberData* member, bool buffed) {
+    Abilities abilities;
+    if (member) {
+        abilities.acceleration = member->getAccelerationPlusItem();
+        abilities.maxSpeed = member->getMaxSpeedPlusItem();
+        abilities.boosterMax = member->getBoosterMax();
+    }
+    abilities.gaugePerTap = configInt(buffed ? kConfigGaugePerTapBuffed : kConfigGaugePerTap);
+    return abilities;
+}
+
 void RunnerMovement::start(const Abilities& given, float startY, float startGauge) {
     abilities = given;
     y = startY;

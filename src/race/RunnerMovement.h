@@ -2,6 +2,8 @@
 
 #include <vector>
 
+class ObjectMemberData;
+
 // The player's own running as this device computes it, free of any node: taps and the booster turn into
 // speed, the speed decays, the pace position advances and crosses the end line. The race layer feeds it
 // frames and taps and shows what it reports; the server only ever hears the distance and speed it gives.
@@ -35,6 +37,10 @@ public:
 
     // What a tap did.
     enum class Tap { REFUSED, IGNORED, SPEED_UP, GAUGE_FILLED, FIRE_BOOSTER };
+
+    // A member's abilities in a race, items included; `buffed` while a booster-fill item is in force (more
+    // gauge per tap, from the configuration table). No member: all zero.
+    static Abilities abilitiesOf(ObjectMemberData* member, bool buffed);
 
     void start(const Abilities& abilities, float y, float gauge);
 

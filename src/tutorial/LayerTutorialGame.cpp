@@ -3,7 +3,6 @@
 #include "api/ApplicationManager.h"
 #include "app/GameManager.h"
 #include "app/SceneTutorial.h"
-#include "data/DataBase.h"
 #include "data/ObjectMemberData.h"
 #include "data/ObjectPlayerInfo.h"
 #include "data/UserData.h"
@@ -13,7 +12,6 @@
 #include "race/NodeMiniMap.h"
 #include "tutorial/LayerTutorial.h"
 #include "ui/CommonUtil.h"
-#include "ui/LayerToastMessage.h"
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -22,21 +20,17 @@
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/ParticleSystem.h"
-#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 
-#include <cstdio>
+#include <string>
 
 using namespace engine;
 
 namespace {
 const char* const kFrameLoop = "frameLoop";
 const char* const kSecFrameLoop = "secFrameLoop";
-constexpr int kBoosterDrainTag = 7001;
 constexpr int kRunnerZ = 960;
 constexpr int kFingerZ = 500;
-constexpr float kHudSlide = 200;
 const Vec2 kFingerAt(370, 350);
 const Vec2 kRunnerStart(295, 0);
 // The figure's size on the track, as in the race.
@@ -45,22 +39,9 @@ constexpr float kTrackFigureScale = 0.7f;
 constexpr float kTutorialTouchDelay = 0.7f;
 constexpr float kFinishPause = 1.5f;
 
-constexpr int kConfigGaugePerTapBuffed = 10;
-constexpr int kConfigGaugePerTap = 9;
 const char* const kStateNames[] = {"STATE_ROOM", "STATE_READY", "STATE_START", "STATE_FINISH", "STATE_GAMEOVER"};
 
 ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
-
-int configInt(int id) {
-    ObjectConfigDB* row = DataBase::getInstance()->getMapConfigDB()->at(id);
-    return row && row->getConfigInt() > 0 ? row->getConfigInt() : 0;
-}
-
-std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
 
 LayerTutorial* overlay() {
     SceneTutorial* scene = GameManager::getInstance()->getSceneTutorial();
@@ -134,15 +115,8 @@ bool LayerTutorialGame::init() {
     nodeCharacter->setPosition(kRunnerStart.x, static_cast<float>(nodeBackground->getStartLinePosition()));
     nodeBackground->addChild(nodeCharacter, kRunnerZ);
 
-    RunnerMovement::Abilities abilities;
-    if (own) {
-        abilities.acceleration = own->getAccelerationPlusItem();
-        abilities.maxSpeed = own->getMaxSpeedPlusItem();
-        abilities.boosterMax = own->getBoosterMax();
-    }
-    abilities.gaugePerTap = configInt(buffed ? kConfigGaugePerTapBuffed : kConfigGaugePerTap);
     // The tutorial starts from an empty gauge whatever the member has stored.
-    movement.start(abilities, nodeCharacter->getPositionY(), 0);
+    movement.start(RunnerMovement::abilitiesOf(own, buffed), nodeCharacter->getPositionY(), 0);
 
     std::vector<std::string> frames;
     for (int i : {1, 2, 3, 4, 5, 5, 4, 3, 2, 1}) frames.push_back("sprite/click_" + std::to_string(i) + ".png");
@@ -168,7 +142,7 @@ bool LayerTutorialGame::init() {
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
     keyboardListener->setEnabled(false);
 
-    showBoosterGauge();
+    hud.showBoosterGauge(movement);
     nonTouchTimer = 0;
     touchCount = 0;
     GameManager::getInstance()->playBackGroundMusic("sound/bgm_3.mp3", true);
@@ -272,14 +246,11 @@ void LayerTutorialGame::frameLoop(float dt) {
             return;
         }
         if (frame.ranThisFrame) {
-            hud.labelMyRecord->setString(format("%.3f ", static_cast<double>(movement.getRecord())));
-            RaceHud::fitToScreen(hud.labelMyRecord);
-            hud.labelPlayerRanking->setString("1 ");
-            hud.labelAllRanking->setString("/ 1");
+            hud.showRecord(movement.getRecord());
+            hud.showRank(1, 1);
         }
         runnerInfo->setRunningSpeed(movement.getSpeed());
-        hud.labelSpeed->setString(format("%.1f", static_cast<double>(movement.getSpeed())));
-        hud.progressTimerGauage->setPercentage(frame.runGauge);
+        hud.showSpeed(movement.getSpeed(), frame.runGauge);
     }
     hud.spritePlayEffect->setVisible(movement.getSpeed() >= 10);
 }
@@ -296,7 +267,7 @@ void LayerTutorialGame::halfwayStop() {
 
 void LayerTutorialGame::finish() {
     roomState = STATE_GAMEOVER;
-    hud.progressBoosterGauage->stopActionByTag(kBoosterDrainTag);
+    hud.stopBoosterDrain();
     movement.setMoveState(RunnerMovement::MOVE_STOPPED);
     hideUI();
     GameManager::getInstance()->playEffectMusic("sound/effect_4.mp3");
@@ -341,96 +312,40 @@ bool LayerTutorialGame::onTouchBegan(Touch* touch, Event*) {
     const RunnerMovement::Tap tap = movement.tap(onBooster, roomState == STATE_START);
     if (tap == RunnerMovement::Tap::REFUSED) return false;
     if (open) touchEffect(convertToNodeSpace(point));
-    switch (tap) {
-    case RunnerMovement::Tap::FIRE_BOOSTER:
+    if (tap == RunnerMovement::Tap::FIRE_BOOSTER) {
         callBackBooster();
-        break;
-    case RunnerMovement::Tap::GAUGE_FILLED:
-        lightBoosterButton();
-        [[fallthrough]];
-    case RunnerMovement::Tap::SPEED_UP:
+    } else if (hud.showTap(tap, movement)) {
         ++touchCount;
         nonTouchTimer = 0;
-        showBoosterGauge();
-        break;
-    default:
-        break;
     }
     return true;
 }
 
-void LayerTutorialGame::showBoosterGauge() {
-    const int capacity = movement.getAbilities().boosterMax;
-    hud.progressBoosterGauage->setPercentage(capacity > 0 ? movement.getGauge() / static_cast<float>(capacity) * 100
-                                                          : 0);
-}
-
-void LayerTutorialGame::lightBoosterButton() {
-    if (hud.spriteBoostEffect->isVisible()) return;
-    hud.spriteBoost->setTexture("sprite/btn_on.png");
-    hud.spriteBoostEffect->setOpacity(0);
-    hud.spriteBoostEffect->setVisible(true);
-    hud.spriteBoostEffect->runAction(
-        RepeatForever::create(Sequence::create(FadeIn::create(0.2f), FadeOut::create(0.2f))));
-}
-
 void LayerTutorialGame::callBackBooster() {
-    if (!movement.fireBooster()) {
-        if (LayerToastMessage* toast = GameManager::getInstance()->getLayerToastMessage())
-            toast->showMessage("부스터 게이지가 부족합니다.");
-        return;
-    }
-    nodeCharacter->effectBoosterTutorial();
-    GameManager::getInstance()->playEffectMusic("sound/effect_12.mp3");
-    hud.progressBoosterGauage->getSprite()->setTexture("sprite/gauge_boost_2.png");
-    hud.progressBoosterGauage->stopActionByTag(kBoosterDrainTag);
-    Action* drain = Sequence::create(ProgressFromTo::create(kBoosterSeconds, 100, 0),
-                                     CallFunc::create([this] { boosterDrained(); }));
-    drain->setTag(kBoosterDrainTag);
-    hud.progressBoosterGauage->runAction(drain);
+    hud.fireBooster(
+        movement, kBoosterSeconds, [this] { nodeCharacter->effectBoosterTutorial(); }, [this] { boosterDrained(); });
 }
 
 void LayerTutorialGame::boosterDrained() {
-    hud.spriteBoost->setTexture("sprite/btn_off.png");
-    hud.spriteBoostEffect->stopAllActions();
-    hud.spriteBoostEffect->setVisible(false);
-    hud.progressBoosterGauage->getSprite()->setTexture("sprite/gauge_boost_1.png");
+    hud.dimBoosterButton();
     nonTouchTimer = 0;
     movement.boosterEnded();
 }
 
 void LayerTutorialGame::touchEffect(const Vec2& point) {
-    for (ParticleSystem* particle : hud.listTouchParticle) {
-        if (particle->isVisible()) continue;
-        particle->setVisible(true);
-        particle->resetSystem();
-        particle->setPosition(point);
-        particle->runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([particle] {
-                                                 particle->stopSystem();
-                                                 particle->setVisible(false);
-                                             })));
-        return;
-    }
+    hud.showTouchEffect(point);
 }
 
 void LayerTutorialGame::gameReady(int) {
-    hud.spriteReady->setVisible(true);
+    hud.showReady();
 }
 
 void LayerTutorialGame::gameStart() {
-    hud.spriteReady->setVisible(false);
-    hud.spriteStart->setOpacity(255);
-    hud.spriteStart->setVisible(true);
-    hud.spriteStart->runAction(Sequence::create(DelayTime::create(0.5f), FadeOut::create(0.2f)));
+    hud.showStart();
     state = 0;
     movement.setMoveState(RunnerMovement::MOVE_RUNNING);
 }
 
 void LayerTutorialGame::hideUI() {
-    for (Node* node : {static_cast<Node*>(hud.labelPlayerRanking), static_cast<Node*>(hud.labelAllRanking),
-                       static_cast<Node*>(hud.spriteTrackRecord), static_cast<Node*>(hud.labelMyRecord)})
-        node->runAction(MoveBy::create(0.3f, Vec2(0, kHudSlide)));
-    for (Node* node : {static_cast<Node*>(hud.spriteBottomGauageFrame), static_cast<Node*>(hud.spriteUpgradeBuff),
-                       static_cast<Node*>(hud.spriteBottomBoostFrame), static_cast<Node*>(hud.spriteBoost)})
-        node->runAction(MoveBy::create(0.3f, Vec2(0, -kHudSlide)));
+    hud.slideAway();
 }

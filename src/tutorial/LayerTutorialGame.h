@@ -109,8 +109,6 @@ private:
     void halfwayStop();
     void finish();
     void boosterDrained();
-    void lightBoosterButton();
-    void showBoosterGauge();
     // The finger at its place over the track, tapping for ever.
     void pointFinger();
     // The overlay's next step now, and its touches 0.7 s later.
