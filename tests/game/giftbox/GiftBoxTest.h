@@ -2,22 +2,14 @@
 
 // The gift tab and the medal box inside a real menu scene, against the stub API peer, stepped frame by frame;
 // a host whose rewarded video the test finishes itself.
-#include "api/ApiTest.h"
+#include "ui/MenuScreenTest.h"
 
-#include "app/SceneMenu.h"
-#include "data/ObjectConfigDB.h"
 #include "data/ObjectEquipDB.h"
-#include "data/ObjectMemberData.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "host/HostServices.h"
-#include "lobby/LayerMenu.h"
 #include "rewards/LayerPopUpMedalBox.h"
 #include "rewards/NodeGiftBox.h"
 #include "rewards/NodeListItemGiftBox.h"
-#include "ui/LayerPopUpCommon.h"
-#include "ui/LayerToastMessage.h"
-#include "ui/NodeButton.h"
 #include "ui/ScrollListView.h"
 
 #include <memory>
@@ -35,9 +27,8 @@ private:
     int* shown;
 };
 
-class GiftBoxTest : public ApiTest {
+class GiftBoxTest : public MenuScreenTest {
 protected:
-    static constexpr const char* kDone = R"({"resultCode":1,"resultMessage":""})";
     static constexpr int64_t kCoolDown = 4 * 3'600'000;
     // Each a frame past its time: the dialog's 0.1 s opening; a button's 0.03 s shrink and growth; the video's
     // 0.2 s deferral.
@@ -46,22 +37,14 @@ protected:
     static constexpr int kVideoFrames = 13;
 
     void SetUp() override {
-        ApiTest::SetUp();
-        GameManager::getInstance()->initManager();
-        NodeButton::setButtonStateFlag(true);
-        app()->setIsShowIndicator(false);
+        MenuScreenTest::SetUp();
         app()->resetHostBridgeForTests();
-        server.setAnswer(kDone);
-        member()->setMemberGrade(2);
-        member()->setAttendanceReward(1);
         member()->setGold(100);
         member()->setCash(5);
         member()->setReserveTime1(-1);
         member()->setGoldMedalCount(0);
         member()->setSilverMedalCount(0);
         member()->setBronzeMedalCount(0);
-        user()->setTutorialState(3);
-        user()->setIsShowAd(false);
         config(NodeGiftBox::kConfigAdBoxCoolDown, static_cast<int>(kCoolDown));
         equip(1, 6, "야구 모자");
         equip(54, 2, "줄무늬 티셔츠");
@@ -69,15 +52,9 @@ protected:
     void TearDown() override {
         HostServices::install(nullptr);
         app()->resetHostBridgeForTests();
-        ApiTest::TearDown();
+        MenuScreenTest::TearDown();
     }
 
-    static void config(int id, int value) {
-        auto* row = ObjectConfigDB::create();
-        row->setConfigID(id);
-        row->setConfigInt(value);
-        db()->getMapConfigDB()->insert(id, row);
-    }
     // An equipment row as the merge makes it: hair, face, head and deco get their picture's centre.
     static void equip(int id, int type, const char* name) {
         auto* row = ObjectEquipDB::create();
@@ -96,10 +73,7 @@ protected:
 
     // The menu, through its arrival, on the gift tab whose mail list came back as `mails` (a JSON array).
     NodeGiftBox* open(const std::string& mails = "[]") {
-        engine::Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneMenu());
-        frames(1);
-        menu = GameManager::getInstance()->getSceneMenu()->getLayerMenu();
-        frames(10);
+        arriveAtMenu();
         server.setAnswer(R"({"resultCode":1,"resultMessage":"","listMemberMail":)" + mails + "}");
         menu->updateBottomMenuType(LayerMenu::kTabGift);
         settle();
@@ -119,38 +93,12 @@ protected:
                std::to_string(days) + "}";
     }
 
-    // The requests sent since open(), parsed.
-    std::vector<rapidjson::Document> requests() {
-        std::vector<rapidjson::Document> docs;
-        const auto bodies = server.getBodies();
-        for (size_t i = seen; i < bodies.size(); ++i) {
-            docs.emplace_back();
-            docs.back().Parse(bodies[i].c_str());
-        }
-        return docs;
-    }
-
-    static void touch(const engine::Vec2& p) {
-        engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::BEGAN, p);
-        engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::ENDED, p);
-    }
-    static engine::Vec2 worldOf(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
-    static ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
-    static std::string toastText() {
-        auto* toast = GameManager::getInstance()->getLayerToastMessage();
-        auto* label = toast->getLabelMessage();
-        return label && toast->getParent() ? label->getString() : "(none)";
-    }
-    static LayerPopUpCommon* dialog() { return GameManager::getInstance()->getLayerPopUpCommon(); }
+    static std::string toastText() { return toastOr("(none)"); }
     static std::string dialogText() {
         return dialog()->getState() == LayerPopUpBase::kStateClosed ? "(none)"
                                                                     : dialog()->getLabelMessage()->getString();
     }
     LayerPopUpMedalBox* medalBox() const { return menu->getLayerPopUpMedalBox(); }
 
-    LayerMenu* menu = nullptr;
-    size_t seen = 0;
     int videosShown = 0;
 };

@@ -1,27 +1,20 @@
 #pragma once
 
 // The quest popups inside a real menu scene, against the stub API peer, stepped frame by frame.
-#include "api/ApiTest.h"
+#include "ui/MenuScreenTest.h"
 
-#include "app/SceneMenu.h"
 #include "data/ObjectEquipDB.h"
-#include "data/ObjectMemberData.h"
 #include "data/ObjectMemberQuest.h"
 #include "data/ObjectQuestDB.h"
-#include "engine/scene/Label.h"
-#include "lobby/LayerMenu.h"
 #include "rewards/LayerPopUpQuest.h"
 #include "rewards/LayerPopUpQuestItem.h"
-#include "ui/LayerPopUpCommon.h"
-#include "ui/LayerToastMessage.h"
-#include "ui/NodeButton.h"
 
 #include <array>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-class QuestTest : public ApiTest {
+class QuestTest : public MenuScreenTest {
 protected:
     // Each a frame past its time: the panel's 0.1 s; the finished quest's 0.78 s bounce after it; the 0.2 s
     // closing; a press's 0.03 s shrink and 0.03 s growth.
@@ -32,20 +25,12 @@ protected:
     static constexpr int kItemID = 20; // worn on the head
 
     void SetUp() override {
-        ApiTest::SetUp();
-        GameManager::getInstance()->initManager();
-        NodeButton::setButtonStateFlag(true);
-        app()->setIsShowIndicator(false);
-        server.setAnswer(R"({"resultCode":1,"resultMessage":""})");
+        MenuScreenTest::SetUp();
         member()->setMemberUID(77);
         member()->setNickName("달리기왕");
-        member()->setMemberGrade(2);
-        member()->setAttendanceReward(1);
         member()->setTrainingFinishTime(-1);
         member()->setGender(1);
         member()->setHeadID(-1);
-        user()->setTutorialState(3);
-        user()->setIsShowAd(false);
         addQuestRow(10, 0, 1000, 0);
         addQuestRow(11, 1, 50, 0);
         addQuestRow(12, 2, 1, kItemID);
@@ -105,10 +90,7 @@ protected:
 
     // The menu scene through its arrival, on the stadium tab.
     void arrive() {
-        engine::Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneMenu());
-        frames(1);
-        menu = GameManager::getInstance()->getSceneMenu()->getLayerMenu();
-        frames(10);
+        arriveAtMenu();
         popup = menu->getLayerPopUpQuest();
         item = menu->getLayerPopUpQuestItem();
     }
@@ -125,20 +107,12 @@ protected:
         return n;
     }
     static void tapOn(engine::Node* node) {
-        const engine::Vec2 at = node->getParent()->convertToWorldSpace(node->getPosition());
-        engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::BEGAN, at);
-        engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::ENDED, at);
+        touch(worldOf(node));
         frames(kPressFrames);
     }
-    static ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
-    static LayerPopUpCommon* dialog() { return GameManager::getInstance()->getLayerPopUpCommon(); }
-    static std::string toastText() {
-        auto* toast = GameManager::getInstance()->getLayerToastMessage();
-        return toast->getParent() && toast->getLabelMessage() ? toast->getLabelMessage()->getString() : "(none)";
-    }
+    static std::string toastText() { return toastOr("(none)"); }
     static std::string faceOf(NodeButton* button) { return button->getSpriteButtonFrame()->getFileName(); }
 
-    LayerMenu* menu = nullptr;
     LayerPopUpQuest* popup = nullptr;
     LayerPopUpQuestItem* item = nullptr;
 };

@@ -2,40 +2,25 @@
 
 // The character tab inside a real menu scene, against the stub API peer, stepped frame by frame; the
 // equipment table and the member's items are made by each test.
-#include "api/ApiTest.h"
+#include "ui/MenuScreenTest.h"
 
-#include "app/SceneMenu.h"
-#include "data/ObjectConfigDB.h"
 #include "data/ObjectEquipDB.h"
-#include "data/ObjectMemberData.h"
 #include "data/ObjectMemberEquip.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
 #include "data/ObjectPlayerInfo.h"
-#include "lobby/LayerMenu.h"
+#include "engine/scene/Sprite.h"
 #include "race/NodeCharacter.h"
 #include "shop/LayerPopUpItemUpgrade.h"
 #include "shop/NodeListItemShopItem.h"
 #include "shop/NodeShop.h"
-#include "ui/LayerPopUpCommon.h"
-#include "ui/LayerToastMessage.h"
-#include "ui/NodeButton.h"
 #include "ui/ScrollListView.h"
 
-class ShopTest : public ApiTest {
+class ShopTest : public MenuScreenTest {
 protected:
-    static constexpr const char* kDone = R"({"resultCode":1,"resultMessage":""})";
     static constexpr int64_t kMemberUID = 77;
 
     void SetUp() override {
-        ApiTest::SetUp();
-        GameManager::getInstance()->initManager();
-        NodeButton::setButtonStateFlag(true);
-        app()->setIsShowIndicator(false);
-        server.setAnswer(kDone);
+        MenuScreenTest::SetUp();
         member()->setMemberUID(kMemberUID);
-        member()->setMemberGrade(2);
-        member()->setAttendanceReward(1);
         member()->setTrainingFinishTime(-1);
         member()->setCash(100);
         member()->setGold(10'000);
@@ -46,16 +31,7 @@ protected:
         member()->setFaceID(-1);
         member()->setHeadID(-1);
         member()->setDecoID(-1);
-        user()->setTutorialState(3);
-        user()->setIsShowAd(false);
         config(3, 100);
-    }
-
-    static void config(int id, int value) {
-        auto* row = ObjectConfigDB::create();
-        row->setConfigID(id);
-        row->setConfigInt(value);
-        db()->getMapConfigDB()->insert(id, row);
     }
 
     // A row of the equipment table: abilities all 0 and a gold price unless a test says otherwise.
@@ -93,45 +69,15 @@ protected:
 
     // The menu, through its arrival, on the character tab.
     NodeShop* open() {
-        engine::Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneMenu());
-        frames(1);
-        menu = GameManager::getInstance()->getSceneMenu()->getLayerMenu();
-        frames(10);
-        menu->updateBottomMenuType(LayerMenu::kTabCharacter);
-        frames(2);
-        seen = server.getBodies().size();
+        openTab(LayerMenu::kTabCharacter);
         return menu->getNodeShop();
     }
 
-    // The requests sent since open(), parsed.
-    std::vector<rapidjson::Document> requests() {
-        std::vector<rapidjson::Document> docs;
-        const auto bodies = server.getBodies();
-        for (size_t i = seen; i < bodies.size(); ++i) {
-            docs.emplace_back();
-            docs.back().Parse(bodies[i].c_str());
-        }
-        return docs;
-    }
-
-    static void touch(const engine::Vec2& p) {
-        engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::BEGAN, p);
-        engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::ENDED, p);
-    }
-    static engine::Vec2 worldOf(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
     // Presses a button the way a tap on it does, and lets its press animation run.
     static void press(engine::Node* button) {
         touch(worldOf(button));
         frames(5);
     }
-    static ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
-    static std::string toastText() {
-        auto* toast = GameManager::getInstance()->getLayerToastMessage();
-        return toast->getParent() && toast->getLabelMessage() ? toast->getLabelMessage()->getString() : "";
-    }
-    static LayerPopUpCommon* dialog() { return GameManager::getInstance()->getLayerPopUpCommon(); }
     static std::string caption(NodeButton* button) {
         return button->getLabelButtonText() ? button->getLabelButtonText()->getString() : "";
     }
@@ -145,7 +91,4 @@ protected:
             if (shop->getLabelOptionRow(i)->isVisible()) shown.push_back(shop->getLabelOptionRow(i)->getString());
         return shown;
     }
-
-    LayerMenu* menu = nullptr;
-    size_t seen = 0;
 };

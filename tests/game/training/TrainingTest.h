@@ -1,59 +1,33 @@
 #pragma once
 
 // The training tab inside a real menu scene, against the stub API peer, stepped frame by frame.
-#include "api/ApiTest.h"
+#include "ui/MenuScreenTest.h"
 
-#include "app/SceneMenu.h"
-#include "data/ObjectConfigDB.h"
-#include "data/ObjectMemberData.h"
-#include "lobby/LayerMenu.h"
 #include "training/LayerPopUpTraining.h"
 #include "training/NodeTraining.h"
-#include "engine/scene/Label.h"
-#include "ui/LayerToastMessage.h"
-#include "ui/NodeButton.h"
 
-class TrainingTest : public ApiTest {
+class TrainingTest : public MenuScreenTest {
 protected:
-    static constexpr const char* kDone = R"({"resultCode":1,"resultMessage":""})";
-    static constexpr int64_t kHour = 3'600'000;
-
     void SetUp() override {
-        ApiTest::SetUp();
-        GameManager::getInstance()->initManager();
-        NodeButton::setButtonStateFlag(true);
-        app()->setIsShowIndicator(false);
-        server.setAnswer(kDone);
-        member()->setMemberGrade(2);
-        member()->setAttendanceReward(1);
+        MenuScreenTest::SetUp();
         member()->setTrainingFinishTime(-1);
         member()->setTrainingAddTime(0);
         member()->setTrainingTouchSeconds(0.5f);
         member()->setTrainingTicketTime(0);
         member()->setCash(100);
-        user()->setTutorialState(3);
-        user()->setIsShowAd(false);
         config(4, 0, "10:20:30:50");
         config(7, 10, "");
     }
 
+    using MenuScreenTest::config;
+    // A row with an int and a text; its float stays unset.
     static void config(int id, int value, const std::string& text) {
-        auto* row = ObjectConfigDB::create();
-        row->setConfigID(id);
-        row->setConfigInt(value);
-        row->setConfigString(text.c_str());
-        db()->getMapConfigDB()->insert(id, row);
+        config(id, value)->setConfigString(text.c_str());
     }
 
     // The menu, through its arrival, on the training tab.
     NodeTraining* open() {
-        engine::Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneMenu());
-        frames(1);
-        menu = GameManager::getInstance()->getSceneMenu()->getLayerMenu();
-        frames(10);
-        menu->updateBottomMenuType(LayerMenu::kTabTraining);
-        frames(2);
-        seen = server.getBodies().size();
+        openTab(LayerMenu::kTabTraining);
         return menu->getNodeTraining();
     }
 
@@ -63,30 +37,9 @@ protected:
         member()->setTrainingFinishTime(GameManager::getInstance()->getCurrentServerTime() + remain);
     }
 
-    // The requests sent since open(), parsed.
-    std::vector<rapidjson::Document> requests() {
-        std::vector<rapidjson::Document> docs;
-        const auto bodies = server.getBodies();
-        for (size_t i = seen; i < bodies.size(); ++i) {
-            docs.emplace_back();
-            docs.back().Parse(bodies[i].c_str());
-        }
-        return docs;
-    }
-
-    static void touch(const engine::Vec2& p) {
-        engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::BEGAN, p);
-        engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::ENDED, p);
-    }
-    static engine::Vec2 worldOf(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
-    static ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
+    // The toast label's text, whether or not the toast is still on screen.
     static std::string toastText() {
         auto* label = GameManager::getInstance()->getLayerToastMessage()->getLabelMessage();
         return label ? label->getString() : "";
     }
-
-    LayerMenu* menu = nullptr;
-    size_t seen = 0;
 };
