@@ -38,7 +38,6 @@ namespace {
 
 constexpr Size kScreen(540, 960);
 constexpr uint8_t kDimOpacity = 150;
-constexpr int kTutorialQuestStep = 2;
 constexpr int kQuestRunning = 1, kQuestDone = 2, kQuestRewarded = 3;
 
 // Panel points (the picture is 480 × 680): the coach's inset spans y 414–604, the quest card sits between it
@@ -50,18 +49,6 @@ constexpr float kPanelSeconds = 0.1f;
 constexpr float kSmallScale = 0.8f;
 constexpr float kStampDelay = 0.1f, kStampSeconds = 0.3f, kStampFromScale = 3.0f, kStampEaseRate = 2.0f;
 constexpr int kOpenTag = 0x717565; // the panel's opening and the button's bounce, so a close can stop them
-
-bool tutorialDrives() {
-    return UserData::getInstance()->getTutorialState() == kTutorialQuestStep;
-}
-
-// The guided tutorial's hook; a tutorial layer that has not got it yet is simply not told.
-template <class T> void tellTutorialQuest(T* tutorial) {
-    if constexpr (requires { tutorial->tutorialPopUpQuest(); })
-        tutorial->tutorialPopUpQuest();
-    else
-        (void)tutorial;
-}
 
 std::string lineBreaks(const std::string& text) {
     return CommonUtil::replaceAll(text, "\\n", "\n");
@@ -138,7 +125,7 @@ void LayerPopUpQuest::openPopUp() {
     setVisible(true);
     // The tutorial's overlay, above the popup, takes the touches at its quest step.
     getTouchListener()->setEnabled(true);
-    getTouchListener()->setSwallowTouches(!tutorialDrives());
+    getTouchListener()->setSwallowTouches(!LayerTutorial::drivesMenu());
     setOpacity(255);
     setScale(1);
     spritePanel->stopAllActionsByTag(kOpenTag);
@@ -264,7 +251,7 @@ void LayerPopUpQuest::completeClose() {
 }
 
 bool LayerPopUpQuest::onTouchBegan(Touch* touch, Event*) {
-    if (tutorialDrives()) return false;
+    if (LayerTutorial::drivesMenu()) return false;
     if (getState() != kStateOpen) return true;
     const Vec2 point = touch->getLocation();
     if (CommonUtil::contains(nodeButtonClose, point))
@@ -276,9 +263,7 @@ bool LayerPopUpQuest::onTouchBegan(Touch* touch, Event*) {
 
 void LayerPopUpQuest::callBackButtonReward() {
     if (shownState != kQuestDone || !objectMemberQuest) {
-        if (tutorialDrives())
-            if (SceneMenu* scene = GameManager::getInstance()->getSceneMenu())
-                if (LayerTutorial* tutorial = scene->getLayerTutorial()) tellTutorialQuest(tutorial);
+        if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->tutorialPopUpQuest();
         closePopUp();
         return;
     }

@@ -35,7 +35,6 @@ using namespace engine;
 namespace {
 
 const char* const kFont = "font/BM-HANNA.ttf";
-constexpr int kTutorialItems = 2;
 constexpr int kConfigGoldPerGem = 3;
 const Color4B kOutline(4, 75, 137, 255);
 const Color4B kTextDark(44, 74, 112, 255);
@@ -144,18 +143,6 @@ void abilitiesOf(ObjectEquipDB* item, Ability out[4]) {
     out[3] = {item->getEquipEndurance(), item->getAddEndurancePerLevel(), "골드보너스 +%.2f"};
 }
 
-LayerTutorial* runningTutorial() {
-    if (UserData::getInstance()->getTutorialState() != kTutorialItems) return nullptr;
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerTutorial();
-}
-
-// The guided tutorial's hook; a tutorial layer that has not got it yet is simply not told.
-template <class T> void tutorialEquipped(T* tutorial) {
-    if constexpr (requires { tutorial->itemEquipSuccess(); }) tutorial->itemEquipSuccess();
-    else (void)tutorial;
-}
 
 } // namespace
 
@@ -812,7 +799,7 @@ void NodeShop::sendEquip() {
 void NodeShop::callBackEquipSuccess() {
     updateShopInfo();
     if (LayerMenu* menu = LayerMenu::running()) menu->updateCharacterInfo();
-    if (LayerTutorial* tutorial = runningTutorial()) tutorialEquipped(tutorial);
+    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->itemEquipSuccess();
 }
 
 void NodeShop::callBackFailure(const std::string& message) {

@@ -2,6 +2,7 @@
 
 #include "api/ApplicationManager.h"
 #include "app/GameManager.h"
+#include "tutorial/LayerTutorial.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
 #include "data/UserData.h"
@@ -24,7 +25,6 @@ const char* const kFont = "font/BM-HANNA.ttf";
 constexpr Size kScreen(540, 960);
 constexpr uint8_t kBlindOpacity = 150;
 constexpr int kConfigPercentages = 4;
-constexpr int kTutorialTraining = 2;
 constexpr float kChosenScale = 1.3f;
 const Color4B kOutline(4, 75, 137, 255);
 const Color4B kTextDark(4, 75, 137, 255);
@@ -45,7 +45,6 @@ constexpr Duration kDurations[LayerPopUpTraining::kDurationCount] = {
     {"1시간", 45, 3'600'000, 108}, {"3시간", 151, 10'800'000, 204}, {"6시간", 257, 21'600'000, 310},
     {"12시간", 363, 43'200'000, 1e9f}};
 
-bool tutorialDrives() { return UserData::getInstance()->getTutorialState() == kTutorialTraining; }
 
 } // namespace
 
@@ -132,8 +131,8 @@ void LayerPopUpTraining::openPopUp() {
 
     runOpenAnimation();
     // After the opening made it visible (which turns swallowing on): the tutorial drives the chooser itself.
-    getTouchListener()->setEnabled(!tutorialDrives());
-    getTouchListener()->setSwallowTouches(!tutorialDrives());
+    getTouchListener()->setEnabled(!LayerTutorial::drivesMenu());
+    getTouchListener()->setSwallowTouches(!LayerTutorial::drivesMenu());
 }
 
 void LayerPopUpTraining::highlightPercent(int index) {
@@ -154,7 +153,7 @@ void LayerPopUpTraining::closePopUp() {
 void LayerPopUpTraining::onCloseAnimationEnd() { getTouchListener()->setSwallowTouches(false); }
 
 bool LayerPopUpTraining::onTouchBegan(Touch* touch, Event*) {
-    if (tutorialDrives()) return false;
+    if (LayerTutorial::drivesMenu()) return false;
     if (getState() != kStateOpen) return true;
     const Vec2 point = touch->getLocation();
     if (CommonUtil::contains(nodeButtonClose, point))

@@ -38,7 +38,6 @@ namespace {
 const char* const kFont = "font/BM-HANNA.ttf";
 const char* const kFrameLoopKey = "trainingFrameLoop";
 constexpr int kConfigQuickMinutes = 7;
-constexpr int kTutorialTraining = 2;
 constexpr Vec2 kFigureAt(115, 178); // on the treadmill, where its belt carries the feet
 constexpr Vec2 kTutorialPointerAt(306, 423);
 const Color4B kOutline(4, 75, 137, 255);
@@ -74,31 +73,6 @@ std::string format(const char* pattern, double value) {
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
-}
-
-LayerTutorial* runningTutorial() {
-    if (UserData::getInstance()->getTutorialState() != kTutorialTraining) return nullptr;
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerTutorial();
-}
-
-// The guided tutorial's hooks; a tutorial layer that has not got them yet is simply not told.
-template <class T> void tutorialStarted(T* tutorial) {
-    if constexpr (requires { tutorial->trainingStartSuccess(); }) tutorial->trainingStartSuccess();
-}
-template <class T> void tutorialEnded(T* tutorial) {
-    if constexpr (requires { tutorial->trainingEndSuccess(); }) tutorial->trainingEndSuccess();
-}
-template <class T> void tutorialPointAt(T* tutorial, const Vec2& at) {
-    if constexpr (requires { tutorial->getSpriteFinger(); tutorial->fingerTouchAnimation(); }) {
-        tutorial->getSpriteFinger()->setPosition(at);
-        tutorial->getSpriteFinger()->setVisible(true);
-        tutorial->fingerTouchAnimation();
-    } else {
-        (void)tutorial;
-        (void)at;
-    }
 }
 
 void toast(const std::string& message) { GameManager::getInstance()->getLayerToastMessage()->showMessage(message); }
@@ -554,7 +528,7 @@ void NodeTraining::callBackTrainingQuestCheck() {
             user->setCompletedQuestID(-1);
         }
     }
-    if (LayerTutorial* tutorial = runningTutorial()) tutorialEnded(tutorial);
+    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->trainingEndSuccess();
 }
 
 void NodeTraining::callBackButtonShowAds() {
@@ -620,11 +594,11 @@ void NodeTraining::callBackButtonQuickSuccess() {
         user->saveGameData();
         unsavedTaps = false;
     }
-    if (LayerTutorial* tutorial = runningTutorial()) tutorialPointAt(tutorial, kTutorialPointerAt);
+    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->pointAt(kTutorialPointerAt);
     if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
     initTraning();
 }
 
 void NodeTraining::tellTutorialTrainingStarted() {
-    if (LayerTutorial* tutorial = runningTutorial()) tutorialStarted(tutorial);
+    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->trainingStartSuccess();
 }

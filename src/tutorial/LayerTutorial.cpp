@@ -246,6 +246,21 @@ void LayerTutorial::hideFinger() {
     }
 }
 
+bool LayerTutorial::drivesMenu() { return UserData::getInstance()->getTutorialState() == kStageMenuAgain; }
+
+LayerTutorial* LayerTutorial::runningInMenu() {
+    if (!drivesMenu()) return nullptr;
+    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
+    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
+    return scene->getLayerTutorial();
+}
+
+void LayerTutorial::pointAt(const Vec2& at) {
+    spriteFinger->setPosition(at);
+    spriteFinger->setVisible(true);
+    fingerTouchAnimation();
+}
+
 void LayerTutorial::fingerTouchAnimation(float animationDelay) {
     spriteFinger->stopAllActions();
     spriteFinger->setTexture("sprite/click_1.png");

@@ -60,6 +60,13 @@ public:
     // The quest list was closed on a quest still in progress.
     void tutorialPopUpQuest();
 
+    // Whether the tutorial is in its stage on the menu, where the screens it points at leave it their touches.
+    static bool drivesMenu();
+    // The overlay of the running menu scene while the tutorial is in that stage; nullptr otherwise.
+    static LayerTutorial* runningInMenu();
+    // The finger shown pressing at `at` (the overlay's space).
+    void pointAt(const engine::Vec2& at);
+
     // -1 while a step is being processed (touches ignored), 0 otherwise.
     DATA_PROPERTY(int, layerTutorialState, LayerTutorialState)
     DATA_PROPERTY(int, tutorialIndex, TutorialIndex)
