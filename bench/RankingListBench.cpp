@@ -8,6 +8,8 @@
 // to 34 on 15 cores): a median of 6.1 ms per frame scrolling, 7.2 ms with the rebuilds (so a rebuild of 100
 // rows costs about 80 ms, the one frame of a tab's touch), under the 16 ms of a 60 Hz frame. Rows outside the
 // list's window are not drawn.
+#include "ListBench.h"
+
 #include "app/GameManager.h"
 #include "app/SceneMenu.h"
 #include "data/DataBase.h"
@@ -70,24 +72,12 @@ void prepareRankings() {
 }
 
 void BM_RankingListFrame(benchmark::State& state) {
-    ::setenv("ENGINE_AUDIO", "silent", 1);
     const auto folder = std::filesystem::temp_directory_path() / "runner-ranking-bench";
-    FileUtils::getInstance()->setSearchPaths({RUNNER_RESOURCE_DIR});
-    FileUtils::getInstance()->setWritablePath((folder / "data").string() + "/");
-    std::filesystem::create_directories(folder / "data");
-    Director* director = Director::getInstance();
-    director->reset();
-    GameManager::resetInstanceForTests();
-    UserData::resetInstanceForTests();
-    DataBase::resetInstanceForTests();
-    OffscreenView* view = OffscreenView::create("ranking", Size(540, 960));
-    if (!view) {
+    if (!listbench::startSession("ranking", folder)) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
-    view->setDesignResolutionSize(540, 960, ResolutionPolicy::EXACT_FIT);
-    director->setOpenGLView(view);
-    GameManager::getInstance()->initManager();
+    Director* director = Director::getInstance();
     prepareRankings();
 
     director->runWithScene(GameManager::getInstance()->prepareSceneMenu());
@@ -104,24 +94,13 @@ void BM_RankingListFrame(benchmark::State& state) {
     // arena switch at the start of each drag when rebuilding.
     const bool rebuild = state.range(0) != 0;
     int frame = 0;
+    bool upward = true;
     for (auto _ : state) {
-        const int phase = frame % 80;
-        const bool up = (frame / 80) % 2 == 0;
-        const float from = up ? 160 : 460, to = up ? 460 : 160;
-        if (phase == 0) {
-            if (rebuild) ranking->updateButtonAndList(up ? 1 : 2);
-            director->queueTouch(EventTouch::Code::BEGAN, Vec2(270, from));
-        }
-        if (phase > 0 && phase <= 40)
-            director->queueTouch(EventTouch::Code::MOVED, Vec2(270, from + (to - from) * phase / 40));
-        if (phase == 40) director->queueTouch(EventTouch::Code::ENDED, Vec2(270, to));
+        if (listbench::dragTouches(frame, 270, 160, 460, upward) && rebuild) ranking->updateButtonAndList(upward ? 1 : 2);
         director->step(1.0f / 60);
         ++frame;
     }
-    director->reset();
-    TextureCache::getInstance()->removeAllTextures();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    listbench::endSession(folder);
 }
 BENCHMARK(BM_RankingListFrame)->Arg(0)->Arg(1)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 

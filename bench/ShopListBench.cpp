@@ -6,6 +6,8 @@
 // Measured on the build machine (RelWithDebInfo, one thread, while other builds loaded it to an average of 17
 // to 40 on 15 cores): a median of 2.3 to 2.6 ms per frame over five repetitions of 600 frames, the slowest
 // repetition 4.0 ms, well under the 16 ms of a 60 Hz frame.
+#include "ListBench.h"
+
 #include "app/GameManager.h"
 #include "app/SceneMenu.h"
 #include "data/DataBase.h"
@@ -96,26 +98,13 @@ void prepareWardrobe(const std::filesystem::path& pictures) {
 }
 
 void BM_ShopListFrame(benchmark::State& state) {
-    ::setenv("ENGINE_AUDIO", "silent", 1);
     const auto folder = std::filesystem::temp_directory_path() / "runner-shop-bench";
     const auto pictures = folder / "pictures";
-    FileUtils::getInstance()->setSearchPaths({pictures.string(), RUNNER_RESOURCE_DIR});
-    FileUtils::getInstance()->setWritablePath((folder / "data").string() + "/");
-    std::filesystem::create_directories(folder / "data");
-    Director* director = Director::getInstance();
-    director->reset();
-    // Each repetition from a fresh session and tables.
-    GameManager::resetInstanceForTests();
-    UserData::resetInstanceForTests();
-    DataBase::resetInstanceForTests();
-    OffscreenView* view = OffscreenView::create("shop", Size(540, 960));
-    if (!view) {
+    if (!listbench::startSession("shop", folder, {pictures.string()})) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
-    view->setDesignResolutionSize(540, 960, ResolutionPolicy::EXACT_FIT);
-    director->setOpenGLView(view);
-    GameManager::getInstance()->initManager();
+    Director* director = Director::getInstance();
     prepareWardrobe(pictures);
 
     director->runWithScene(GameManager::getInstance()->prepareSceneMenu());
@@ -131,21 +120,13 @@ void BM_ShopListFrame(benchmark::State& state) {
 
     // A drag of 40 frames (up or down by 500 points), then 40 frames of fling and bounce.
     int frame = 0;
+    bool upward = true;
     for (auto _ : state) {
-        const int phase = frame % 80;
-        const bool up = (frame / 80) % 2 == 0;
-        const float from = up ? 200 : 700, to = up ? 700 : 200;
-        if (phase == 0) director->queueTouch(EventTouch::Code::BEGAN, Vec2(400, from));
-        if (phase > 0 && phase <= 40)
-            director->queueTouch(EventTouch::Code::MOVED, Vec2(400, from + (to - from) * phase / 40));
-        if (phase == 40) director->queueTouch(EventTouch::Code::ENDED, Vec2(400, to));
+        listbench::dragTouches(frame, 400, 200, 700, upward);
         director->step(1.0f / 60);
         ++frame;
     }
-    director->reset();
-    TextureCache::getInstance()->removeAllTextures();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    listbench::endSession(folder);
 }
 BENCHMARK(BM_ShopListFrame)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
