@@ -28,6 +28,17 @@ public:
     DATA_PROPERTY(int, faceID, FaceID)
     DATA_PROPERTY(int, headID, HeadID)
     DATA_PROPERTY(int, decoID, DecoID)
+    // Takes the seven parts of a look (skin, shirt, trousers, hair, face, head, decoration) from a member or
+    // another player, as the figures that show him wear them.
+    template <class Source> void copyLookFrom(const Source& from) {
+        setSkinID(from.getSkinID());
+        setShirtsID(from.getShirtsID());
+        setPantsID(from.getPantsID());
+        setHairID(from.getHairID());
+        setFaceID(from.getFaceID());
+        setHeadID(from.getHeadID());
+        setDecoID(from.getDecoID());
+    }
     DATA_PROPERTY(int, distance, Distance)
     DATA_PROPERTY(float, runningSpeed, RunningSpeed)
     DATA_PROPERTY(int64_t, targetTime, TargetTime)

@@ -465,13 +465,7 @@ LayerMenu* LayerMenu::running() {
 
 void LayerMenu::updateCharacterInfo() {
     ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
-    portraitInfo->setSkinID(member->getSkinID());
-    portraitInfo->setShirtsID(member->getShirtsID());
-    portraitInfo->setPantsID(member->getPantsID());
-    portraitInfo->setHairID(member->getHairID());
-    portraitInfo->setFaceID(member->getFaceID());
-    portraitInfo->setHeadID(member->getHeadID());
-    portraitInfo->setDecoID(member->getDecoID());
+    portraitInfo->copyLookFrom(*member);
     nodeCharacter->updateCharacterImage();
 }
 

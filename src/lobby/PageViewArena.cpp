@@ -107,13 +107,7 @@ void PageViewArena::updateCharacter() {
     ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
     if (!member) return;
     playerInfo->setMemberUID(member->getMemberUID());
-    playerInfo->setSkinID(member->getSkinID());
-    playerInfo->setShirtsID(member->getShirtsID());
-    playerInfo->setPantsID(member->getPantsID());
-    playerInfo->setHairID(member->getHairID());
-    playerInfo->setFaceID(member->getFaceID());
-    playerInfo->setHeadID(member->getHeadID());
-    playerInfo->setDecoID(member->getDecoID());
+    playerInfo->copyLookFrom(*member);
     nodeCharacter->updateCharacterImage();
 }
 

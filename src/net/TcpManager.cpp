@@ -493,13 +493,7 @@ void TcpManager::onRoomIn(const char* frame, int length) {
     if (ObjectMemberData* member = user->getObjectMemberData()) {
         own->setMemberUID(member->getMemberUID());
         own->setNickName(member->getNickName());
-        own->setDecoID(member->getDecoID());
-        own->setFaceID(member->getFaceID());
-        own->setHairID(member->getHairID());
-        own->setHeadID(member->getHeadID());
-        own->setPantsID(member->getPantsID());
-        own->setShirtsID(member->getShirtsID());
-        own->setSkinID(member->getSkinID());
+        own->copyLookFrom(*member);
     }
     own->setLineNumber(message.lineNumber);
     own->setDistance(0);

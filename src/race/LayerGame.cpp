@@ -104,13 +104,7 @@ bool LayerGame::init() {
     paceInfo->retain();
     if (own) {
         paceInfo->setMemberUID(own->getMemberUID());
-        paceInfo->setSkinID(own->getSkinID());
-        paceInfo->setShirtsID(own->getShirtsID());
-        paceInfo->setPantsID(own->getPantsID());
-        paceInfo->setHairID(own->getHairID());
-        paceInfo->setFaceID(own->getFaceID());
-        paceInfo->setHeadID(own->getHeadID());
-        paceInfo->setDecoID(own->getDecoID());
+        paceInfo->copyLookFrom(*own);
     }
     paceInfo->setNickName("");
     paceInfo->setDistance(0);

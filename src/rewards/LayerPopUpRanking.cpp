@@ -335,13 +335,7 @@ void LayerPopUpRanking::showPodium(const RefVector<ObjectPlayerInfo>& rows) {
         if (!shown) continue;
         ObjectPlayerInfo* row = rows.at(place);
         ObjectPlayerInfo* look = listPodiumInfo.at(podium);
-        look->setSkinID(row->getSkinID());
-        look->setShirtsID(row->getShirtsID());
-        look->setPantsID(row->getPantsID());
-        look->setHairID(row->getHairID());
-        look->setFaceID(row->getFaceID());
-        look->setHeadID(row->getHeadID());
-        look->setDecoID(row->getDecoID());
+        look->copyLookFrom(*row);
         figure->updateCharacterImage();
         NodeListItemRanking::setTextFitting(name, row->getNickName(), kPodiumNameWidth);
     }

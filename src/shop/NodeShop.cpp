@@ -700,13 +700,7 @@ void NodeShop::previewItem(ObjectEquipDB* item) {
 void NodeShop::updateNodeCharacter() {
     ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
     figureInfo->setMemberUID(member->getMemberUID());
-    figureInfo->setSkinID(member->getSkinID());
-    figureInfo->setShirtsID(member->getShirtsID());
-    figureInfo->setPantsID(member->getPantsID());
-    figureInfo->setHairID(member->getHairID());
-    figureInfo->setFaceID(member->getFaceID());
-    figureInfo->setHeadID(member->getHeadID());
-    figureInfo->setDecoID(member->getDecoID());
+    figureInfo->copyLookFrom(*member);
     nodeCharacter->updateCharacterImage();
     nodeCharacter->stopRunAction();
     nodeCharacter->setPosition(kFigureAt);

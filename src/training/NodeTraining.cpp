@@ -262,13 +262,7 @@ void NodeTraining::initTraning() {
 
     ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
     figureInfo->setMemberUID(member->getMemberUID());
-    figureInfo->setSkinID(member->getSkinID());
-    figureInfo->setShirtsID(member->getShirtsID());
-    figureInfo->setPantsID(member->getPantsID());
-    figureInfo->setHairID(member->getHairID());
-    figureInfo->setFaceID(member->getFaceID());
-    figureInfo->setHeadID(member->getHeadID());
-    figureInfo->setDecoID(member->getDecoID());
+    figureInfo->copyLookFrom(*member);
     nodeCharacter->updateCharacterImage();
 
     labelTapReduceTime->setString(format("%.1fsec / TAP", member->getTrainingTouchSeconds()));

@@ -98,13 +98,7 @@ bool LayerTutorialGame::init() {
     if (own) {
         runnerInfo->setMemberUID(own->getMemberUID());
         runnerInfo->setNickName(own->getNickName());
-        runnerInfo->setSkinID(own->getSkinID());
-        runnerInfo->setShirtsID(own->getShirtsID());
-        runnerInfo->setPantsID(own->getPantsID());
-        runnerInfo->setHairID(own->getHairID());
-        runnerInfo->setFaceID(own->getFaceID());
-        runnerInfo->setHeadID(own->getHeadID());
-        runnerInfo->setDecoID(own->getDecoID());
+        runnerInfo->copyLookFrom(*own);
     }
     runnerInfo->setDistance(0);
     runnerInfo->setRunningSpeed(0);
