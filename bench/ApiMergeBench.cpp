@@ -129,7 +129,8 @@ std::string realLoginAnswer() {
     const std::string answer = service.handle(
         R"({"requestProtocol":"protocolLogin","accountType":0,"accountID":"merge-bench","platformCode":1,)"
         R"("deviceCtn":0,"deviceModel":"bench","osVersion":"1","appVersion":"0.1.1","deviceID":"merge-bench",)"
-        R"("apiVersion":"0.0.1","dataVersion":[)" + versions + "]}",
+        R"("apiVersion":"0.0.1","dataVersion":[)" +
+            versions + "]}",
         "127.0.0.1");
     if (answer.compare(0, 15, "{\"resultCode\":1") != 0) fail("the server refused the login: " + answer.substr(0, 300));
     return answer;
@@ -145,7 +146,8 @@ void bareParse(const std::string& text) {
 void parseCheckMerge(const std::string& text) {
     engine::AutoreleasePool pool;
     rapidjson::Document doc;
-    if (!ApiResponse::parse(text.data(), text.size(), doc) || !ApiResponse::isMergeable(doc)) fail("answer not accepted");
+    if (!ApiResponse::parse(text.data(), text.size(), doc) || !ApiResponse::isMergeable(doc))
+        fail("answer not accepted");
     ApiResponse::merge(doc);
 }
 
@@ -232,8 +234,8 @@ int main(int argc, char** argv) {
                     pictures, coldMs, warmUs);
     }
     std::printf("%d batches of each, interleaved, median batch per operation\n", batches);
-    std::printf("%-26s %9s | %10s %8s | %10s %8s | %6s\n", "answer", "bytes", "bare us", "faults", "merge us",
-                "faults", "ratio");
+    std::printf("%-26s %9s | %10s %8s | %10s %8s | %6s\n", "answer", "bytes", "bare us", "faults", "merge us", "faults",
+                "ratio");
     double ratios[2] = {0, 0};
     int at = 0;
     for (const auto& [name, text] : {std::pair<const char*, const std::string&>{"synthetic (500 items)", synthetic},
@@ -245,7 +247,8 @@ int main(int argc, char** argv) {
                     r.bare.faultsPerOperation(), r.full.median(), r.full.faultsPerOperation(), ratio);
         std::fflush(stdout);
     }
-    std::printf("parse + checks + merge / bare parse = %.2f (real first login), %.2f (synthetic) (goal: at most 2): %s\n",
-                ratios[1], ratios[0], std::max(ratios[0], ratios[1]) <= 2 ? "met" : "NOT met");
+    std::printf(
+        "parse + checks + merge / bare parse = %.2f (real first login), %.2f (synthetic) (goal: at most 2): %s\n",
+        ratios[1], ratios[0], std::max(ratios[0], ratios[1]) <= 2 ? "met" : "NOT met");
     return 0;
 }

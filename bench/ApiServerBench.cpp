@@ -24,6 +24,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,13 +32,12 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <string>
-#include <thread>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -63,7 +63,8 @@ std::string envelope(const std::string& device) {
     return "\"deviceID\":\"" + device + "\",\"apiVersion\":\"0.0.1\",\"dataVersion\":[" + versions + "]";
 }
 
-std::string memberCall(const std::string& protocol, int64_t uid, const std::string& device, const std::string& keys = "") {
+std::string memberCall(const std::string& protocol, int64_t uid, const std::string& device,
+                       const std::string& keys = "") {
     return "{\"requestProtocol\":\"" + protocol + "\",\"memberUID\":" + std::to_string(uid) +
            (keys.empty() ? "" : "," + keys) + "," + envelope(device) + "}";
 }
@@ -92,15 +93,18 @@ struct Member {
 // A grade-2 member made through the real login, registration and tutorial.
 Member makeMember(httplib::Client& client, int index) {
     const std::string device = "bench-" + std::to_string(index);
-    const std::string login = post(client, "{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" +
-                                               device + "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\","
-                                               "\"osVersion\":\"1\",\"appVersion\":\"0.1.1\"," + envelope(device) + "}");
+    const std::string login =
+        post(client, "{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" + device +
+                         "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\","
+                         "\"osVersion\":\"1\",\"appVersion\":\"0.1.1\"," +
+                         envelope(device) + "}");
     rapidjson::Document doc;
     doc.Parse(login.c_str());
     Member m;
     m.uid = doc["memberData"]["memberUID"].GetInt64();
-    post(client, memberCall("protocolMemberDataNicknameGenderU", m.uid, device,
-                            "\"gender\":0,\"shirtsID\":-1,\"pantsID\":-2,\"nickname\":\"b" + std::to_string(index) + "\""));
+    post(client,
+         memberCall("protocolMemberDataNicknameGenderU", m.uid, device,
+                    "\"gender\":0,\"shirtsID\":-1,\"pantsID\":-2,\"nickname\":\"b" + std::to_string(index) + "\""));
     post(client, memberCall("protocolMemberDataTutorialClearU", m.uid, device));
     m.read = memberCall("protocolMemberDataR", m.uid, device);
     // Item 1 (a cap) for gold: buying it again raises its level, so the purchase can repeat for ever.
@@ -158,7 +162,8 @@ std::unique_ptr<Running> startBare(std::string readAnswer, std::string purchaseA
     struct Bare : Running {
         Bare(std::string r, std::string p)
             : read(std::move(r)), purchase(std::move(p)),
-              api([this](std::string_view body, std::string_view) {
+              api(
+                  [this](std::string_view body, std::string_view) {
                       return body.find("EquipBuyU") != std::string_view::npos ? purchase : read;
                   },
                   [](const std::string&) { return std::string("{\"resultCode\":0}"); }, benchOptions(), true) {}
@@ -274,7 +279,8 @@ Round measure(int port, const std::vector<Member>& members, int clients, int pur
             client.set_read_timeout(30, 0);
             if (auto first = client.Post(server::ApiServer::kPath, m.read, "application/json"); !first) {
                 if (failures++ == 0)
-                    std::fprintf(stderr, "api_server_bench: first request: %s\n", httplib::to_string(first.error()).c_str());
+                    std::fprintf(stderr, "api_server_bench: first request: %s\n",
+                                 httplib::to_string(first.error()).c_str());
             }
             auto& mine = latencies[static_cast<size_t>(t)];
             mine.reserve(1 << 14);
@@ -291,9 +297,11 @@ Round measure(int port, const std::vector<Member>& members, int clients, int pur
                 if (!result || result->status != 200 || result->body.compare(0, 15, "{\"resultCode\":1") != 0) {
                     if (failures++ == 0)
                         std::fprintf(stderr, "api_server_bench: %s\n",
-                                     result ? result->body.substr(0, 200).c_str() : httplib::to_string(result.error()).c_str());
+                                     result ? result->body.substr(0, 200).c_str()
+                                            : httplib::to_string(result.error()).c_str());
                 }
-                mine.push_back(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()));
+                mine.push_back(
+                    static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()));
                 ++n;
             }
             done += n - t;
@@ -357,7 +365,8 @@ double positiveArg(int argc, char** argv, int index, double fallback) {
 int main(int argc, char** argv) {
     const double seconds = positiveArg(argc, argv, 1, 1.0);
     const int rounds = std::max(1, static_cast<int>(positiveArg(argc, argv, 2, 5)));
-    const std::filesystem::path base = argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::temp_directory_path();
     constexpr int kClientCounts[] = {1, 16, 64, 256};
     constexpr int kMostClients = 256;
     constexpr int kSlowPerServer = 1000;
@@ -377,7 +386,8 @@ int main(int argc, char** argv) {
     auto store = server::openSqliteStore((g_folder / "runner.db").string(), error); // full syncs, as served
     if (!store) fail(error);
     server::ApiService service(*store, tables, server::ServiceOptions{}, [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
             .count();
     });
     auto real = startServer(service);
@@ -404,7 +414,8 @@ int main(int argc, char** argv) {
         for (int t = 0; t < threads; ++t)
             ts.emplace_back([&, t] {
                 for (int i = 0; i < kCalls; ++i)
-                    if (service.handle(members[static_cast<size_t>(t)].read, "127.0.0.1").compare(0, 15, "{\"resultCode\":1"))
+                    if (service.handle(members[static_cast<size_t>(t)].read, "127.0.0.1")
+                            .compare(0, 15, "{\"resultCode\":1"))
                         refused++;
             });
         for (auto& t : ts) t.join();
@@ -417,8 +428,8 @@ int main(int argc, char** argv) {
                 " %d rounds of %.1f s per line and server; database %s; server on port %d, bare handler on %d\n",
                 members[0].read.size(), readAnswer.size(), members[0].purchase.size(), purchaseAnswer.size(), rounds,
                 seconds, g_folder.c_str(), real->port, bare->port);
-    std::printf("the service alone (no HTTP): %.1f us a read on one thread; %.0f reads a second on 16\n", 1e6 / aloneOne,
-                aloneMany);
+    std::printf("the service alone (no HTTP): %.1f us a read on one thread; %.0f reads a second on 16\n",
+                1e6 / aloneOne, aloneMany);
     struct Workload {
         const char* name;
         int purchaseEvery;
@@ -435,8 +446,8 @@ int main(int argc, char** argv) {
     const char* worstReadAt = "";
     int worstReadClients = 0;
     auto table = [&](const std::vector<int>& clientCounts, std::vector<At64>& at64) {
-        std::printf("%-14s %7s | %10s %8s %8s %9s | %10s %8s %8s | %6s\n", "workload", "clients", "server/s",
-                    "p50 ms", "p99 ms", "req/sync", "bare/s", "p50 ms", "p99 ms", "ratio");
+        std::printf("%-14s %7s | %10s %8s %8s %9s | %10s %8s %8s | %6s\n", "workload", "clients", "server/s", "p50 ms",
+                    "p99 ms", "req/sync", "bare/s", "p50 ms", "p99 ms", "ratio");
         std::fflush(stdout);
         at64.assign(std::size(kWorkloads), {});
         for (size_t k = 0; k < std::size(kWorkloads); ++k) {
@@ -513,8 +524,9 @@ int main(int argc, char** argv) {
                     kWorkloads[k].name, slow[k].ratio, slow[k].ours.p99, met ? "met" : "NOT met");
     }
     if (plainWorstClients > 0)
-        std::printf("reads, lowest server / bare = %.2f (%s, %d clients; goal: at least 0.7 at every client count): %s\n",
-                    plainWorstRatio, plainWorstAt, plainWorstClients, plainWorstRatio >= 0.7 ? "met" : "NOT met");
+        std::printf(
+            "reads, lowest server / bare = %.2f (%s, %d clients; goal: at least 0.7 at every client count): %s\n",
+            plainWorstRatio, plainWorstAt, plainWorstClients, plainWorstRatio >= 0.7 ? "met" : "NOT met");
     std::fflush(stdout);
 
     bare.reset();

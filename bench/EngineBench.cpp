@@ -37,9 +37,10 @@ void BM_FrameWithAnimatedNodes(benchmark::State& state) {
             LayerColor* node = LayerColor::create(Color4B(200, 120, 40, 255), 8, 8);
             node->setPosition(Vec2(static_cast<float>(i * 11), static_cast<float>(i * 7)));
             group->addChild(node, i % 3);
-            node->runAction(RepeatForever::create(Sequence::create(
-                MoveBy::create(0.5f, Vec2(10, 5)), ScaleTo::create(0.3f, 1.2f), FadeTo::create(0.4f, 80),
-                MoveBy::create(0.5f, Vec2(-10, -5)), Spawn::create(ScaleTo::create(0.3f, 1.0f), FadeIn::create(0.3f)))));
+            node->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(0.5f, Vec2(10, 5)), ScaleTo::create(0.3f, 1.2f),
+                                 FadeTo::create(0.4f, 80), MoveBy::create(0.5f, Vec2(-10, -5)),
+                                 Spawn::create(ScaleTo::create(0.3f, 1.0f), FadeIn::create(0.3f)))));
         }
     }
     for (int i = 0; i < 10; ++i) director->step(1.0f / 60); // the creation pool, the first sorts and uploads

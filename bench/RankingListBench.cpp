@@ -96,7 +96,8 @@ void BM_RankingListFrame(benchmark::State& state) {
     int frame = 0;
     bool upward = true;
     for (auto _ : state) {
-        if (listbench::dragTouches(frame, 270, 160, 460, upward) && rebuild) ranking->updateButtonAndList(upward ? 1 : 2);
+        if (listbench::dragTouches(frame, 270, 160, 460, upward) && rebuild)
+            ranking->updateButtonAndList(upward ? 1 : 2);
         director->step(1.0f / 60);
         ++frame;
     }

@@ -55,7 +55,9 @@ std::vector<Texture2D*> makeTextures() {
     return textures;
 }
 
-Vec2 basePosition(int i) { return Vec2(static_cast<float>(i * 37 % 540), static_cast<float>(i * 53 % 960)); }
+Vec2 basePosition(int i) {
+    return Vec2(static_cast<float>(i * 37 % 540), static_cast<float>(i * 53 % 960));
+}
 
 using Clock = std::chrono::steady_clock;
 double microsSince(Clock::time_point start) {
@@ -179,7 +181,8 @@ void BM_Sprites(benchmark::State& state) {
     }
     RawLoop raw(f, count, kind);
     auto takePositions = [&] {
-        for (int i = 0; i < count; ++i) raw.positions()[static_cast<size_t>(i)] = sprites[static_cast<size_t>(i)]->getPosition();
+        for (int i = 0; i < count; ++i)
+            raw.positions()[static_cast<size_t>(i)] = sprites[static_cast<size_t>(i)]->getPosition();
     };
     for (int i = 0; i < 20; ++i) director->step(kFrame);
 
@@ -192,8 +195,8 @@ void BM_Sprites(benchmark::State& state) {
     raw.drawBatched();
     const size_t batchOff = differingPixels(engineFrame, f.view->copyFramePixels());
     if (eachOff || batchOff)
-        state.SkipWithError(("raw loops draw other pixels: " + std::to_string(eachOff) + " / " +
-                             std::to_string(batchOff)).c_str());
+        state.SkipWithError(
+            ("raw loops draw other pixels: " + std::to_string(eachOff) + " / " + std::to_string(batchOff)).c_str());
 
     double each = 0, batched = 0;
     unsigned calls = 0;
@@ -267,8 +270,10 @@ int main(int argc, char** argv) {
                     r.engine / r.batched);
         if (r.label == std::string("opaque") && r.count >= 1000) {
             char line[160];
-            std::snprintf(line, sizeof line, "opaque %lld: engine / each = %.3f (goal at most 1.0), engine / batched = %.3f (goal at most 1.15)\n",
-                          static_cast<long long>(r.count), r.engine / r.each, r.engine / r.batched);
+            std::snprintf(
+                line, sizeof line,
+                "opaque %lld: engine / each = %.3f (goal at most 1.0), engine / batched = %.3f (goal at most 1.15)\n",
+                static_cast<long long>(r.count), r.engine / r.each, r.engine / r.batched);
             goals += line;
         }
     }

@@ -62,7 +62,9 @@ void Director::runWithScene(Scene* scene) {
     scene->onEnterTransitionDidFinish();
 }
 
-void Director::replaceScene(Scene* scene) { replaceScene(scene, 0); }
+void Director::replaceScene(Scene* scene) {
+    replaceScene(scene, 0);
+}
 
 void Director::replaceScene(Scene* scene, float fadeDuration, const Color3B& color) {
     if (!scene) return;
@@ -219,7 +221,9 @@ void Director::handleTouch(EventTouch::Code code, const Vec2& location, int id) 
     if (code == EventTouch::Code::ENDED || code == EventTouch::Code::CANCELLED) touch->release();
 }
 
-void Director::handleKey(KeyCode key, bool pressed) { _eventDispatcher->dispatchKey(key, pressed, _runningScene); }
+void Director::handleKey(KeyCode key, bool pressed) {
+    _eventDispatcher->dispatchKey(key, pressed, _runningScene);
+}
 
 // ---- teardown ----
 

@@ -70,8 +70,8 @@ void Scheduler::schedule(SchedulerFunc func, void* target, float interval, unsig
                          const std::string& key, Ref* keepAlive) {
     unschedule(key, target);
     adoptPausedState(target, paused);
-    auto entry = std::make_shared<TimerEntry>(TimerEntry{target, key, std::move(func), std::max(0.0f, interval),
-                                                         std::max(0.0f, delay), repeat, keepAlive});
+    auto entry = std::make_shared<TimerEntry>(
+        TimerEntry{target, key, std::move(func), std::max(0.0f, interval), std::max(0.0f, delay), repeat, keepAlive});
     (_updating ? _pendingTimers : _timers).push_back(std::move(entry));
 }
 
@@ -114,9 +114,15 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
            std::any_of(_pendingUpdates.begin(), _pendingUpdates.end(), match);
 }
 
-void Scheduler::pauseTarget(void* target) { _pausedTargets.insert(target); }
-void Scheduler::resumeTarget(void* target) { _pausedTargets.erase(target); }
-bool Scheduler::isTargetPaused(const void* target) const { return _pausedTargets.count(target) != 0; }
+void Scheduler::pauseTarget(void* target) {
+    _pausedTargets.insert(target);
+}
+void Scheduler::resumeTarget(void* target) {
+    _pausedTargets.erase(target);
+}
+bool Scheduler::isTargetPaused(const void* target) const {
+    return _pausedTargets.count(target) != 0;
+}
 
 void Scheduler::performFunctionInMainThread(std::function<void()> func) {
     std::lock_guard<std::mutex> lock(_mainThreadMutex);
@@ -139,8 +145,7 @@ void Scheduler::purge() {
     _pendingUpdates.erase(std::remove_if(_pendingUpdates.begin(), _pendingUpdates.end(), deadUpdate),
                           _pendingUpdates.end());
     _timers.erase(std::remove_if(_timers.begin(), _timers.end(), deadTimer), _timers.end());
-    _pendingTimers.erase(std::remove_if(_pendingTimers.begin(), _pendingTimers.end(), deadTimer),
-                         _pendingTimers.end());
+    _pendingTimers.erase(std::remove_if(_pendingTimers.begin(), _pendingTimers.end(), deadTimer), _pendingTimers.end());
 }
 
 void Scheduler::update(float rawDt) {
@@ -190,9 +195,8 @@ void Scheduler::update(float rawDt) {
     if (!_updating) {
         purge();
         for (auto& e : _pendingUpdates) {
-            auto at = std::upper_bound(
-                _updates.begin(), _updates.end(), e->priority,
-                [](int p, const std::shared_ptr<UpdateEntry>& x) { return p < x->priority; });
+            auto at = std::upper_bound(_updates.begin(), _updates.end(), e->priority,
+                                       [](int p, const std::shared_ptr<UpdateEntry>& x) { return p < x->priority; });
             _updates.insert(at, e);
         }
         _pendingUpdates.clear();

@@ -9,7 +9,9 @@ void Action::startWithTarget(Node* target) {
     _originalTarget = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 void Action::step(float) {}
 void Action::update(float) {}
 
@@ -17,7 +19,6 @@ void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     _elapsed = 0;
 }
-
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

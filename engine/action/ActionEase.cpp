@@ -17,14 +17,18 @@ ActionEase::ActionEase(ActionInterval* action) : ActionInterval(action->getDurat
     _inner->retain();
 }
 
-ActionEase::~ActionEase() { _inner->release(); }
+ActionEase::~ActionEase() {
+    _inner->release();
+}
 
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _inner->startWithTarget(target);
 }
 
-void ActionEase::update(float t) { _inner->update(t >= 1.0f ? 1.0f : ease(t)); }
+void ActionEase::update(float t) {
+    _inner->update(t >= 1.0f ? 1.0f : ease(t));
+}
 
 void ActionEase::stop() {
     _inner->stop();
@@ -34,12 +38,16 @@ void ActionEase::stop() {
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     return action ? autoreleased(new EaseIn(action, rate)) : nullptr;
 }
-float EaseIn::ease(float t) const { return std::pow(t, _rate); }
+float EaseIn::ease(float t) const {
+    return std::pow(t, _rate);
+}
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     return action ? autoreleased(new EaseOut(action, rate)) : nullptr;
 }
-float EaseOut::ease(float t) const { return std::pow(t, 1.0f / _rate); }
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1.0f / _rate);
+}
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     return action ? autoreleased(new EaseInOut(action, rate)) : nullptr;
@@ -62,11 +70,15 @@ float EaseElasticOut::ease(float t) const {
 EaseSineOut* EaseSineOut::create(ActionInterval* action) {
     return action ? autoreleased(new EaseSineOut(action)) : nullptr;
 }
-float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2); }
+float EaseSineOut::ease(float t) const {
+    return std::sin(t * kPi / 2);
+}
 
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
     return action ? autoreleased(new EaseSineInOut(action)) : nullptr;
 }
-float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1); }
+float EaseSineInOut::ease(float t) const {
+    return -0.5f * (std::cos(kPi * t) - 1);
+}
 
 } // namespace engine

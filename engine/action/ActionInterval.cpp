@@ -43,7 +43,9 @@ double longestDuration(const std::vector<FiniteTimeAction*>& actions) {
 
 // ---- move ----
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return autoreleased(new MoveBy(duration, delta)); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -54,7 +56,9 @@ void MoveBy::update(float t) {
     if (_target) _target->setPosition(_start + _delta * t);
 }
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) { return autoreleased(new MoveTo(duration, position)); }
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    return autoreleased(new MoveTo(duration, position));
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -71,7 +75,9 @@ void MoveTo::update(float t) {
 
 // ---- scale ----
 
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return autoreleased(new ScaleTo(duration, sx, sy)); }
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    return autoreleased(new ScaleTo(duration, sx, sy));
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -88,7 +94,9 @@ void ScaleTo::update(float t) {
     _target->setScale(_startX + (_endX - _startX) * t, _startY + (_endY - _startY) * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float fx, float fy) { return autoreleased(new ScaleBy(duration, fx, fy)); }
+ScaleBy* ScaleBy::create(float duration, float fx, float fy) {
+    return autoreleased(new ScaleBy(duration, fx, fy));
+}
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
@@ -98,7 +106,9 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // ---- rotate ----
 
-RotateTo* RotateTo::create(float duration, float degrees) { return autoreleased(new RotateTo(duration, degrees)); }
+RotateTo* RotateTo::create(float duration, float degrees) {
+    return autoreleased(new RotateTo(duration, degrees));
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -112,7 +122,9 @@ void RotateTo::update(float t) {
     if (_target) _target->setRotation(_start + _diff * t);
 }
 
-RotateBy* RotateBy::create(float duration, float degrees) { return autoreleased(new RotateBy(duration, degrees)); }
+RotateBy* RotateBy::create(float duration, float degrees) {
+    return autoreleased(new RotateBy(duration, degrees));
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -153,7 +165,9 @@ void JumpTo::startWithTarget(Node* target) {
 
 // ---- fade, tint, delay, blink ----
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return autoreleased(new FadeTo(duration, opacity)); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return autoreleased(new FadeTo(duration, opacity));
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -164,8 +178,12 @@ void FadeTo::update(float t) {
     if (_target) _target->setOpacity(lerpChannel(_start, _end, t));
 }
 
-FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration)); }
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration)); }
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(duration));
+}
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(duration));
+}
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
     return autoreleased(new TintTo(duration, Color3B(r, g, b)));
@@ -178,13 +196,17 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!_target) return;
-    _target->setColor(Color3B(lerpChannel(_start.r, _end.r, t), lerpChannel(_start.g, _end.g, t),
-                              lerpChannel(_start.b, _end.b, t)));
+    _target->setColor(
+        Color3B(lerpChannel(_start.r, _end.r, t), lerpChannel(_start.g, _end.g, t), lerpChannel(_start.b, _end.b, t)));
 }
 
-DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration)); }
+DelayTime* DelayTime::create(float duration) {
+    return autoreleased(new DelayTime(duration));
+}
 
-Blink* Blink::create(float duration, int times) { return autoreleased(new Blink(duration, times)); }
+Blink* Blink::create(float duration, int times) {
+    return autoreleased(new Blink(duration, times));
+}
 
 void Blink::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -241,8 +263,7 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actio
     return autoreleased(new Sequence(withoutNulls(actions)));
 }
 
-Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
-    : ActionInterval(totalDuration(actions)) {
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(totalDuration(actions)) {
     double end = 0;
     _parts.reserve(actions.size());
     for (auto* a : actions) {
@@ -305,8 +326,7 @@ Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(new Spawn(withoutNulls(actions)));
 }
 
-Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
-    : ActionInterval(longestDuration(actions)) {
+Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(longestDuration(actions)) {
     _parts.reserve(actions.size());
     for (auto* a : actions) {
         a->retain();
@@ -360,7 +380,9 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     _inner->retain();
 }
 
-Repeat::~Repeat() { _inner->release(); }
+Repeat::~Repeat() {
+    _inner->release();
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -405,9 +427,13 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return autoreleased(new RepeatForever(action));
 }
 
-RepeatForever::RepeatForever(ActionInterval* action) : _inner(action) { _inner->retain(); }
+RepeatForever::RepeatForever(ActionInterval* action) : _inner(action) {
+    _inner->retain();
+}
 
-RepeatForever::~RepeatForever() { _inner->release(); }
+RepeatForever::~RepeatForever() {
+    _inner->release();
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -455,7 +481,9 @@ void TargetedAction::startWithTarget(Node* target) {
     _inner->startWithTarget(_forcedTarget);
 }
 
-void TargetedAction::update(float t) { _inner->update(t); }
+void TargetedAction::update(float t) {
+    _inner->update(t);
+}
 
 void TargetedAction::stop() {
     _inner->stop();

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;

@@ -28,7 +28,9 @@ Animate::Animate(Animation* animation) : ActionInterval(animation->getDuration()
     _animation->retain();
 }
 
-Animate::~Animate() { _animation->release(); }
+Animate::~Animate() {
+    _animation->release();
+}
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -6,14 +6,18 @@
 
 namespace engine {
 
-AutoreleasePool::AutoreleasePool() { PoolManager::getInstance()->push(this); }
+AutoreleasePool::AutoreleasePool() {
+    PoolManager::getInstance()->push(this);
+}
 
 AutoreleasePool::~AutoreleasePool() {
     clear();
     PoolManager::getInstance()->pop(this);
 }
 
-void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    _objects.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     if (_clearing) return;
@@ -34,7 +38,9 @@ PoolManager* PoolManager::getInstance() {
 }
 
 // The process-wide pool is never destroyed, like the other singletons.
-PoolManager::PoolManager() { _pools.push_back(new AutoreleasePool(AutoreleasePool::Root{})); }
+PoolManager::PoolManager() {
+    _pools.push_back(new AutoreleasePool(AutoreleasePool::Root{}));
+}
 
 void PoolManager::pop(AutoreleasePool* pool) {
     auto it = std::find(_pools.begin(), _pools.end(), pool);

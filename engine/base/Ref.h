@@ -60,13 +60,13 @@ template <class T> inline void assignRetained(T*& slot, T* value) {
 } // namespace engine
 
 // The usual factory: new, init(), autorelease; null when init() fails.
-#define ENGINE_CREATE_FUNC(Type)                                                                                   \
-    static Type* create() {                                                                                        \
-        Type* object = new Type();                                                                                 \
-        if (object->init()) {                                                                                      \
-            object->autorelease();                                                                                 \
-            return object;                                                                                         \
-        }                                                                                                          \
-        delete object;                                                                                             \
-        return nullptr;                                                                                            \
+#define ENGINE_CREATE_FUNC(Type)                                                                                       \
+    static Type* create() {                                                                                            \
+        Type* object = new Type();                                                                                     \
+        if (object->init()) {                                                                                          \
+            object->autorelease();                                                                                     \
+            return object;                                                                                             \
+        }                                                                                                              \
+        delete object;                                                                                                 \
+        return nullptr;                                                                                                \
     }

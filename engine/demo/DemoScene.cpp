@@ -49,8 +49,8 @@ Scene* buildDemoScene(ui::ListView*& listOut) {
     for (int i = 0; i < 3; ++i) {
         Sprite* glow = Sprite::create("sprite/character/base/booster.png");
         glow->setPosition(Vec2(120 + 150 * i, 500));
-        glow->runAction(RepeatForever::create(Spawn::create(
-            RotateBy::create(2, 360), Sequence::create(FadeTo::create(1, 90), FadeTo::create(1, 255)))));
+        glow->runAction(RepeatForever::create(
+            Spawn::create(RotateBy::create(2, 360), Sequence::create(FadeTo::create(1, 90), FadeTo::create(1, 255)))));
         scene->addChild(glow, 2);
     }
 

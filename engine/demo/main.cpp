@@ -43,12 +43,13 @@ public:
         if (!_options.scriptPath.empty()) {
             _driver = std::make_unique<ScriptDriver>(Script::parseFile(_options.scriptPath), _options.scriptPath,
                                                      _options.shotsDir.empty() ? "." : _options.shotsDir);
-            _driver->setExpectationHook([this](const std::string& name, const std::string&) -> std::optional<std::string> {
-                if (name == "scene") return std::string("demo");
-                if (name == "list-moved")
-                    return std::string(_list->getInnerContainerPosition() == _listStart ? "no" : "yes");
-                return std::nullopt;
-            });
+            _driver->setExpectationHook(
+                [this](const std::string& name, const std::string&) -> std::optional<std::string> {
+                    if (name == "scene") return std::string("demo");
+                    if (name == "list-moved")
+                        return std::string(_list->getInnerContainerPosition() == _listStart ? "no" : "yes");
+                    return std::nullopt;
+                });
             if (_options.frames) _driver->setFrameLimit(*_options.frames);
             _driver->start();
         } else if (_options.frames) {

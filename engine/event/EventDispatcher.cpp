@@ -24,7 +24,9 @@ void numberInDrawOrder(Node* node, bool needVisible, std::unordered_map<const No
 
 } // namespace
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->_registered) return;
@@ -98,8 +100,8 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
 
     struct Entry {
         EventListener* listener;
-        int band;         // 0 before the scene graph, 1 the scene graph, 2 after
-        long long key;    // within the band
+        int band;      // 0 before the scene graph, 1 the scene graph, 2 after
+        long long key; // within the band
         unsigned registration;
     };
     std::vector<Entry> entries;

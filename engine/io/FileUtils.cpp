@@ -131,7 +131,9 @@ std::string FileUtils::getWritablePath() const {
     return path;
 }
 
-void FileUtils::setWritablePath(const std::string& path) { _writablePath = absoluteFolder(path); }
+void FileUtils::setWritablePath(const std::string& path) {
+    _writablePath = absoluteFolder(path);
+}
 
 bool FileUtils::createDirectory(const std::string& path) const {
     std::error_code ec;

@@ -16,8 +16,12 @@ namespace {
 constexpr uint32_t kMaxSide = 8192;
 constexpr uint64_t kMaxPixels = 4096ULL * 4096ULL;
 
-uint32_t bigEndian16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
-uint32_t bigEndian32(const uint8_t* p) { return bigEndian16(p) << 16 | bigEndian16(p + 2); }
+uint32_t bigEndian16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 8 | p[1];
+}
+uint32_t bigEndian32(const uint8_t* p) {
+    return bigEndian16(p) << 16 | bigEndian16(p + 2);
+}
 
 // The size a PNG says it has: the IHDR chunk always comes first.
 bool pngSize(const uint8_t* b, size_t size, uint32_t& w, uint32_t& h) {
@@ -43,7 +47,8 @@ bool jpegSize(const uint8_t* b, size_t size, uint32_t& w, uint32_t& h) {
         }
         const size_t length = bigEndian16(b + i + 2);
         if (length < 2) return false;
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             if (i + 9 > size) return false;
             h = bigEndian16(b + i + 5);
@@ -93,12 +98,11 @@ bool Image::initWithImageData(const uint8_t* bytes, size_t size) {
 
     SDL_bool colorKey = SDL_HasColorKey(decoded);
     const bool alpha = decoded->format->Amask != 0 || colorKey ||
-                       (decoded->format->palette && decoded->format->palette->ncolors > 0 &&
-                        [&] {
-                            for (int i = 0; i < decoded->format->palette->ncolors; ++i)
-                                if (decoded->format->palette->colors[i].a != 255) return true;
-                            return false;
-                        }());
+                       (decoded->format->palette && decoded->format->palette->ncolors > 0 && [&] {
+                           for (int i = 0; i < decoded->format->palette->ncolors; ++i)
+                               if (decoded->format->palette->colors[i].a != 255) return true;
+                           return false;
+                       }());
     SDL_Surface* converted =
         SDL_ConvertSurfaceFormat(decoded, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(decoded);

@@ -11,7 +11,9 @@ namespace engine {
 
 Application* Application::s_instance = nullptr;
 
-Application::Application() { s_instance = this; }
+Application::Application() {
+    s_instance = this;
+}
 
 Application::~Application() {
     if (s_instance == this) s_instance = nullptr;

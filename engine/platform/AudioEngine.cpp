@@ -14,9 +14,13 @@ namespace engine {
 
 namespace {
 // NaN counts as 0, so a bad computation upstream mutes rather than poisons the mixer.
-float clampUnit(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
+float clampUnit(float value) {
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
 
-float clampPan(float pan) { return std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f); }
+float clampPan(float pan) {
+    return std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+}
 
 bool silentByEnvironment() {
     const char* value = std::getenv("ENGINE_AUDIO");
@@ -29,9 +33,13 @@ AudioEngine* AudioEngine::getInstance() {
     return &instance;
 }
 
-AudioEngine::~AudioEngine() { release(); }
+AudioEngine::~AudioEngine() {
+    release();
+}
 
-void AudioEngine::end() { getInstance()->release(); }
+void AudioEngine::end() {
+    getInstance()->release();
+}
 
 void AudioEngine::release() {
     _backend.reset();
@@ -83,10 +91,18 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     if (!full.empty() && !backend().playMusic(full, loop, _musicVolume)) reportOnce(path, "cannot be played");
 }
 
-void AudioEngine::stopBackgroundMusic(bool releaseData) { backend().stopMusic(releaseData); }
-void AudioEngine::pauseBackgroundMusic() { backend().pauseMusic(); }
-void AudioEngine::resumeBackgroundMusic() { backend().resumeMusic(); }
-bool AudioEngine::isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    backend().stopMusic(releaseData);
+}
+void AudioEngine::pauseBackgroundMusic() {
+    backend().pauseMusic();
+}
+void AudioEngine::resumeBackgroundMusic() {
+    backend().resumeMusic();
+}
+bool AudioEngine::isBackgroundMusicPlaying() {
+    return backend().isMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     _musicVolume = clampUnit(volume);
@@ -103,11 +119,8 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
     if (full.empty()) return 0;
     // 0 means "no effect", so it is skipped when the counter wraps.
     if (++_lastEffectId == 0) ++_lastEffectId;
-    const EffectParams params{.loop = loop,
-                              .pitch = pitch,
-                              .pan = clampPan(pan),
-                              .gain = clampUnit(gain),
-                              .volume = _effectsVolume};
+    const EffectParams params{
+        .loop = loop, .pitch = pitch, .pan = clampPan(pan), .gain = clampUnit(gain), .volume = _effectsVolume};
     if (!backend().playEffect(_lastEffectId, full, params)) {
         reportOnce(path, "cannot be played");
         return 0;
@@ -119,7 +132,9 @@ void AudioEngine::stopEffect(unsigned id) {
     if (id != 0) backend().stopEffect(id);
 }
 
-void AudioEngine::stopAllEffects() { backend().stopAllEffects(); }
+void AudioEngine::stopAllEffects() {
+    backend().stopAllEffects();
+}
 
 void AudioEngine::unloadEffect(const std::string& path) {
     const std::string full = resolve(path);

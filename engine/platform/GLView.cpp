@@ -14,10 +14,16 @@ GLView::Factory& factory() {
 }
 } // namespace
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return g_contextAttrs; }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    g_contextAttrs = attrs;
+}
+GLContextAttrs GLView::getGLContextAttrs() {
+    return g_contextAttrs;
+}
 
-void GLView::setFactory(Factory f) { factory() = std::move(f); }
+void GLView::setFactory(Factory f) {
+    factory() = std::move(f);
+}
 
 GLView* GLView::createWithRect(const std::string& title, const Rect& rect) {
     if (factory()) return factory()(title, rect);
@@ -46,7 +52,8 @@ Vec2 GLView::convertToFrame(const Vec2& point) const {
     Size design = _designSize.width > 0 ? _designSize : _frameSize;
     if (design.width <= 0 || design.height <= 0) return point;
     if (_policy == ResolutionPolicy::EXACT_FIT)
-        return {point.x * _frameSize.width / design.width, _frameSize.height - point.y * _frameSize.height / design.height};
+        return {point.x * _frameSize.width / design.width,
+                _frameSize.height - point.y * _frameSize.height / design.height};
     float scale = std::min(_frameSize.width / design.width, _frameSize.height / design.height);
     float offsetX = (_frameSize.width - design.width * scale) / 2;
     float offsetY = (_frameSize.height - design.height * scale) / 2;

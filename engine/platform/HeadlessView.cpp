@@ -10,9 +10,15 @@ HeadlessView* HeadlessView::create(const std::string& name, const Size& frameSiz
     return view;
 }
 
-void HeadlessView::touchBegan(const Vec2& p) { Director::getInstance()->queueTouch(EventTouch::Code::BEGAN, p); }
-void HeadlessView::touchMoved(const Vec2& p) { Director::getInstance()->queueTouch(EventTouch::Code::MOVED, p); }
-void HeadlessView::touchEnded(const Vec2& p) { Director::getInstance()->queueTouch(EventTouch::Code::ENDED, p); }
+void HeadlessView::touchBegan(const Vec2& p) {
+    Director::getInstance()->queueTouch(EventTouch::Code::BEGAN, p);
+}
+void HeadlessView::touchMoved(const Vec2& p) {
+    Director::getInstance()->queueTouch(EventTouch::Code::MOVED, p);
+}
+void HeadlessView::touchEnded(const Vec2& p) {
+    Director::getInstance()->queueTouch(EventTouch::Code::ENDED, p);
+}
 void HeadlessView::touchCancelled(const Vec2& p) {
     Director::getInstance()->queueTouch(EventTouch::Code::CANCELLED, p);
 }
@@ -29,7 +35,11 @@ void HeadlessView::drag(const Vec2& from, const Vec2& to, int steps) {
     touchEnded(to);
 }
 
-void HeadlessView::keyPressed(KeyCode key) { Director::getInstance()->queueKey(key, true); }
-void HeadlessView::keyReleased(KeyCode key) { Director::getInstance()->queueKey(key, false); }
+void HeadlessView::keyPressed(KeyCode key) {
+    Director::getInstance()->queueKey(key, true);
+}
+void HeadlessView::keyReleased(KeyCode key) {
+    Director::getInstance()->queueKey(key, false);
+}
 
 } // namespace engine

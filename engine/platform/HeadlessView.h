@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/platform/GLView.h"
 #include "engine/event/Touch.h"
+#include "engine/platform/GLView.h"
 #include "engine/platform/RecordingRenderer.h"
 
 namespace engine {

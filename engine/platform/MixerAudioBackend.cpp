@@ -35,8 +35,12 @@ void silenceAlsaMessages() {
 }
 } // namespace
 
-void MixerAudioBackend::MusicDeleter::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
-void MixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void MixerAudioBackend::MusicDeleter::operator()(Mix_Music* music) const {
+    Mix_FreeMusic(music);
+}
+void MixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* failure) {
     static std::once_flag alsaSilenced;
@@ -77,7 +81,9 @@ Mix_Music* MixerAudioBackend::loadMusic(const std::string& path) {
     return music;
 }
 
-bool MixerAudioBackend::preloadMusic(const std::string& path) { return loadMusic(path) != nullptr; }
+bool MixerAudioBackend::preloadMusic(const std::string& path) {
+    return loadMusic(path) != nullptr;
+}
 
 bool MixerAudioBackend::playMusic(const std::string& path, bool loop, float volume) {
     Mix_HaltMusic();
@@ -97,10 +103,18 @@ void MixerAudioBackend::stopMusic(bool releaseData) {
     _currentMusic.clear();
 }
 
-void MixerAudioBackend::pauseMusic() { Mix_PauseMusic(); }
-void MixerAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
-bool MixerAudioBackend::isMusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
-void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolume(volume)); }
+void MixerAudioBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
+void MixerAudioBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
+bool MixerAudioBackend::isMusicPlaying() const {
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+void MixerAudioBackend::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixerVolume(volume));
+}
 
 Mix_Chunk* MixerAudioBackend::loadChunk(const std::string& path) {
     auto it = _chunks.find(path);
@@ -111,7 +125,9 @@ Mix_Chunk* MixerAudioBackend::loadChunk(const std::string& path) {
     return chunk;
 }
 
-bool MixerAudioBackend::preloadEffect(const std::string& path) { return loadChunk(path) != nullptr; }
+bool MixerAudioBackend::preloadEffect(const std::string& path) {
+    return loadChunk(path) != nullptr;
+}
 
 int MixerAudioBackend::channelOf(unsigned id) const {
     for (size_t i = 0; i < _channels.size(); ++i) {
@@ -152,7 +168,9 @@ void MixerAudioBackend::stopEffect(unsigned id) {
     if (channel >= 0) Mix_HaltChannel(channel);
 }
 
-void MixerAudioBackend::stopAllEffects() { Mix_HaltChannel(-1); }
+void MixerAudioBackend::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
 
 void MixerAudioBackend::unloadEffect(const std::string& path) {
     // Freeing a chunk halts the channels that play it.

@@ -8,9 +8,13 @@ namespace engine {
 // Clearing the list each frame is then free, and growing it moves bytes.
 static_assert(std::is_trivially_copyable_v<RecordingRenderer::Call>);
 
-void RecordingRenderer::beginFrame(const Color4B&) { _calls.clear(); }
+void RecordingRenderer::beginFrame(const Color4B&) {
+    _calls.clear();
+}
 
-void RecordingRenderer::endFrame() { ++_frames; }
+void RecordingRenderer::endFrame() {
+    ++_frames;
+}
 
 std::string_view RecordingRenderer::intern(const std::string& name) {
     if (name.empty()) return {};
@@ -21,10 +25,9 @@ void RecordingRenderer::drawRect(const AffineTransform& toWorld, const Size& siz
     _calls.push_back({Call::Kind::RECT, toWorld.applyToOriginRect(size), color, {}});
 }
 
-void RecordingRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, Texture* texture,
-                                    const Rect&, const Color4B& color, bool flipX, bool flipY) {
-    _calls.push_back(
-        {Call::Kind::TEXTURE, toWorld.applyToOriginRect(size), color, textureName(texture), flipX, flipY});
+void RecordingRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, Texture* texture, const Rect&,
+                                    const Color4B& color, bool flipX, bool flipY) {
+    _calls.push_back({Call::Kind::TEXTURE, toWorld.applyToOriginRect(size), color, textureName(texture), flipX, flipY});
 }
 
 void RecordingRenderer::drawQuads(Texture* texture, const QuadVertex* vertices, int quadCount, BlendMode blend) {
@@ -53,6 +56,8 @@ void RecordingRenderer::pushClip(const Rect& worldRect) {
     _calls.push_back({Call::Kind::PUSH_CLIP, worldRect, Color4B(), {}});
 }
 
-void RecordingRenderer::popClip() { _calls.push_back({Call::Kind::POP_CLIP, Rect(), Color4B(), {}}); }
+void RecordingRenderer::popClip() {
+    _calls.push_back({Call::Kind::POP_CLIP, Rect(), Color4B(), {}});
+}
 
 } // namespace engine

@@ -16,7 +16,7 @@ class RecordingRenderer : public Renderer {
 public:
     struct Call {
         enum class Kind { RECT, TEXTURE, QUADS, PLACEHOLDER, PUSH_CLIP, POP_CLIP } kind;
-        Rect bounds;        // axis-aligned world bounds of the quad (or the clip rectangle)
+        Rect bounds; // axis-aligned world bounds of the quad (or the clip rectangle)
         Color4B color;
         std::string_view texture; // the texture's path (TEXTURE, QUADS), the file name (PLACEHOLDER)
         bool flipX = false, flipY = false;

@@ -172,13 +172,15 @@ std::optional<std::string> parseLine(std::string_view line, const Words& w, Scri
         const bool until = verb == "until";
         command.type = until ? Type::UNTIL : Type::EXPECT;
         const size_t first = until ? 2 : 1; // the value's name
-        if (args < first + 1) return until ? "until takes seconds, a name and a value" : "expect takes a name and a value";
+        if (args < first + 1)
+            return until ? "until takes seconds, a name and a value" : "expect takes a name and a value";
         if (until) {
             auto seconds = parseDecimal(w.words[1]);
             if (!seconds) return "bad number " + quoted(w.words[1]);
             if (!(*seconds > 0) || *seconds > Script::kMaxUntilSeconds)
-                return "until takes more than 0 and at most " + std::to_string(static_cast<int>(Script::kMaxUntilSeconds)) +
-                       " seconds, got " + quoted(w.words[1]);
+                return "until takes more than 0 and at most " +
+                       std::to_string(static_cast<int>(Script::kMaxUntilSeconds)) + " seconds, got " +
+                       quoted(w.words[1]);
             command.seconds = *seconds;
         }
         const std::string name(w.words[first]);

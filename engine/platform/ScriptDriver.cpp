@@ -139,9 +139,9 @@ void ScriptDriver::runCommands() {
         }
         case Type::UNTIL:
             _until = &c;
-            _untilDeadline = std::chrono::steady_clock::now() +
-                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 std::chrono::duration<double>(c.seconds));
+            _untilDeadline =
+                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(c.seconds));
             if (holdUntil()) return;
             if (_finished) return;
             break;

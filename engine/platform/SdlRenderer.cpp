@@ -27,7 +27,9 @@ void destroyUpload(void* handle, uint64_t serial) {
     SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
 }
 
-SDL_Color toSdl(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+SDL_Color toSdl(const Color4B& c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
 
 // SDL refuses a whole geometry call when one texture coordinate leaves 0–1. Float rounding of a source rectangle
 // that ends on the texture's edge can overshoot by a hair; that is pulled back in, anything more is refused.
@@ -121,7 +123,8 @@ SDL_Vertex* SdlRenderer::reserveQuads(SDL_Texture* texture, BlendMode blend, int
     _pendingBlend = blend;
     const size_t first = static_cast<size_t>(_pendingQuads) * 4;
     // Only grows: after the first frames a frame's batches allocate nothing.
-    if (_vertices.size() < first + static_cast<size_t>(count) * 4) _vertices.resize(first + static_cast<size_t>(count) * 4);
+    if (_vertices.size() < first + static_cast<size_t>(count) * 4)
+        _vertices.resize(first + static_cast<size_t>(count) * 4);
     return &_vertices[first];
 }
 
@@ -132,7 +135,8 @@ void SdlRenderer::commitQuads(int count) {
         SDL_Vertex* quad = first + q * 4;
         bool ok = true;
         if (_pendingTexture)
-            for (int i = 0; i < 4; ++i) ok = acceptTexCoord(quad[i].tex_coord.x) && acceptTexCoord(quad[i].tex_coord.y) && ok;
+            for (int i = 0; i < 4; ++i)
+                ok = acceptTexCoord(quad[i].tex_coord.x) && acceptTexCoord(quad[i].tex_coord.y) && ok;
         if (!ok) continue;
         if (kept != quad) std::copy(quad, quad + 4, kept);
         kept += 4;
@@ -243,7 +247,8 @@ void SdlRenderer::drawPlaceholder(const AffineTransform& toWorld, const Size& si
     if (upload) {
         float cx = 0, cy = 0;
         toPixel(toWorld.apply(Vec2(w / 2, h / 2)), cx, cy);
-        SDL_FRect dst{cx - text->w / 2.0f, cy - text->h / 2.0f, static_cast<float>(text->w), static_cast<float>(text->h)};
+        SDL_FRect dst{cx - text->w / 2.0f, cy - text->h / 2.0f, static_cast<float>(text->w),
+                      static_cast<float>(text->h)};
         SDL_RenderCopyF(_renderer, upload, nullptr, &dst);
         SDL_DestroyTexture(upload);
     }

@@ -39,7 +39,9 @@ void SilentAudioBackend::resumeMusic() {
     _musicPaused = false;
 }
 
-void SilentAudioBackend::setMusicVolume(float volume) { record({.kind = Kind::MUSIC_VOLUME, .volume = volume}); }
+void SilentAudioBackend::setMusicVolume(float volume) {
+    record({.kind = Kind::MUSIC_VOLUME, .volume = volume});
+}
 
 bool SilentAudioBackend::preloadEffect(const std::string& path) {
     record({.kind = Kind::PRELOAD_EFFECT, .path = path});
@@ -58,12 +60,20 @@ bool SilentAudioBackend::playEffect(unsigned id, const std::string& path, const 
     return true;
 }
 
-void SilentAudioBackend::stopEffect(unsigned id) { record({.kind = Kind::STOP_EFFECT, .id = id}); }
+void SilentAudioBackend::stopEffect(unsigned id) {
+    record({.kind = Kind::STOP_EFFECT, .id = id});
+}
 
-void SilentAudioBackend::stopAllEffects() { record({.kind = Kind::STOP_ALL_EFFECTS}); }
+void SilentAudioBackend::stopAllEffects() {
+    record({.kind = Kind::STOP_ALL_EFFECTS});
+}
 
-void SilentAudioBackend::unloadEffect(const std::string& path) { record({.kind = Kind::UNLOAD_EFFECT, .path = path}); }
+void SilentAudioBackend::unloadEffect(const std::string& path) {
+    record({.kind = Kind::UNLOAD_EFFECT, .path = path});
+}
 
-void SilentAudioBackend::setEffectsVolume(float volume) { record({.kind = Kind::EFFECTS_VOLUME, .volume = volume}); }
+void SilentAudioBackend::setEffectsVolume(float volume) {
+    record({.kind = Kind::EFFECTS_VOLUME, .volume = volume});
+}
 
 } // namespace engine

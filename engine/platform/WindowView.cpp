@@ -116,20 +116,20 @@ void WindowView::pollEvents() {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
                 _mouseDown = true;
-                director->queueTouch(EventTouch::Code::BEGAN,
-                                     convertFromFrame(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+                director->queueTouch(EventTouch::Code::BEGAN, convertFromFrame(Vec2(static_cast<float>(e.button.x),
+                                                                                    static_cast<float>(e.button.y))));
             }
             break;
         case SDL_MOUSEMOTION:
             if (_mouseDown)
-                director->queueTouch(EventTouch::Code::MOVED,
-                                     convertFromFrame(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+                director->queueTouch(EventTouch::Code::MOVED, convertFromFrame(Vec2(static_cast<float>(e.motion.x),
+                                                                                    static_cast<float>(e.motion.y))));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
                 _mouseDown = false;
-                director->queueTouch(EventTouch::Code::ENDED,
-                                     convertFromFrame(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+                director->queueTouch(EventTouch::Code::ENDED, convertFromFrame(Vec2(static_cast<float>(e.button.x),
+                                                                                    static_cast<float>(e.button.y))));
             }
             break;
         case SDL_KEYDOWN:
@@ -165,7 +165,9 @@ void WindowView::pollEvents() {
     }
 }
 
-void WindowView::present() { SDL_RenderPresent(_sdlRenderer); }
+void WindowView::present() {
+    SDL_RenderPresent(_sdlRenderer);
+}
 
 bool WindowView::saveFrame(const std::string& path) {
     int w = 0, h = 0;

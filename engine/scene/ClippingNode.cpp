@@ -17,9 +17,13 @@ ClippingNode* ClippingNode::create(Node* stencil) {
     return node;
 }
 
-ClippingNode::~ClippingNode() { safeRelease(_stencil); }
+ClippingNode::~ClippingNode() {
+    safeRelease(_stencil);
+}
 
-void ClippingNode::setStencil(Node* stencil) { assignRetained(_stencil, stencil); }
+void ClippingNode::setStencil(Node* stencil) {
+    assignRetained(_stencil, stencil);
+}
 
 Rect ClippingNode::getClipRect() const {
     if (!_stencil) return Rect();

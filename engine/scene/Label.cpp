@@ -31,7 +31,8 @@ public:
         std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
         TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
         if (!font && _reported.insert(fontFile).second)
-            std::fprintf(stderr, "engine: font %s %s\n", fontFile.c_str(), path.empty() ? "not found" : "cannot be opened");
+            std::fprintf(stderr, "engine: font %s %s\n", fontFile.c_str(),
+                         path.empty() ? "not found" : "cannot be opened");
         _fonts[key] = font;
         return font;
     }
@@ -72,7 +73,8 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, s
     while (i < paragraph.size()) {
         // The next unit: a word with the spaces after it.
         size_t end = i;
-        while (end < paragraph.size() && paragraph[end] != ' ') end += utf8Length(static_cast<unsigned char>(paragraph[end]));
+        while (end < paragraph.size() && paragraph[end] != ' ')
+            end += utf8Length(static_cast<unsigned char>(paragraph[end]));
         while (end < paragraph.size() && paragraph[end] == ' ') ++end;
         end = std::min(end, paragraph.size());
         std::string unit = paragraph.substr(i, end - i);
@@ -108,7 +110,8 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, s
 // Straight-alpha "over" of `src` onto `dst` at (x, y); both RGBA32. Plain SDL blits would darken the soft
 // edges of glyphs laid on a transparent canvas.
 void compositeOver(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
-    SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_RGBA32 ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* s =
+        src->format->format == SDL_PIXELFORMAT_RGBA32 ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
     if (!s) return;
     for (int sy = 0; sy < s->h; ++sy) {
         const int dy = y + sy;
@@ -155,7 +158,9 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     return label;
 }
 
-Label::~Label() { safeRelease(_texture); }
+Label::~Label() {
+    safeRelease(_texture);
+}
 
 void Label::setString(const std::string& text) {
     if (text == _text) return;
@@ -283,8 +288,10 @@ void Label::render() const {
         blockW = std::max(blockW, widths.back());
     }
     const int blockH = lineSkip * static_cast<int>(_lines.size());
-    const int canvasW = std::clamp(_dimensions.width > 0 ? static_cast<int>(std::ceil(_dimensions.width)) : blockW + decorationW, 0, kMaxCanvas);
-    const int canvasH = std::clamp(_dimensions.height > 0 ? static_cast<int>(std::ceil(_dimensions.height)) : blockH + decorationH, 0, kMaxCanvas);
+    const int canvasW = std::clamp(
+        _dimensions.width > 0 ? static_cast<int>(std::ceil(_dimensions.width)) : blockW + decorationW, 0, kMaxCanvas);
+    const int canvasH = std::clamp(
+        _dimensions.height > 0 ? static_cast<int>(std::ceil(_dimensions.height)) : blockH + decorationH, 0, kMaxCanvas);
     self->Node::setContentSize(Size(static_cast<float>(canvasW), static_cast<float>(canvasH)));
     if (canvasW == 0 || canvasH == 0 || _text.empty()) return;
 

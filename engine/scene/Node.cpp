@@ -17,12 +17,13 @@ unsigned g_nextOrderOfArrival = 1;
 uint64_t g_lastWorldStamp = 0;
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
-uint8_t multiplyChannel(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
+uint8_t multiplyChannel(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>(a * b / 255);
+}
 } // namespace
 
 Node::Node()
-    : _scheduler(Director::getInstance()->getScheduler()),
-      _actionManager(Director::getInstance()->getActionManager()),
+    : _scheduler(Director::getInstance()->getScheduler()), _actionManager(Director::getInstance()->getActionManager()),
       _eventDispatcher(Director::getInstance()->getEventDispatcher()) {}
 
 Node::~Node() {
@@ -35,9 +36,13 @@ Node::~Node() {
 
 // ---- tree ----
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_localZOrder : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder); }
+void Node::addChild(Node* child, int localZOrder) {
+    insertChild(child, localZOrder);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child) return;
@@ -209,15 +214,21 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0, 0, size.width, size.height));
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 // ---- look ----
 
@@ -314,12 +325,24 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
-void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { _actionManager->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return _actionManager->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAllActions() {
+    _actionManager->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    _actionManager->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    _actionManager->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    _actionManager->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return _actionManager->getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return _actionManager->getNumberOfRunningActionsInTarget(this);
+}
 
 // ---- schedules ----
 
@@ -328,7 +351,9 @@ void Node::scheduleUpdateWithPriority(int priority) {
         this, priority, [this](float dt) { update(dt); }, !_running, this);
 }
 
-void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    _scheduler->unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 
@@ -340,11 +365,17 @@ void Node::scheduleOnce(SchedulerFunc func, float delay, const std::string& key)
     _scheduler->schedule(std::move(func), this, 0, 0, delay, !_running, key, this);
 }
 
-void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    _scheduler->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    _scheduler->unscheduleAllForTarget(this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return _scheduler->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return _scheduler->isScheduled(key, this);
+}
 
 // ---- drawing ----
 

@@ -152,7 +152,7 @@ public:
 
     // ---- life cycle ----
     // onEnter: the node joined a running scene (it and its children start running, their actions, callbacks
-    // and listeners resume). onEnterTransitionDidFinish: a scene transition into it has ended. 
+    // and listeners resume). onEnterTransitionDidFinish: a scene transition into it has ended.
     // onExitTransitionDidStart: a transition away has begun. onExit: it left the running scene (paused).
     // cleanup: its actions and callbacks are dropped, for good. Overrides call the base first.
     virtual void onEnter();

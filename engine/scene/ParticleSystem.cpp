@@ -20,14 +20,24 @@ constexpr double kTimeEpsilon = 1e-5;
 constexpr double kBirthEpsilon = 1e-4;
 
 // Plist numbers are doubles; out-of-range ones must not turn into undefined float conversions.
-float toFloat(double value) { return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))); }
+float toFloat(double value) {
+    return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
+}
 
 // NaN (a particle of absurd values) counts as 0.
-float clamp01(float c) { return c > 0 ? (c < 1 ? c : 1) : 0; }
-uint8_t toChannel(float c) { return static_cast<uint8_t>(clamp01(c) * 255 + 0.5f); }
+float clamp01(float c) {
+    return c > 0 ? (c < 1 ? c : 1) : 0;
+}
+uint8_t toChannel(float c) {
+    return static_cast<uint8_t>(clamp01(c) * 255 + 0.5f);
+}
 
-Vec2 turn(const AffineTransform& t, const Vec2& v) { return {t.a * v.x + t.c * v.y, t.b * v.x + t.d * v.y}; }
-bool invertible(const AffineTransform& t) { return t.a * t.d - t.b * t.c != 0; }
+Vec2 turn(const AffineTransform& t, const Vec2& v) {
+    return {t.a * v.x + t.c * v.y, t.b * v.x + t.d * v.y};
+}
+bool invertible(const AffineTransform& t) {
+    return t.a * t.d - t.b * t.c != 0;
+}
 
 // Every system draws its own numbers, and a run of the program is repeatable.
 uint32_t nextDefaultSeed() {
@@ -39,7 +49,9 @@ uint32_t nextDefaultSeed() {
 
 ParticleSystem::ParticleSystem() : _random(nextDefaultSeed()) {}
 
-ParticleSystem::~ParticleSystem() { safeRelease(_texture); }
+ParticleSystem::~ParticleSystem() {
+    safeRelease(_texture);
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     PropertyList plist;
@@ -131,7 +143,9 @@ void ParticleSystem::setPositionType(PositionType type) {
     _particles.clear();
 }
 
-void ParticleSystem::setTexture(Texture* texture) { assignRetained(_texture, texture); }
+void ParticleSystem::setTexture(Texture* texture) {
+    assignRetained(_texture, texture);
+}
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
@@ -159,31 +173,39 @@ float ParticleSystem::vary(float value, float variance) {
 
 AffineTransform ParticleSystem::nodeToStorageTransform() const {
     switch (_positionType) {
-    case PositionType::FREE: return getNodeToWorldTransform();
-    case PositionType::RELATIVE: return getNodeToParentTransform();
-    case PositionType::GROUPED: break;
+    case PositionType::FREE:
+        return getNodeToWorldTransform();
+    case PositionType::RELATIVE:
+        return getNodeToParentTransform();
+    case PositionType::GROUPED:
+        break;
     }
     return AffineTransform::IDENTITY;
 }
 
 AffineTransform ParticleSystem::storageToWorldTransform() const {
     switch (_positionType) {
-    case PositionType::FREE: break;
-    case PositionType::RELATIVE: return _parent ? _parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
-    case PositionType::GROUPED: return getNodeToWorldTransform();
+    case PositionType::FREE:
+        break;
+    case PositionType::RELATIVE:
+        return _parent ? _parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+    case PositionType::GROUPED:
+        return getNodeToWorldTransform();
     }
     return AffineTransform::IDENTITY;
 }
 
 AffineTransform ParticleSystem::storageToWorldTransform(const DrawState& state) const {
     switch (_positionType) {
-    case PositionType::FREE: break;
+    case PositionType::FREE:
+        break;
     case PositionType::RELATIVE: {
         // The parent's drawing transform; an emitter scaled to nothing still shows its parent's particles.
         const AffineTransform toParent = getNodeToParentTransform();
         return invertible(toParent) ? state.toWorld * toParent.inverse() : storageToWorldTransform();
     }
-    case PositionType::GROUPED: return state.toWorld;
+    case PositionType::GROUPED:
+        return state.toWorld;
     }
     return AffineTransform::IDENTITY;
 }
@@ -263,8 +285,8 @@ void ParticleSystem::addParticle(const AffineTransform& toStorage) {
     const Color4F end(clamp01(vary(_endColor.r, _endColorVar.r)), clamp01(vary(_endColor.g, _endColorVar.g)),
                       clamp01(vary(_endColor.b, _endColorVar.b)), clamp01(vary(_endColor.a, _endColorVar.a)));
     p.color = start;
-    p.colorPerSecond = Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                               (end.a - start.a) / life);
+    p.colorPerSecond =
+        Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
 
     const float startSize = std::max(0.0f, vary(_startSize, _startSizeVar));
     const float endSize = _endSize < 0 ? startSize : std::max(0.0f, vary(_endSize, _endSizeVar));

@@ -13,14 +13,18 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     return timer;
 }
 
-ProgressTimer::~ProgressTimer() { safeRelease(_sprite); }
+ProgressTimer::~ProgressTimer() {
+    safeRelease(_sprite);
+}
 
 void ProgressTimer::setSprite(Sprite* sprite) {
     assignRetained(_sprite, sprite);
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setPercentage(float percentage) { _percentage = std::clamp(percentage, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float percentage) {
+    _percentage = std::clamp(percentage, 0.0f, 100.0f);
+}
 
 void ProgressTimer::draw(Renderer& renderer, const DrawState& state) {
     if (!_sprite || !_sprite->getTexture() || _percentage <= 0) return;

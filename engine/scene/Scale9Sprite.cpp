@@ -15,7 +15,9 @@ Scale9Sprite* Scale9Sprite::create(const std::string& fileName, const Rect& capI
     return sprite;
 }
 
-Scale9Sprite::~Scale9Sprite() { safeRelease(_texture); }
+Scale9Sprite::~Scale9Sprite() {
+    safeRelease(_texture);
+}
 
 bool Scale9Sprite::initWithFile(const std::string& fileName, const Rect& capInsets) {
     _fileName = fileName;
@@ -25,7 +27,9 @@ bool Scale9Sprite::initWithFile(const std::string& fileName, const Rect& capInse
     return _texture != nullptr;
 }
 
-Size Scale9Sprite::getOriginalSize() const { return _texture ? _texture->getContentSize() : Size(); }
+Size Scale9Sprite::getOriginalSize() const {
+    return _texture ? _texture->getContentSize() : Size();
+}
 
 void Scale9Sprite::draw(Renderer& renderer, const DrawState& state) {
     if (!_texture) {
@@ -37,8 +41,10 @@ void Scale9Sprite::draw(Renderer& renderer, const DrawState& state) {
     if (centre.size.width <= 0 && centre.size.height <= 0 && centre.origin.x <= 0 && centre.origin.y <= 0)
         centre = Rect(tw / 3, th / 3, tw / 3, th / 3);
     // Source columns and rows in pixels (rows from the top), clamped into the picture.
-    float sx[4] = {0, std::clamp(centre.origin.x, 0.0f, tw), std::clamp(centre.origin.x + centre.size.width, 0.0f, tw), tw};
-    float sy[4] = {0, std::clamp(centre.origin.y, 0.0f, th), std::clamp(centre.origin.y + centre.size.height, 0.0f, th), th};
+    float sx[4] = {0, std::clamp(centre.origin.x, 0.0f, tw), std::clamp(centre.origin.x + centre.size.width, 0.0f, tw),
+                   tw};
+    float sy[4] = {0, std::clamp(centre.origin.y, 0.0f, th), std::clamp(centre.origin.y + centre.size.height, 0.0f, th),
+                   th};
     sx[2] = std::max(sx[2], sx[1]);
     sy[2] = std::max(sy[2], sy[1]);
 
@@ -58,14 +64,14 @@ void Scale9Sprite::draw(Renderer& renderer, const DrawState& state) {
     const float dx[4] = {0, left, w - right, w};
     const float dy[4] = {0, bottom, h - top, h};
     const Color4B color(state.color, state.opacity);
-    for (int row = 0; row < 3; ++row) {       // 0: bottom row of the node
+    for (int row = 0; row < 3; ++row) { // 0: bottom row of the node
         for (int col = 0; col < 3; ++col) {
             const float width = dx[col + 1] - dx[col], height = dy[row + 1] - dy[row];
             if (width <= 0 || height <= 0) continue;
-            const int srcRow = 2 - row;       // source rows count from the top
+            const int srcRow = 2 - row; // source rows count from the top
             const Rect source(sx[col], sy[srcRow], sx[col + 1] - sx[col], sy[srcRow + 1] - sy[srcRow]);
-            renderer.drawTexture(state.toWorld.translated(dx[col], dy[row]), Size(width, height), _texture, source, color,
-                                 false, false);
+            renderer.drawTexture(state.toWorld.translated(dx[col], dy[row]), Size(width, height), _texture, source,
+                                 color, false, false);
         }
     }
 }

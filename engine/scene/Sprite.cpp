@@ -34,7 +34,9 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     return sprite;
 }
 
-Sprite::~Sprite() { safeRelease(_texture); }
+Sprite::~Sprite() {
+    safeRelease(_texture);
+}
 
 bool Sprite::initWithFile(const std::string& fileName) {
     setTexture(fileName);
@@ -76,8 +78,8 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {
     if (_texture)
-        renderer.drawTexture(state.toWorld, _contentSize, _texture, _rect, Color4B(state.color, state.opacity), _flippedX,
-                             _flippedY);
+        renderer.drawTexture(state.toWorld, _contentSize, _texture, _rect, Color4B(state.color, state.opacity),
+                             _flippedX, _flippedY);
     else if (_missing)
         renderer.drawPlaceholder(state.toWorld, _contentSize, _fileName);
 }

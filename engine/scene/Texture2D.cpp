@@ -26,9 +26,9 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string&
 Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name) {
     if (image.isEmpty()) return nullptr;
     const int bpp = image.getBytesPerPixel();
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.getData()), image.getWidth(), image.getHeight(), bpp * 8,
-        image.getWidth() * bpp, bpp == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.getData()), image.getWidth(),
+                                                           image.getHeight(), bpp * 8, image.getWidth() * bpp,
+                                                           bpp == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
     if (!view) return nullptr;
     // The surface above borrows the image's bytes; the texture keeps a converted copy of its own.
     SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);

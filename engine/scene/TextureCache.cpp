@@ -48,6 +48,8 @@ void TextureCache::removeUnusedTextures() {
     for (const auto& key : unused) _textures.erase(key);
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+}
 
 } // namespace engine

@@ -13,20 +13,30 @@ Size scaledSize(const Widget* item) {
 
 } // namespace
 
-ListView::~ListView() { safeRelease(_model); }
+ListView::~ListView() {
+    safeRelease(_model);
+}
 
-void ListView::setItemModel(Widget* model) { assignRetained(_model, model); }
+void ListView::setItemModel(Widget* model) {
+    assignRetained(_model, model);
+}
 
-void ListView::pushBackDefaultItem() { insertDefaultItem(static_cast<int>(_items.size())); }
+void ListView::pushBackDefaultItem() {
+    insertDefaultItem(static_cast<int>(_items.size()));
+}
 
 void ListView::insertDefaultItem(int index) {
     if (!_model) return;
     addItemAt(_model->clone(), index);
 }
 
-void ListView::pushBackCustomItem(Widget* item) { addItemAt(item, static_cast<int>(_items.size())); }
+void ListView::pushBackCustomItem(Widget* item) {
+    addItemAt(item, static_cast<int>(_items.size()));
+}
 
-void ListView::insertCustomItem(Widget* item, int index) { addItemAt(item, index); }
+void ListView::insertCustomItem(Widget* item, int index) {
+    addItemAt(item, index);
+}
 
 void ListView::addItemAt(Widget* item, int index) {
     if (!item || item->getParent() || item == this) return;
@@ -46,7 +56,9 @@ void ListView::removeItem(int index) {
     doLayout();
 }
 
-void ListView::removeLastItem() { removeItem(static_cast<int>(_items.size()) - 1); }
+void ListView::removeLastItem() {
+    removeItem(static_cast<int>(_items.size()) - 1);
+}
 
 void ListView::removeAllItems() {
     RefVector<Widget> items;
@@ -60,7 +72,9 @@ Widget* ListView::getItem(int index) const {
     return _items[static_cast<size_t>(index)];
 }
 
-int ListView::getIndex(const Widget* item) const { return static_cast<int>(_items.getIndex(item)); }
+int ListView::getIndex(const Widget* item) const {
+    return static_cast<int>(_items.getIndex(item));
+}
 
 void ListView::setItemsMargin(float margin) {
     if (margin == _itemsMargin) return;

@@ -13,9 +13,9 @@ namespace {
 // The release speed is the finger's travel over this last stretch of the drag, so a finger that stopped
 // before lifting throws nothing.
 constexpr float kVelocityWindow = 0.1f;
-constexpr float kMaxSpeed = 5000;        // points per second
-constexpr float kMinInertiaSpeed = 50;   // slower releases just stop
-constexpr float kStopSpeed = 10;         // inertia ends below this
+constexpr float kMaxSpeed = 5000;      // points per second
+constexpr float kMinInertiaSpeed = 50; // slower releases just stop
+constexpr float kStopSpeed = 10;       // inertia ends below this
 // Inertia loses speed exponentially with this time constant (seconds), so a throw travels about speed × 0.35;
 // past an end (bounce on) it is braked much harder.
 constexpr float kInertiaTimeConstant = 0.35f;
@@ -41,7 +41,9 @@ bool ScrollView::init() {
     return true;
 }
 
-ScrollView::~ScrollView() { safeRelease(_inner); }
+ScrollView::~ScrollView() {
+    safeRelease(_inner);
+}
 
 void ScrollView::setDirection(Direction direction) {
     if (direction == _direction) return;
@@ -86,7 +88,9 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     }
 }
 
-float ScrollView::getScrollOffset() const { return axisOf(_inner->getPosition()); }
+float ScrollView::getScrollOffset() const {
+    return axisOf(_inner->getPosition());
+}
 
 void ScrollView::setScrollOffset(float offset) {
     if (_direction == Direction::VERTICAL)
@@ -149,7 +153,7 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     _movedDuringTouch = false;
     _samples.clear();
     _unsampledDistance = 0;
-    stopMotion(); // a finger catches moving content
+    stopMotion();   // a finger catches moving content
     ensureUpdate(); // samples the finger's speed
     return true;
 }

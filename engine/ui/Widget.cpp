@@ -6,7 +6,9 @@
 
 namespace engine::ui {
 
-Widget::~Widget() { dropTouchListener(); }
+Widget::~Widget() {
+    dropTouchListener();
+}
 
 void Widget::dropTouchListener() {
     if (!_touchListener) return;

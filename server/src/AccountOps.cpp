@@ -20,7 +20,8 @@ bool olderThan(const std::string& version, const std::string& minimum) {
         long value = 0;
         int digits = 0;
         for (; at < text.size() && text[at] != '.'; ++at)
-            if (isdigit(static_cast<unsigned char>(text[at])) && digits < 9) value = value * 10 + (text[at] - '0'), ++digits;
+            if (isdigit(static_cast<unsigned char>(text[at])) && digits < 9)
+                value = value * 10 + (text[at] - '0'), ++digits;
         ++at; // the dot
         return value;
     };

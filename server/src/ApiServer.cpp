@@ -27,8 +27,8 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
-#include <poll.h>
 #include <optional>
+#include <poll.h>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -139,7 +139,9 @@ bool isParseError(const error_code& ec) {
            ec != http::error::need_more;
 }
 
-std::chrono::milliseconds ms(int64_t n) { return std::chrono::milliseconds(std::max<int64_t>(1, n)); }
+std::chrono::milliseconds ms(int64_t n) {
+    return std::chrono::milliseconds(std::max<int64_t>(1, n));
+}
 
 // An answer as it goes on the wire. HTTP/1.0 keeps a connection only when asked to, and says so.
 std::string wire(unsigned version, unsigned status, const std::string& body, bool keepAlive) {
@@ -229,7 +231,9 @@ private:
     // the connection back by posting to the I/O thread.
     enum class State { WAITING, WORKING, ANSWERING, DRAINING, CLOSED };
 
-    static size_t bufferLimit(const ApiServerOptions& o) { return o.maxHeaderBytes + ApiService::kMaxRequestBytes + 4096; }
+    static size_t bufferLimit(const ApiServerOptions& o) {
+        return o.maxHeaderBytes + ApiService::kMaxRequestBytes + 4096;
+    }
 
     void freshParser() {
         _parser.emplace();
@@ -409,11 +413,16 @@ private:
             }
             if (!keepAlive) return handBack([](Connection& c) { c.drain(); });
             switch (lingerForNext()) {
-            case Next::READ: continue;
-            case Next::IDLE: return handBack([](Connection& c) { c.awaitRequest(); });
-            case Next::MALFORMED: return handBack([](Connection& c) { c.refuse(text::kMalformed); });
-            case Next::TOO_LARGE: return handBack([](Connection& c) { c.refuse(text::kTooLarge); });
-            case Next::ENDED: return handBack([](Connection& c) { c.close(); });
+            case Next::READ:
+                continue;
+            case Next::IDLE:
+                return handBack([](Connection& c) { c.awaitRequest(); });
+            case Next::MALFORMED:
+                return handBack([](Connection& c) { c.refuse(text::kMalformed); });
+            case Next::TOO_LARGE:
+                return handBack([](Connection& c) { c.refuse(text::kTooLarge); });
+            case Next::ENDED:
+                return handBack([](Connection& c) { c.close(); });
             }
         }
     }
@@ -532,7 +541,9 @@ ApiServer::ApiServer(ApiService& service, ApiServerOptions options)
 ApiServer::ApiServer(Answer answer, Refusal refusal, ApiServerOptions options, bool onIoThread)
     : _impl(std::make_unique<ApiServerState>(std::move(answer), std::move(refusal), options, onIoThread)) {}
 
-ApiServer::~ApiServer() { stop(); }
+ApiServer::~ApiServer() {
+    stop();
+}
 
 bool ApiServer::start(const std::string& host, int port) {
     ApiServerState& s = *_impl;

@@ -17,7 +17,7 @@ struct ApiServerState;
 // a connection costs its socket and at most a head and a body of the sizes below, and only while it keeps to
 // the deadlines.
 struct ApiServerOptions {
-    size_t ioThreads = 0;      // threads for the sockets; 0: one per core, at most four
+    size_t ioThreads = 0;       // threads for the sockets; 0: one per core, at most four
     size_t workerThreads = 256; // requests handled at once (they wait on the database); more queue for one
     size_t maxConnections = 4096;
     // Connections from one address (an IPv6 one counted by its /64); more are closed as they are accepted.
@@ -25,8 +25,8 @@ struct ApiServerOptions {
     // From the moment the server waits for a request (after the accept, after the previous answer) until its
     // whole head has arrived: an idle keep-alive connection closes then too.
     int64_t headerTimeoutMs = 5'000;
-    int64_t bodyTimeoutMs = 10'000;  // the head's end to the body's end
-    int64_t writeTimeoutMs = 10'000; // one answer going out
+    int64_t bodyTimeoutMs = 10'000;   // the head's end to the body's end
+    int64_t writeTimeoutMs = 10'000;  // one answer going out
     size_t maxHeaderBytes = 8 * 1024; // request line and every header field together
     size_t maxHeaderFields = 64;
 };

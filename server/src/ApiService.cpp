@@ -28,51 +28,92 @@ void writeFloat(Writer& w, float value) {
     w.RawValue(buffer, static_cast<size_t>(result.ptr - buffer), rapidjson::kNumberType);
 }
 
-void key(Writer& w, const char* name) { w.Key(name); }
+void key(Writer& w, const char* name) {
+    w.Key(name);
+}
 
 void writeMember(Writer& w, const Member& m) {
     w.StartObject();
-    key(w, "memberUID"); w.Int64(m.memberUID);
-    key(w, "memberGrade"); w.Int(m.memberGrade);
-    key(w, "nickname"); w.String(m.nickname.c_str(), static_cast<rapidjson::SizeType>(m.nickname.size()));
-    key(w, "cash"); w.Int(m.cash);
-    key(w, "gold"); w.Int64(m.gold);
-    key(w, "gender"); w.Int(m.gender);
-    key(w, "acceleration"); writeFloat(w, m.acceleration);
-    key(w, "maxSpeed"); writeFloat(w, m.maxSpeed);
-    key(w, "endurance"); writeFloat(w, m.endurance);
-    key(w, "boosterDuration"); writeFloat(w, m.boosterDuration);
-    key(w, "skinID"); w.Int(m.skinID);
-    key(w, "shirtsID"); w.Int(m.shirtsID);
-    key(w, "pantsID"); w.Int(m.pantsID);
-    key(w, "hairID"); w.Int(m.hairID);
-    key(w, "faceID"); w.Int(m.faceID);
-    key(w, "headID"); w.Int(m.headID);
-    key(w, "decoID"); w.Int(m.decoID);
-    key(w, "trainingTotalTime"); w.Int64(m.trainingTotalTime);
-    key(w, "trainingAddTime"); w.Int64(m.trainingAddTime);
-    key(w, "trainingFinishTime"); w.Int64(m.trainingFinishTime);
-    key(w, "trainingUpdateTime"); w.Int64(m.trainingUpdateTime);
-    key(w, "trainingTouchSeconds"); writeFloat(w, m.trainingTouchSeconds);
-    key(w, "trainingTicketTime"); w.Int(m.trainingTicketTime);
-    key(w, "boosterMax"); w.Int(m.boosterMax);
-    key(w, "boosterCurrent"); w.Int(m.boosterCurrent);
-    key(w, "boostBoosterStartTime"); w.Int64(m.boostBoosterStartTime);
-    key(w, "boostBoosterFinishTime"); w.Int64(m.boostBoosterFinishTime);
-    key(w, "attendance"); w.Int(m.attendance);
-    key(w, "attendanceReward"); w.Int(m.attendanceReward);
-    key(w, "goldMedalCount"); w.Int(m.goldMedalCount);
-    key(w, "silverMedalCount"); w.Int(m.silverMedalCount);
-    key(w, "bronzeMedalCount"); w.Int(m.bronzeMedalCount);
-    key(w, "reserveTime1"); w.Int64(m.reserveTime1);
-    key(w, "reserveTime2"); w.Int64(m.reserveTime2);
-    key(w, "reserveTime3"); w.Int64(m.reserveTime3);
-    key(w, "reserveTime4"); w.Int64(m.reserveTime4);
-    key(w, "reserveTime5"); w.Int64(m.reserveTime5);
+    key(w, "memberUID");
+    w.Int64(m.memberUID);
+    key(w, "memberGrade");
+    w.Int(m.memberGrade);
+    key(w, "nickname");
+    w.String(m.nickname.c_str(), static_cast<rapidjson::SizeType>(m.nickname.size()));
+    key(w, "cash");
+    w.Int(m.cash);
+    key(w, "gold");
+    w.Int64(m.gold);
+    key(w, "gender");
+    w.Int(m.gender);
+    key(w, "acceleration");
+    writeFloat(w, m.acceleration);
+    key(w, "maxSpeed");
+    writeFloat(w, m.maxSpeed);
+    key(w, "endurance");
+    writeFloat(w, m.endurance);
+    key(w, "boosterDuration");
+    writeFloat(w, m.boosterDuration);
+    key(w, "skinID");
+    w.Int(m.skinID);
+    key(w, "shirtsID");
+    w.Int(m.shirtsID);
+    key(w, "pantsID");
+    w.Int(m.pantsID);
+    key(w, "hairID");
+    w.Int(m.hairID);
+    key(w, "faceID");
+    w.Int(m.faceID);
+    key(w, "headID");
+    w.Int(m.headID);
+    key(w, "decoID");
+    w.Int(m.decoID);
+    key(w, "trainingTotalTime");
+    w.Int64(m.trainingTotalTime);
+    key(w, "trainingAddTime");
+    w.Int64(m.trainingAddTime);
+    key(w, "trainingFinishTime");
+    w.Int64(m.trainingFinishTime);
+    key(w, "trainingUpdateTime");
+    w.Int64(m.trainingUpdateTime);
+    key(w, "trainingTouchSeconds");
+    writeFloat(w, m.trainingTouchSeconds);
+    key(w, "trainingTicketTime");
+    w.Int(m.trainingTicketTime);
+    key(w, "boosterMax");
+    w.Int(m.boosterMax);
+    key(w, "boosterCurrent");
+    w.Int(m.boosterCurrent);
+    key(w, "boostBoosterStartTime");
+    w.Int64(m.boostBoosterStartTime);
+    key(w, "boostBoosterFinishTime");
+    w.Int64(m.boostBoosterFinishTime);
+    key(w, "attendance");
+    w.Int(m.attendance);
+    key(w, "attendanceReward");
+    w.Int(m.attendanceReward);
+    key(w, "goldMedalCount");
+    w.Int(m.goldMedalCount);
+    key(w, "silverMedalCount");
+    w.Int(m.silverMedalCount);
+    key(w, "bronzeMedalCount");
+    w.Int(m.bronzeMedalCount);
+    key(w, "reserveTime1");
+    w.Int64(m.reserveTime1);
+    key(w, "reserveTime2");
+    w.Int64(m.reserveTime2);
+    key(w, "reserveTime3");
+    w.Int64(m.reserveTime3);
+    key(w, "reserveTime4");
+    w.Int64(m.reserveTime4);
+    key(w, "reserveTime5");
+    w.Int64(m.reserveTime5);
     w.EndObject();
 }
 
-void writeString(Writer& w, const std::string& s) { w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
+void writeString(Writer& w, const std::string& s) {
+    w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+}
 
 // The client's table versions from the envelope; -1 where the request names none.
 void clientVersions(const rapidjson::Value* request, int32_t out[Tables::kCount]) {
@@ -106,7 +147,9 @@ bool envelopeIsWhole(const rapidjson::Value& doc) {
 
 } // namespace
 
-bool Context::saveMember() { return store.updateMember(member); }
+bool Context::saveMember() {
+    return store.updateMember(member);
+}
 
 ApiService::ApiService(Store& store, const Tables& tables, ServiceOptions options, Clock clock)
     : _store(store), _tables(tables), _options(std::move(options)), _clock(std::move(clock)) {
@@ -129,7 +172,9 @@ void ApiService::addOpenOperation(const std::string& name, Handler handler, Acce
     _operations[name] = Operation{std::move(handler), false, access};
 }
 
-std::string ApiService::refusal(const std::string& message) { return answer(Outcome::refuse(message), nullptr); }
+std::string ApiService::refusal(const std::string& message) {
+    return answer(Outcome::refuse(message), nullptr);
+}
 
 std::string ApiService::handle(std::string_view body, std::string_view peer) {
     if (body.size() > kMaxRequestBytes) return refusal(text::kTooLarge);
@@ -204,9 +249,12 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
     rapidjson::StringBuffer buffer(nullptr, 4096); // most answers fit without growing
     Writer w(buffer);
     w.StartObject();
-    key(w, "resultCode"); w.Int(1);
-    key(w, "resultMessage"); w.String("");
-    key(w, "currentTimeAtServer"); w.Int64(context.now);
+    key(w, "resultCode");
+    w.Int(1);
+    key(w, "resultMessage");
+    w.String("");
+    key(w, "currentTimeAtServer");
+    w.Int64(context.now);
     if (context.hasMember && context.sendMember) {
         key(w, "memberData");
         writeMember(w, context.member);
@@ -217,18 +265,29 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
         w.StartArray();
         for (const auto& m : mails) {
             w.StartObject();
-            key(w, "mailUID"); w.Int64(m.mailUID);
-            key(w, "recvMemberUID"); w.Int64(m.recvMemberUID);
-            key(w, "sendMemberUID"); w.Int64(m.sendMemberUID);
-            key(w, "sendNickname"); writeString(w, m.sendNickname);
-            key(w, "message"); writeString(w, m.message);
-            key(w, "giftType"); w.Int(m.giftType);
-            key(w, "amount"); w.Int(m.amount);
-            key(w, "reserveInt"); w.Int(m.reserveInt);
-            key(w, "reserveLong"); w.Int64(m.reserveLong);
-            key(w, "reserveString"); writeString(w, m.reserveString);
+            key(w, "mailUID");
+            w.Int64(m.mailUID);
+            key(w, "recvMemberUID");
+            w.Int64(m.recvMemberUID);
+            key(w, "sendMemberUID");
+            w.Int64(m.sendMemberUID);
+            key(w, "sendNickname");
+            writeString(w, m.sendNickname);
+            key(w, "message");
+            writeString(w, m.message);
+            key(w, "giftType");
+            w.Int(m.giftType);
+            key(w, "amount");
+            w.Int(m.amount);
+            key(w, "reserveInt");
+            w.Int(m.reserveInt);
+            key(w, "reserveLong");
+            w.Int64(m.reserveLong);
+            key(w, "reserveString");
+            writeString(w, m.reserveString);
             // Whole days left, rounded up: a mail that expires later today shows 1.
-            key(w, "expiredate"); w.Int(static_cast<int32_t>((m.expireAt - context.now + kDayMs - 1) / kDayMs));
+            key(w, "expiredate");
+            w.Int(static_cast<int32_t>((m.expireAt - context.now + kDayMs - 1) / kDayMs));
             w.EndObject();
         }
         w.EndArray();
@@ -239,8 +298,10 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
         int idx = 1;
         for (const auto& message : ticker) {
             w.StartObject();
-            key(w, "idx"); w.Int(idx++);
-            key(w, "message"); writeString(w, message);
+            key(w, "idx");
+            w.Int(idx++);
+            key(w, "message");
+            writeString(w, message);
             w.EndObject();
         }
         w.EndArray();
@@ -250,13 +311,20 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
         w.StartArray();
         for (const auto& a : arenas) {
             w.StartObject();
-            key(w, "memberUID"); w.Int64(uid);
-            key(w, "arenaID"); w.Int(a.arenaID);
-            key(w, "ticket"); w.Int(a.ticket);
-            key(w, "record"); w.Int64(a.record);
-            key(w, "goldMedalCount"); w.Int(a.goldMedalCount);
-            key(w, "silverMedalCount"); w.Int(a.silverMedalCount);
-            key(w, "bronzeMedalCount"); w.Int(a.bronzeMedalCount);
+            key(w, "memberUID");
+            w.Int64(uid);
+            key(w, "arenaID");
+            w.Int(a.arenaID);
+            key(w, "ticket");
+            w.Int(a.ticket);
+            key(w, "record");
+            w.Int64(a.record);
+            key(w, "goldMedalCount");
+            w.Int(a.goldMedalCount);
+            key(w, "silverMedalCount");
+            w.Int(a.silverMedalCount);
+            key(w, "bronzeMedalCount");
+            w.Int(a.bronzeMedalCount);
             w.EndObject();
         }
         w.EndArray();
@@ -266,9 +334,12 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
         w.StartArray();
         for (const auto& e : equip) {
             w.StartObject();
-            key(w, "memberUID"); w.Int64(uid);
-            key(w, "equipID"); w.Int(e.equipID);
-            key(w, "level"); w.Int(e.level);
+            key(w, "memberUID");
+            w.Int64(uid);
+            key(w, "equipID");
+            w.Int(e.equipID);
+            key(w, "level");
+            w.Int(e.level);
             w.EndObject();
         }
         w.EndArray();
@@ -278,9 +349,12 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
         w.StartArray();
         for (const auto& q : quests) {
             w.StartObject();
-            key(w, "questID"); w.Int(q.questID);
-            key(w, "progress"); w.Int(q.progress);
-            key(w, "state"); w.Int(q.state);
+            key(w, "questID");
+            w.Int(q.questID);
+            key(w, "progress");
+            w.Int(q.progress);
+            key(w, "state");
+            w.Int(q.state);
             w.EndObject();
         }
         w.EndArray();
@@ -295,8 +369,10 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
         w.StartArray();
         for (int n = 1; n <= Tables::kCount; ++n) {
             w.StartObject();
-            key(w, "dataNo"); w.Int(n);
-            key(w, "dataVersion"); w.Int(_tables.version(n));
+            key(w, "dataNo");
+            w.Int(n);
+            key(w, "dataVersion");
+            w.Int(_tables.version(n));
             w.EndObject();
         }
         w.EndArray();
@@ -311,13 +387,17 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>) w.Int(v);
-                else if constexpr (std::is_same_v<T, int64_t>) w.Int64(v);
-                else if constexpr (std::is_same_v<T, double>) w.Double(v);
+                if constexpr (std::is_same_v<T, int32_t>)
+                    w.Int(v);
+                else if constexpr (std::is_same_v<T, int64_t>)
+                    w.Int64(v);
+                else if constexpr (std::is_same_v<T, double>)
+                    w.Double(v);
                 else if constexpr (std::is_same_v<T, Context::RawJson>)
                     w.RawValue(v.text.c_str(), v.text.size(),
                                v.text.starts_with('[') ? rapidjson::kArrayType : rapidjson::kObjectType);
-                else writeString(w, v);
+                else
+                    writeString(w, v);
             },
             value);
     }
@@ -329,9 +409,12 @@ std::string ApiService::answer(const Outcome& outcome, Context* context) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
-    key(w, "resultCode"); w.Int(outcome.resultCode);
-    key(w, "resultMessage"); writeString(w, outcome.resultMessage);
-    key(w, "currentTimeAtServer"); w.Int64(context ? context->now : _clock());
+    key(w, "resultCode");
+    w.Int(outcome.resultCode);
+    key(w, "resultMessage");
+    writeString(w, outcome.resultMessage);
+    key(w, "currentTimeAtServer");
+    w.Int64(context ? context->now : _clock());
     if (context)
         for (const auto& [name, value] : context->extras)
             if (const auto* s = std::get_if<std::string>(&value)) {

@@ -51,7 +51,7 @@ struct Context {
     const ServiceOptions& options;
     int64_t now; // server time, ms
 
-    Member member;          // the acting member (after the login: the one logged in)
+    Member member; // the acting member (after the login: the one logged in)
     bool hasMember = false;
 
     // Collections to send back, read from the store just before the commit.

@@ -35,18 +35,28 @@ constexpr const char* kNoUpgradePrice = "지금은 레벨업을 할 수 없습�
 
 int32_t* slotOf(Member& m, int32_t equipType) {
     switch (equipType) {
-    case SKIN: return &m.skinID;
-    case SHIRTS: return &m.shirtsID;
-    case PANTS: return &m.pantsID;
-    case HAIR: return &m.hairID;
-    case FACE: return &m.faceID;
-    case HEAD: return &m.headID;
-    case DECO: return &m.decoID;
-    default: return nullptr;
+    case SKIN:
+        return &m.skinID;
+    case SHIRTS:
+        return &m.shirtsID;
+    case PANTS:
+        return &m.pantsID;
+    case HAIR:
+        return &m.hairID;
+    case FACE:
+        return &m.faceID;
+    case HEAD:
+        return &m.headID;
+    case DECO:
+        return &m.decoID;
+    default:
+        return nullptr;
     }
 }
 
-bool takesColour(int32_t equipType) { return equipType >= SKIN && equipType <= PANTS; }
+bool takesColour(int32_t equipType) {
+    return equipType >= SKIN && equipType <= PANTS;
+}
 
 Outcome equip(Context& c) {
     const int32_t equipType = c.in.int32("equipType");

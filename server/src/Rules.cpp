@@ -76,7 +76,8 @@ bool isValidNickname(const std::string& nickname) {
         }
         // A Hangul syllable, U+AC00 … U+D7A3, is three bytes: 0xEA 0xB0 0x80 … 0xED 0x9E 0xA3.
         if (c >= 0xEA && c <= 0xED && i + 2 < nickname.size()) {
-            const auto c1 = static_cast<unsigned char>(nickname[i + 1]), c2 = static_cast<unsigned char>(nickname[i + 2]);
+            const auto c1 = static_cast<unsigned char>(nickname[i + 1]),
+                       c2 = static_cast<unsigned char>(nickname[i + 2]);
             if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80) {
                 const uint32_t code = ((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F);
                 if (code >= 0xAC00 && code <= 0xD7A3) {
@@ -233,7 +234,8 @@ bool payQuestReward(Context& context, MemberQuest quest) {
                 static_cast<int64_t>(context.member.cash) + std::max(0, row->rewardAmount), INT32_MAX));
             break;
         case 2:
-            if (context.tables.equip(row->rewardReserveInt) && !grantItem(context, row->rewardReserveInt, 1)) return false;
+            if (context.tables.equip(row->rewardReserveInt) && !grantItem(context, row->rewardReserveInt, 1))
+                return false;
             break;
         default:
             break;
@@ -249,7 +251,8 @@ bool giveNextQuest(Context& context) {
     if (std::any_of(had.begin(), had.end(), [](const MemberQuest& q) { return q.state == 1 || q.state == 2; }))
         return false;
     for (const QuestRow& row : context.tables.quests()) {
-        const bool given = std::any_of(had.begin(), had.end(), [&](const MemberQuest& q) { return q.questID == row.questID; });
+        const bool given =
+            std::any_of(had.begin(), had.end(), [&](const MemberQuest& q) { return q.questID == row.questID; });
         if (given) continue;
         context.sendQuests = true;
         return context.store.putQuest(context.member.memberUID, MemberQuest{row.questID, 0, 1});

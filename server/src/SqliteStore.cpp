@@ -9,9 +9,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
-#include <unordered_map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -146,7 +146,9 @@ constexpr const char* kLookColumns = "m.skin_id, m.shirts_id, m.pants_id, m.hair
 
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql) { sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &_stmt, nullptr); }
+    Statement(sqlite3* db, const std::string& sql) {
+        sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &_stmt, nullptr);
+    }
     ~Statement() { sqlite3_finalize(_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -168,7 +170,8 @@ void bindText(sqlite3_stmt* s, int i, const std::string& text) {
 }
 std::string columnText(sqlite3_stmt* s, int i) {
     const unsigned char* t = sqlite3_column_text(s, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, i)))
+             : std::string();
 }
 
 // One SQLite connection with its prepared statements.
@@ -208,9 +211,7 @@ thread_local Connection* t_connection = nullptr;
 class SqliteStore : public Store {
 public:
     SqliteStore(sqlite3* db, std::string path) : _writer(db, false), _path(std::move(path)) {}
-    ~SqliteStore() override {
-        _readers.clear();
-    }
+    ~SqliteStore() override { _readers.clear(); }
 
     // Writes queue on the one writing connection. The first of a group opens the transaction (BEGIN IMMEDIATE
     // takes SQLite's write lock at once; the mutex keeps our own requests from waiting inside SQLite); each
@@ -281,7 +282,8 @@ public:
     }
 
     std::optional<Member> findMember(int64_t memberUID) override {
-        static const std::string sql = "SELECT member_uid, " + memberColumnList() + " FROM members WHERE member_uid = ?";
+        static const std::string sql =
+            "SELECT member_uid, " + memberColumnList() + " FROM members WHERE member_uid = ?";
         sqlite3_stmt* s = statement(sql);
         sqlite3_bind_int64(s, 1, memberUID);
         return readMember(s);
@@ -354,9 +356,10 @@ public:
         return out;
     }
     bool putQuest(int64_t memberUID, const MemberQuest& q) override {
-        sqlite3_stmt* s = statement("INSERT INTO member_quest (member_uid, quest_id, progress, state) VALUES (?, ?, ?, ?)"
-                                    " ON CONFLICT(member_uid, quest_id) DO UPDATE SET progress = excluded.progress,"
-                                    " state = excluded.state");
+        sqlite3_stmt* s =
+            statement("INSERT INTO member_quest (member_uid, quest_id, progress, state) VALUES (?, ?, ?, ?)"
+                      " ON CONFLICT(member_uid, quest_id) DO UPDATE SET progress = excluded.progress,"
+                      " state = excluded.state");
         sqlite3_bind_int64(s, 1, memberUID);
         sqlite3_bind_int(s, 2, q.questID);
         sqlite3_bind_int(s, 3, q.progress);
@@ -391,10 +394,10 @@ public:
     }
 
     std::vector<MemberMail> listMails(int64_t memberUID, int64_t now) override {
-        sqlite3_stmt* s = statement(
-            "SELECT mail_uid, recv_member_uid, send_member_uid, send_nickname, message, gift_type, amount,"
-            " reserve_int, reserve_long, reserve_string, expire_at FROM member_mail"
-            " WHERE recv_member_uid = ? AND expire_at > ? ORDER BY mail_uid");
+        sqlite3_stmt* s =
+            statement("SELECT mail_uid, recv_member_uid, send_member_uid, send_nickname, message, gift_type, amount,"
+                      " reserve_int, reserve_long, reserve_string, expire_at FROM member_mail"
+                      " WHERE recv_member_uid = ? AND expire_at > ? ORDER BY mail_uid");
         sqlite3_bind_int64(s, 1, memberUID);
         sqlite3_bind_int64(s, 2, now);
         std::vector<MemberMail> out;
@@ -567,8 +570,13 @@ public:
         sqlite3_bind_int(s, 1, day);
         sqlite3_bind_int64(s, 2, memberUID);
         if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
-        return MedalDay{day, memberUID, sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
-                        sqlite3_column_int(s, 3), sqlite3_column_int64(s, 4)};
+        return MedalDay{day,
+                        memberUID,
+                        sqlite3_column_int(s, 0),
+                        sqlite3_column_int(s, 1),
+                        sqlite3_column_int(s, 2),
+                        sqlite3_column_int(s, 3),
+                        sqlite3_column_int64(s, 4)};
     }
     bool putMedalDay(const MedalDay& d) override {
         sqlite3_stmt* s = statement(
@@ -599,8 +607,13 @@ public:
         std::vector<MedalRankRow> out;
         while (sqlite3_step(s) == SQLITE_ROW) {
             MedalRankRow row;
-            row.medals = MedalDay{day, sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
-                                  sqlite3_column_int(s, 3), sqlite3_column_int(s, 4), sqlite3_column_int64(s, 5)};
+            row.medals = MedalDay{day,
+                                  sqlite3_column_int64(s, 0),
+                                  sqlite3_column_int(s, 1),
+                                  sqlite3_column_int(s, 2),
+                                  sqlite3_column_int(s, 3),
+                                  sqlite3_column_int(s, 4),
+                                  sqlite3_column_int64(s, 5)};
             row.nickname = columnText(s, 6);
             for (int i = 0; i < 7; ++i) row.look[i] = sqlite3_column_int(s, 7 + i);
             out.push_back(std::move(row));
@@ -763,13 +776,13 @@ private:
 
     Connection _writer;
     std::string _path;
-    std::mutex _lock; // the writing connection, and the group state below
-    std::atomic<int> _waiting{0}; // requests in begin() that do not hold the writing connection yet
+    std::mutex _lock;              // the writing connection, and the group state below
+    std::atomic<int> _waiting{0};  // requests in begin() that do not hold the writing connection yet
     std::shared_ptr<Group> _group; // the open group, null between groups
     int _groupMembers = 0;         // requests kept in it so far
     bool _savepointOpen = false;   // the holder's request has its savepoint
     bool _requestBroken = false;   // the holder's request cannot be kept: it fails as a whole
-    std::mutex _groupLock; // the groups' outcomes and the figures
+    std::mutex _groupLock;         // the groups' outcomes and the figures
     std::condition_variable _groupEnded;
     CommitStats _stats;
     std::mutex _readersLock;

@@ -71,7 +71,7 @@ struct MemberMail {
 struct RaceEntry {
     int64_t memberUID = -1; // negative: a runner the race server plays itself
     int32_t rank = 0;
-    int64_t record = 0;     // ms; 0 for a runner who did not finish
+    int64_t record = 0; // ms; 0 for a runner who did not finish
     int32_t isTrackRecord = 0;
     int32_t rewardGold = 0, rewardAddGold = 0, rewardCash = 0;
     int32_t completedQuestID = -1; // a quest this race completed for the member, else -1

@@ -54,7 +54,8 @@ std::string waitText(int64_t ms) {
         std::snprintf(buffer, sizeof buffer, "%lld:%02d:%02d", static_cast<long long>(seconds / 3600),
                       static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     else
-        std::snprintf(buffer, sizeof buffer, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+        std::snprintf(buffer, sizeof buffer, "%02d:%02d", static_cast<int>(seconds / 60),
+                      static_cast<int>(seconds % 60));
     return buffer;
 }
 

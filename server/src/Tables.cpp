@@ -56,7 +56,8 @@ struct RowReader {
 } // namespace
 
 const char* Tables::jsonKey(int dataNo) {
-    static const char* const keys[kCount] = {"configDB", "arenaDB", "equipDB", "shopDB", "attendanceRewardDB", "questDB"};
+    static const char* const keys[kCount] = {"configDB",           "arenaDB", "equipDB", "shopDB",
+                                             "attendanceRewardDB", "questDB"};
     return dataNo >= 1 && dataNo <= kCount ? keys[dataNo - 1] : "";
 }
 
@@ -81,7 +82,8 @@ bool Tables::load(const std::string& folder, std::string& error) {
         }
         auto version = doc.FindMember("dataVersion");
         auto rows = doc.FindMember(key.c_str());
-        if (version == doc.MemberEnd() || !version->value.IsInt() || rows == doc.MemberEnd() || !rows->value.IsArray()) {
+        if (version == doc.MemberEnd() || !version->value.IsInt() || rows == doc.MemberEnd() ||
+            !rows->value.IsArray()) {
             error = path + ": needs \"dataVersion\" (an integer) and \"" + key + "\" (an array)";
             return false;
         }
@@ -104,11 +106,10 @@ bool Tables::load(const std::string& folder, std::string& error) {
                 break;
             }
             case ARENA:
-                _arenas.push_back({r.i32("arenaID"), r.i32("admissionFee"), r.i32("distance"),
-                                   r.i32("goldMedalRewardGold"), r.i32("goldMedalRewardCash"),
-                                   r.i32("silverMedalRewardGold"), r.i32("silverMedalRewardCash"),
-                                   r.i32("bronzeMedalRewardGold"), r.i32("bronzeMedalRewardCash"),
-                                   r.i32("finishRewardGold")});
+                _arenas.push_back(
+                    {r.i32("arenaID"), r.i32("admissionFee"), r.i32("distance"), r.i32("goldMedalRewardGold"),
+                     r.i32("goldMedalRewardCash"), r.i32("silverMedalRewardGold"), r.i32("silverMedalRewardCash"),
+                     r.i32("bronzeMedalRewardGold"), r.i32("bronzeMedalRewardCash"), r.i32("finishRewardGold")});
                 break;
             case EQUIP: {
                 EquipRow e;

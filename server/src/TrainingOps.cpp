@@ -146,13 +146,15 @@ Outcome start(Context& c) {
     if (!c.in.ok()) return Outcome::refuse(text::kMalformed);
     Member& m = c.member;
     switch (stateOf(m, c.now)) {
-    case State::Running: return Outcome::refuse(kAlreadyTraining);
-    case State::Done: return Outcome::refuse(kCollectFirst);
-    case State::Idle: break;
+    case State::Running:
+        return Outcome::refuse(kAlreadyTraining);
+    case State::Done:
+        return Outcome::refuse(kCollectFirst);
+    case State::Idle:
+        break;
     }
-    const bool offered = std::any_of(std::begin(kCourses), std::end(kCourses), [&](const Course& course) {
-        return course.length == total;
-    });
+    const bool offered = std::any_of(std::begin(kCourses), std::end(kCourses),
+                                     [&](const Course& course) { return course.length == total; });
     if (!offered) return Outcome::refuse(kUnknownLength);
     m.trainingTotalTime = total;
     m.trainingAddTime = 0;
@@ -184,7 +186,8 @@ Outcome result(Context& c) {
     if (!c.in.ok()) return Outcome::refuse(text::kMalformed);
     if (stateOf(c.member, c.now) == State::Idle) return Outcome::refuse(kNoTraining);
     CompletedQuest quest;
-    quest.count(c, kQuestTraining, kQuestTrainingTaps, rules::tapsIn(c.member, rules::creditTrainingReduction(c, reduction)));
+    quest.count(c, kQuestTraining, kQuestTrainingTaps,
+                rules::tapsIn(c.member, rules::creditTrainingReduction(c, reduction)));
     if (stateOf(c.member, c.now) != State::Done) return Outcome::refuse(kNotDoneYet);
     return finish(c, quest, false);
 }

@@ -27,35 +27,34 @@ std::string defaultDatabase() {
 
 int usage(const char* error) {
     if (error) std::fprintf(stderr, "runner-server: %s\n", error);
-    std::fprintf(
-        error ? stderr : stdout,
-        "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
-        "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
-        "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
-        "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
-        "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
-        "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
-        "                     [--max-api-connections N] [--max-api-per-address N]\n"
-        "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
-        "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
-        "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
-        "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db)\n"
-        "  --tables           folder of the data tables (default: the build's resources/tables)\n"
-        "  --min-app-version  older apps are told to update\n"
-        "  --download-url     where they are sent to update\n"
-        "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
-        "  --ready-ms         the ready moment to the start (default 3000)\n"
-        "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
-        "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
-        "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
-        "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
-        "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
-        "  --max-waiting-per-address  ... of them from one address (default 16)\n"
-        "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
-        "                     the previous answer (default 5000; an idle connection is closed then too)\n"
-        "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
-        "  --max-api-connections  API connections open at once, at most (default 4096)\n"
-        "  --max-api-per-address  ... of them from one address (default 64)\n");
+    std::fprintf(error ? stderr : stdout,
+                 "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
+                 "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
+                 "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
+                 "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
+                 "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
+                 "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
+                 "                     [--max-api-connections N] [--max-api-per-address N]\n"
+                 "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
+                 "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
+                 "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
+                 "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db)\n"
+                 "  --tables           folder of the data tables (default: the build's resources/tables)\n"
+                 "  --min-app-version  older apps are told to update\n"
+                 "  --download-url     where they are sent to update\n"
+                 "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
+                 "  --ready-ms         the ready moment to the start (default 3000)\n"
+                 "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
+                 "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
+                 "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
+                 "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
+                 "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
+                 "  --max-waiting-per-address  ... of them from one address (default 16)\n"
+                 "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
+                 "                     the previous answer (default 5000; an idle connection is closed then too)\n"
+                 "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
+                 "  --max-api-connections  API connections open at once, at most (default 4096)\n"
+                 "  --max-api-per-address  ... of them from one address (default 64)\n");
     return error ? 2 : 0;
 }
 

@@ -12,7 +12,9 @@ const char* ApplicationAndroid::getDeviceID() {
     return deviceID.c_str();
 }
 
-int64_t ApplicationAndroid::getDeviceCtn() { return HostServices::get()->getDeviceCtn(); }
+int64_t ApplicationAndroid::getDeviceCtn() {
+    return HostServices::get()->getDeviceCtn();
+}
 
 const char* ApplicationAndroid::getDeviceModel() {
     deviceModel = HostServices::get()->getDeviceModel();

@@ -113,10 +113,18 @@ static_assert(std::size(kCalls) == 24);
 // ---- Host values of the requests ----
 // As the host reports them; each getter's buffer is overwritten by its next call, and the document copies
 // the text at once.
-const char* hostDeviceID() { return ApplicationManager::getInstance()->getDeviceID(); }
-int64_t hostDeviceCtn() { return ApplicationAndroid::getInstance()->getDeviceCtn(); }
-const char* hostDeviceModel() { return ApplicationAndroid::getInstance()->getDeviceModel(); }
-const char* hostOsVersion() { return ApplicationAndroid::getInstance()->getOsVersion(); }
+const char* hostDeviceID() {
+    return ApplicationManager::getInstance()->getDeviceID();
+}
+int64_t hostDeviceCtn() {
+    return ApplicationAndroid::getInstance()->getDeviceCtn();
+}
+const char* hostDeviceModel() {
+    return ApplicationAndroid::getInstance()->getDeviceModel();
+}
+const char* hostOsVersion() {
+    return ApplicationAndroid::getInstance()->getOsVersion();
+}
 
 int64_t memberUID() {
     ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
@@ -376,9 +384,8 @@ void ApplicationManager::protocolMemberDataEquipU(int equipType, int equipID, Su
 }
 
 void ApplicationManager::protocolMemberDataUnEquipU(int equipType, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::UnEquipU, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt(doc, "equipType", equipType);
-    });
+    request(ApiCall::UnEquipU, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt(doc, "equipType", equipType); });
 }
 
 void ApplicationManager::protocolMemberDataEquipBuyU(int equipID, int priceType, SuccessCallback success,
@@ -391,23 +398,20 @@ void ApplicationManager::protocolMemberDataEquipBuyU(int equipID, int priceType,
 
 void ApplicationManager::protocolMemberDataEquipUpgradeU(int equipID, SuccessCallback success,
                                                          FailureCallback failure) {
-    request(ApiCall::EquipUpgradeU, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt(doc, "equipID", equipID);
-    });
+    request(ApiCall::EquipUpgradeU, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt(doc, "equipID", equipID); });
 }
 
 void ApplicationManager::protocolTrainingStart(int64_t trainingTotalTime, SuccessCallback success,
                                                FailureCallback failure) {
-    request(ApiCall::TrainingStart, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt64(doc, "trainingTotalTime", trainingTotalTime);
-    });
+    request(ApiCall::TrainingStart, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt64(doc, "trainingTotalTime", trainingTotalTime); });
 }
 
 void ApplicationManager::protocolTrainingAddTime(int64_t trainingAddTime, SuccessCallback success,
                                                  FailureCallback failure) {
-    request(ApiCall::TrainingAddTime, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt64(doc, "trainingAddTime", trainingAddTime);
-    });
+    request(ApiCall::TrainingAddTime, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt64(doc, "trainingAddTime", trainingAddTime); });
 }
 
 void ApplicationManager::protocolTrainingResultForced(int useCash, int useTicket, SuccessCallback success,
@@ -421,33 +425,28 @@ void ApplicationManager::protocolTrainingResultForced(int useCash, int useTicket
 
 void ApplicationManager::protocolTrainingResult(int64_t trainingAddTime, SuccessCallback success,
                                                 FailureCallback failure) {
-    request(ApiCall::TrainingResult, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt64(doc, "trainingAddTime", trainingAddTime);
-    });
+    request(ApiCall::TrainingResult, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt64(doc, "trainingAddTime", trainingAddTime); });
 }
 
 void ApplicationManager::protocolGiftBoxOpen(int giftBoxType, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::GiftBoxOpen, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt(doc, "giftBoxType", giftBoxType);
-    });
+    request(ApiCall::GiftBoxOpen, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt(doc, "giftBoxType", giftBoxType); });
 }
 
 void ApplicationManager::protocolExchangeCashToGold(int cash, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::ExchangeCashToGold, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt(doc, "cash", cash);
-    });
+    request(ApiCall::ExchangeCashToGold, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt(doc, "cash", cash); });
 }
 
 void ApplicationManager::protocolBuyBooster(int boosterType, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::BuyBooster, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt(doc, "boosterType", boosterType);
-    });
+    request(ApiCall::BuyBooster, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt(doc, "boosterType", boosterType); });
 }
 
 void ApplicationManager::receiveMemberMail(int64_t mailUID, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::MailU, std::move(success), std::move(failure), [&](Document& doc) {
-        addInt64(doc, "mailUID", mailUID);
-    });
+    request(ApiCall::MailU, std::move(success), std::move(failure),
+            [&](Document& doc) { addInt64(doc, "mailUID", mailUID); });
 }
 
 void ApplicationManager::protocolMemberMailC(int giftType, int amount, int reserveInt, int64_t reserveLong,

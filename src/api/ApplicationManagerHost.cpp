@@ -29,13 +29,19 @@ void runAfterHostAnswerDelay(std::function<void()> step) {
                                               engine::CallFunc::create(std::move(step))));
 }
 
-std::string textOf(const char* text) { return text ? std::string(text) : std::string(); }
+std::string textOf(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 } // namespace
 
-const char* ApplicationManager::getDeviceID() { return ApplicationAndroid::getInstance()->getDeviceID(); }
+const char* ApplicationManager::getDeviceID() {
+    return ApplicationAndroid::getInstance()->getDeviceID();
+}
 
-void ApplicationManager::showDisplayAD() { HostServices::get()->showAdMobAd(); }
+void ApplicationManager::showDisplayAD() {
+    HostServices::get()->showAdMobAd();
+}
 
 void ApplicationManager::showVideoAD(std::function<void()> success, std::function<void()> failure) {
     callbackVideoSuccess = std::move(success);
@@ -54,20 +60,38 @@ void ApplicationManager::showVideoAD(std::function<void()> success, std::functio
     }
 }
 
-void ApplicationManager::showBannerAd() { HostServices::get()->showBannerAd(); }
-void ApplicationManager::hideBannerAd() { HostServices::get()->hideBannerAd(); }
-void ApplicationManager::showCouponDialog(int64_t memberUID) { HostServices::get()->showCouponDialog(memberUID); }
-void ApplicationManager::openNotice(int64_t memberUID) { HostServices::get()->openNotice(memberUID); }
+void ApplicationManager::showBannerAd() {
+    HostServices::get()->showBannerAd();
+}
+void ApplicationManager::hideBannerAd() {
+    HostServices::get()->hideBannerAd();
+}
+void ApplicationManager::showCouponDialog(int64_t memberUID) {
+    HostServices::get()->showCouponDialog(memberUID);
+}
+void ApplicationManager::openNotice(int64_t memberUID) {
+    HostServices::get()->openNotice(memberUID);
+}
 
 void ApplicationManager::showBoard(const char* nickname, int64_t memberUID) {
     HostServices::get()->showBoard(textOf(nickname), memberUID);
 }
 
-void ApplicationManager::retention(const char* event) { HostServices::get()->retention(textOf(event)); }
-void ApplicationManager::loadURLOnDeviceBrowser(const char* url) { HostServices::get()->loadURLOnDeviceBrowser(textOf(url)); }
-void ApplicationManager::copyTextClipBoard(const char* text) { HostServices::get()->copyTextClipBoard(textOf(text)); }
-void ApplicationManager::hideNavigationBar() { HostServices::get()->hideNavigation(); }
-bool ApplicationManager::isPermissionSuccess() { return HostServices::get()->isPermissionSuccess(); }
+void ApplicationManager::retention(const char* event) {
+    HostServices::get()->retention(textOf(event));
+}
+void ApplicationManager::loadURLOnDeviceBrowser(const char* url) {
+    HostServices::get()->loadURLOnDeviceBrowser(textOf(url));
+}
+void ApplicationManager::copyTextClipBoard(const char* text) {
+    HostServices::get()->copyTextClipBoard(textOf(text));
+}
+void ApplicationManager::hideNavigationBar() {
+    HostServices::get()->hideNavigation();
+}
+bool ApplicationManager::isPermissionSuccess() {
+    return HostServices::get()->isPermissionSuccess();
+}
 
 void ApplicationManager::checkPermission(std::function<void()> success, std::function<void()> failure) {
     callbackPermissionSuccess = std::move(success);

@@ -99,11 +99,21 @@ void GameManager::initManager() {
     checkTime = 0;
 }
 
-SceneTitle* GameManager::prepareSceneTitle() { return sceneTitle = SceneTitle::create(); }
-SceneRegister* GameManager::prepareSceneRegister() { return sceneRegister = SceneRegister::create(); }
-SceneMenu* GameManager::prepareSceneMenu() { return sceneMenu = SceneMenu::create(); }
-SceneGame* GameManager::prepareSceneGame() { return sceneGame = SceneGame::create(); }
-SceneTutorial* GameManager::prepareSceneTutorial() { return sceneTutorial = SceneTutorial::create(); }
+SceneTitle* GameManager::prepareSceneTitle() {
+    return sceneTitle = SceneTitle::create();
+}
+SceneRegister* GameManager::prepareSceneRegister() {
+    return sceneRegister = SceneRegister::create();
+}
+SceneMenu* GameManager::prepareSceneMenu() {
+    return sceneMenu = SceneMenu::create();
+}
+SceneGame* GameManager::prepareSceneGame() {
+    return sceneGame = SceneGame::create();
+}
+SceneTutorial* GameManager::prepareSceneTutorial() {
+    return sceneTutorial = SceneTutorial::create();
+}
 
 // Race-server samples arrive with every heartbeat. From seven samples on, the clock follows their mean
 // without the extremes, so one late answer cannot move it; past twenty, each reading drops the sample that
@@ -135,7 +145,9 @@ int64_t GameManager::getServerClockOffset() {
     return mean;
 }
 
-int64_t GameManager::getCurrentServerTime() { return CommonUtil::getCurrentMilliSeconds() + getServerClockOffset(); }
+int64_t GameManager::getCurrentServerTime() {
+    return CommonUtil::getCurrentMilliSeconds() + getServerClockOffset();
+}
 
 void GameManager::loadSound() {
     UserData* user = UserData::getInstance();
@@ -144,11 +156,10 @@ void GameManager::loadSound() {
     audio->setBackgroundMusicVolume(user->getMscVolume() ? 1.0f : 0.0f);
     for (const char* music : {"sound/bgm_1.mp3", "sound/bgm_2.mp3", "sound/bgm_3.mp3"})
         audio->preloadBackgroundMusic(music);
-    for (const char* effect :
-         {"sound/effect_1.mp3", "sound/effect_2.mp3", "sound/effect_3.mp3", "sound/effect_6.mp3",
-          "sound/effect_8.mp3", "sound/effect_10.mp3", "sound/effect_11.mp3", "sound/effect_9.mp3",
-          "sound/effect_12.mp3", "sound/effect_4.mp3", "sound/effect_7.mp3", "sound/effect_4.mp3",
-          "sound/effect_5.mp3", "sound/effect_13.mp3", "sound/effect_14.mp3"})
+    for (const char* effect : {"sound/effect_1.mp3", "sound/effect_2.mp3", "sound/effect_3.mp3", "sound/effect_6.mp3",
+                               "sound/effect_8.mp3", "sound/effect_10.mp3", "sound/effect_11.mp3", "sound/effect_9.mp3",
+                               "sound/effect_12.mp3", "sound/effect_4.mp3", "sound/effect_7.mp3", "sound/effect_4.mp3",
+                               "sound/effect_5.mp3", "sound/effect_13.mp3", "sound/effect_14.mp3"})
         audio->preloadEffect(effect);
 }
 
@@ -164,4 +175,6 @@ void GameManager::playBackGroundMusic(const std::string& path, bool loop) {
     audio->playBackgroundMusic(path, loop);
 }
 
-void GameManager::exitGame() { engine::Director::getInstance()->end(); }
+void GameManager::exitGame() {
+    engine::Director::getInstance()->end();
+}

@@ -84,7 +84,7 @@ private:
     LayerPopUpCommon* layerPopUpCommon = nullptr;
     LayerToastMessage* layerToastMessage = nullptr;
     LayerPopUpIndicator* layerPopUpIndicator = nullptr;
-    int32_t timeGap = 0;                // ms, server clock minus local clock, last reported
-    std::vector<int64_t> listTimeGap;   // ms, samples from the race server
-    int64_t checkTime = 0;              // ms, server time when a race went to the background
+    int32_t timeGap = 0;              // ms, server clock minus local clock, last reported
+    std::vector<int64_t> listTimeGap; // ms, samples from the race server
+    int64_t checkTime = 0;            // ms, server time when a race went to the background
 };

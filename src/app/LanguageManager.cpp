@@ -28,7 +28,9 @@ std::string LanguageManager::getSystemLang() const {
     return codeForLanguage(app ? app->getCurrentLanguage() : engine::LanguageType::KOREAN);
 }
 
-void LanguageManager::initialize() { initialize(getSystemLang()); }
+void LanguageManager::initialize() {
+    initialize(getSystemLang());
+}
 
 void LanguageManager::initialize(const std::string& code) {
     char path[128];

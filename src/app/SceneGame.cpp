@@ -12,4 +12,6 @@ bool SceneGame::init() {
     return true;
 }
 
-SceneGame::~SceneGame() { GameManager::forgetSceneGame(this); }
+SceneGame::~SceneGame() {
+    GameManager::forgetSceneGame(this);
+}

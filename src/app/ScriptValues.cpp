@@ -5,31 +5,31 @@
 #include "app/SceneRegister.h"
 #include "app/SceneTitle.h"
 #include "app/SceneTutorial.h"
-#include "tutorial/LayerPopUpQuestTutorial.h"
-#include "tutorial/LayerTutorial.h"
-#include "tutorial/LayerTutorialGame.h"
 #include "data/ObjectMemberQuest.h"
 #include "data/UserData.h"
 #include "host/LayerHostOverlay.h"
 #include "host/LayerHostTextInput.h"
 #include "lobby/LayerMenu.h"
+#include "lobby/LayerTitle.h"
 #include "race/LayerGame.h"
 #include "race/LayerPopUpResult.h"
 #include "race/LayerPopUpRoulette.h"
-#include "lobby/LayerTitle.h"
 #include "rewards/LayerPopUpAttendance.h"
 #include "rewards/LayerPopUpMedalBox.h"
 #include "rewards/LayerPopUpQuest.h"
 #include "rewards/LayerPopUpQuestItem.h"
 #include "rewards/LayerPopUpRanking.h"
 #include "settings/LayerPopUpSetting.h"
-#include "shop/LayerPopUpItemUpgrade.h"
-#include "training/LayerPopUpTraining.h"
 #include "settings/NodePopUpPolicy.h"
 #include "settings/NodePopUpUpdate.h"
+#include "shop/LayerPopUpItemUpgrade.h"
 #include "store/LayerPopUpGoldChange.h"
 #include "store/LayerPopUpStore.h"
 #include "store/LayerPopUpStoreItem.h"
+#include "training/LayerPopUpTraining.h"
+#include "tutorial/LayerPopUpQuestTutorial.h"
+#include "tutorial/LayerTutorial.h"
+#include "tutorial/LayerTutorialGame.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"
@@ -208,7 +208,8 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
         // The open ranking's board and the rows its list shows: "race 2" (the race board's arena tab and rows
         // as "race TAB ROWS") or "medal ROWS"; none when it is not open.
         auto* menu = dynamic_cast<SceneMenu*>(running);
-        LayerPopUpRanking* ranking = menu && menu->getLayerMenu() ? menu->getLayerMenu()->getLayerPopUpRanking() : nullptr;
+        LayerPopUpRanking* ranking =
+            menu && menu->getLayerMenu() ? menu->getLayerMenu()->getLayerPopUpRanking() : nullptr;
         if (!ranking || ranking->getState() != LayerPopUpBase::kStateOpen) return std::string("none");
         if (ranking->getRankType() == LayerPopUpRanking::kRankRace)
             return "race " + std::to_string(ranking->getTapType()) + " " +
@@ -224,7 +225,8 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
         if (auto* race = dynamic_cast<SceneTutorial*>(running)) tutorial = race->getLayerTutorial();
         return tutorial ? std::to_string(tutorial->getTutorialIndex()) : std::string("none");
     }
-    if (name == "music") return std::string(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying() ? "on" : "off");
+    if (name == "music")
+        return std::string(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying() ? "on" : "off");
     if (name == "text") {
         // The labels shown, for the message when the one wanted is not among them.
         std::vector<std::string> shown;

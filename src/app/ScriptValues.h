@@ -8,10 +8,11 @@
 //   title   the title screen's state (1 busy, 2 waiting for the touch to start, 3 waiting for the
 //           permission button); "none" off the title
 //   popup   whether the popup named by the value is open: common (the message dialog), indicator, toast,
-//           policy (the terms), update, permission (the title's panel), result, roulette, training (the chooser), upgrade (the equipment level-up), storeitem, store, goldchange (the store's dialogs), setting, attendance, quest, questitem, ranking, medalbox, questcard (the
-//           tutorial's quest card), textinput (the text dialog), overlay
-//           (a stand-in screen of the desktop host: a board, an advertisement); it reads the names of the
-//           open ones ("none") when that one is not
+//           policy (the terms), update, permission (the title's panel), result, roulette, training (the chooser),
+//           upgrade (the equipment level-up), storeitem, store, goldchange (the store's dialogs), setting, attendance,
+//           quest, questitem, ranking, medalbox, questcard (the tutorial's quest card), textinput (the text dialog),
+//           overlay (a stand-in screen of the desktop host: a board, an advertisement); it reads the names of the open
+//           ones ("none") when that one is not
 //   tab     the menu's tab, 1–5 (1 stadium, 2 character, 3 training, 4 store, 5 gift); "none" off the menu
 //   race    the race's room state: room, ready, start, finish, gameover (the tutorial race also pause, while
 //           it stands still halfway); "none" off a race

@@ -58,8 +58,9 @@ std::string trimmed(const std::string& text) {
 }
 
 bool isDeviceId(const std::string& id) {
-    return id.size() == kDeviceIdLength &&
-           std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c)); });
+    return id.size() == kDeviceIdLength && std::all_of(id.begin(), id.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c));
+           });
 }
 
 std::string newDeviceId() {
@@ -139,9 +140,9 @@ void DesktopHost::showAdMobAd() {
 
 void DesktopHost::showVideo() {
     const int seconds = std::max(1, settings.videoSeconds);
-    LayerHostOverlay::create("광고", "동영상 광고를 보고 있습니다", seconds,
-                             [] { ApplicationManager::getInstance()->finishedVideoAD(); })
-        ->attachToRunningScene();
+    LayerHostOverlay::create("광고", "동영상 광고를 보고 있습니다", seconds, [] {
+        ApplicationManager::getInstance()->finishedVideoAD();
+    })->attachToRunningScene();
 }
 
 void DesktopHost::showBannerAd() {
@@ -161,8 +162,12 @@ void DesktopHost::showBoardOverlay(const std::string& title, const std::string& 
     LayerHostOverlay::create(title, "회원 번호 " + std::to_string(memberUID), 0, nullptr)->attachToRunningScene();
 }
 
-void DesktopHost::showCouponDialog(int64_t memberUID) { showBoardOverlay("쿠폰", settings.couponUrl, memberUID); }
-void DesktopHost::openNotice(int64_t memberUID) { showBoardOverlay("공지사항", settings.noticeUrl, memberUID); }
+void DesktopHost::showCouponDialog(int64_t memberUID) {
+    showBoardOverlay("쿠폰", settings.couponUrl, memberUID);
+}
+void DesktopHost::openNotice(int64_t memberUID) {
+    showBoardOverlay("공지사항", settings.noticeUrl, memberUID);
+}
 
 void DesktopHost::showBoard(const std::string& nickname, int64_t memberUID) {
     showBoardOverlay(nickname.empty() ? "게시판" : "게시판 - " + nickname, settings.boardUrl, memberUID);
@@ -212,7 +217,9 @@ void DesktopHost::openTextInput(const std::string& title, const std::string& mes
     textDialog = dialog;
 }
 
-bool DesktopHost::isTextInputOpen() const { return textDialog && textDialog->getParent(); }
+bool DesktopHost::isTextInputOpen() const {
+    return textDialog && textDialog->getParent();
+}
 
 bool DesktopHost::answerTextInput(const std::string& text) {
     if (!isTextInputOpen()) return false;

@@ -13,4 +13,6 @@ HostServices* HostServices::get() {
     return host ? host : &withoutServices;
 }
 
-void HostServices::install(std::unique_ptr<HostServices> host) { installedHost() = std::move(host); }
+void HostServices::install(std::unique_ptr<HostServices> host) {
+    installedHost() = std::move(host);
+}

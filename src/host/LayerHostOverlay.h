@@ -45,7 +45,7 @@ private:
     int secondsLeft = 0;
     bool closed = false;
     std::function<void()> done;
-    engine::Label* labelTitle = nullptr;   // child
-    engine::Label* labelMessage = nullptr; // child
+    engine::Label* labelTitle = nullptr;                         // child
+    engine::Label* labelMessage = nullptr;                       // child
     engine::EventListenerTouchOneByOne* touchListener = nullptr; // while on a scene
 };

@@ -15,7 +15,9 @@ constexpr Size kPanel(460, 360);
 constexpr Size kButton(180, 64);
 const char* const kFont = "font/BM-HANNA.ttf";
 
-bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuationByte(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 size_t countCharacters(const std::string& s) {
     size_t n = 0;
@@ -30,7 +32,9 @@ Label* buttonLabel(const std::string& caption, const Size& size) {
     return label;
 }
 
-WindowView* window() { return dynamic_cast<WindowView*>(Director::getInstance()->getOpenGLView()); }
+WindowView* window() {
+    return dynamic_cast<WindowView*>(Director::getInstance()->getOpenGLView());
+}
 
 } // namespace
 
@@ -95,8 +99,7 @@ void LayerHostTextInput::insertText(const std::string& typed) {
     for (size_t i = 0; i < typed.size();) {
         const unsigned char lead = static_cast<unsigned char>(typed[i]);
         size_t length = 1;
-        while (i + length < typed.size() && isContinuationByte(static_cast<unsigned char>(typed[i + length])))
-            ++length;
+        while (i + length < typed.size() && isContinuationByte(static_cast<unsigned char>(typed[i + length]))) ++length;
         if (lead >= 0x20 && lead != 0x7F && !isContinuationByte(lead)) {
             if (room == 0) break;
             text.append(typed, i, length);
@@ -123,10 +126,16 @@ void LayerHostTextInput::deleteBackward() {
     refreshField();
 }
 
-void LayerHostTextInput::refreshField() { labelField->setString(text + composition); }
+void LayerHostTextInput::refreshField() {
+    labelField->setString(text + composition);
+}
 
-void LayerHostTextInput::accept() { finish(true); }
-void LayerHostTextInput::cancel() { finish(false); }
+void LayerHostTextInput::accept() {
+    finish(true);
+}
+void LayerHostTextInput::cancel() {
+    finish(false);
+}
 
 void LayerHostTextInput::finish(bool answer) {
     if (finished) return;

@@ -53,8 +53,8 @@ private:
     bool finished = false;
     std::function<void(const std::string&)> entered;
     std::function<void()> closed;
-    engine::Label* labelField = nullptr;    // child
-    engine::LayerColor* buttonOk = nullptr; // child
-    engine::LayerColor* buttonCancel = nullptr; // child
+    engine::Label* labelField = nullptr;                         // child
+    engine::LayerColor* buttonOk = nullptr;                      // child
+    engine::LayerColor* buttonCancel = nullptr;                  // child
     engine::EventListenerTouchOneByOne* touchListener = nullptr; // while on a scene
 };

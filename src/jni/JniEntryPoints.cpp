@@ -11,7 +11,9 @@
 #define HOST_ACTIVITY_NATIVE(name) extern "C" JNIEXPORT void JNICALL Java_org_runnergame_host_HostActivity_##name
 
 namespace {
-ApplicationManager* game() { return ApplicationManager::getInstance(); }
+ApplicationManager* game() {
+    return ApplicationManager::getInstance();
+}
 } // namespace
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {

@@ -53,7 +53,9 @@ constexpr jint kLocalFrame = 8;
 
 } // namespace
 
-JavaVM* JniHost::getLoadedVM() { return loadedVM.load(); }
+JavaVM* JniHost::getLoadedVM() {
+    return loadedVM.load();
+}
 
 void JniHost::onLibraryLoaded(JavaVM* vm, JNIEnv* env) {
     loadedVM.store(vm);
@@ -170,24 +172,25 @@ void JniHost::showBoard(const std::string& nickname, int64_t memberUID) {
 
 void JniHost::openTextInput(const std::string& title, const std::string& message, const std::string& okLabel,
                             const std::string& cancelLabel, bool flag) {
-    withStatic(hostClass, "openTextInput",
-               "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V",
-               [&](JNIEnv* env, jclass cls, jmethodID method) {
-                   // Each only after the one before it worked: a failed one leaves an exception pending, and
-                   // no further JNI call may be made then.
-                   jstring a = newJavaString(env, title);
-                   jstring b = a ? newJavaString(env, message) : nullptr;
-                   jstring c = b ? newJavaString(env, okLabel) : nullptr;
-                   jstring d = c ? newJavaString(env, cancelLabel) : nullptr;
-                   if (d)
-                       env->CallStaticVoidMethod(cls, method, a, b, c, d, static_cast<jboolean>(flag ? JNI_TRUE : JNI_FALSE));
-               });
+    withStatic(
+        hostClass, "openTextInput", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V",
+        [&](JNIEnv* env, jclass cls, jmethodID method) {
+            // Each only after the one before it worked: a failed one leaves an exception pending, and
+            // no further JNI call may be made then.
+            jstring a = newJavaString(env, title);
+            jstring b = a ? newJavaString(env, message) : nullptr;
+            jstring c = b ? newJavaString(env, okLabel) : nullptr;
+            jstring d = c ? newJavaString(env, cancelLabel) : nullptr;
+            if (d)
+                env->CallStaticVoidMethod(cls, method, a, b, c, d, static_cast<jboolean>(flag ? JNI_TRUE : JNI_FALSE));
+        });
 }
 
 void JniHost::localPush(int64_t delay, const std::string& text, int32_t notificationId) {
     withStatic(hostClass, "localPush", "(JLjava/lang/String;I)V", [&](JNIEnv* env, jclass cls, jmethodID method) {
         if (jstring message = newJavaString(env, text))
-            env->CallStaticVoidMethod(cls, method, static_cast<jlong>(delay), message, static_cast<jint>(notificationId));
+            env->CallStaticVoidMethod(cls, method, static_cast<jlong>(delay), message,
+                                      static_cast<jint>(notificationId));
     });
 }
 

@@ -194,7 +194,8 @@ void LayerMenu::buildTopBar() {
     spriteGold->setPosition(Vec2(332, 944));
     addChild(spriteGold);
     labelGold = counterLabel(spriteGold);
-    nodeButtonGold = NodeButton::create("sprite/btn_plus.png", [this] { callBackButtonGoldShop(); }, nullptr, 0);
+    nodeButtonGold = NodeButton::create(
+        "sprite/btn_plus.png", [this] { callBackButtonGoldShop(); }, nullptr, 0);
     nodeButtonGold->setAnchorPoint(Vec2(0.5f, 0.5f));
     nodeButtonGold->setPosition(Vec2(268, 15));
     spriteGold->addChild(nodeButtonGold);
@@ -203,12 +204,14 @@ void LayerMenu::buildTopBar() {
     spriteCash->setPosition(Vec2(332, 915));
     addChild(spriteCash);
     labelCash = counterLabel(spriteCash);
-    nodeButtonCash = NodeButton::create("sprite/btn_plus.png", [this] { callBackButtonCashShop(); }, nullptr, 0);
+    nodeButtonCash = NodeButton::create(
+        "sprite/btn_plus.png", [this] { callBackButtonCashShop(); }, nullptr, 0);
     nodeButtonCash->setAnchorPoint(Vec2(0.5f, 0.5f));
     nodeButtonCash->setPosition(Vec2(268, 15));
     spriteCash->addChild(nodeButtonCash);
 
-    nodeButtonSetting = NodeButton::create("sprite/btn_setting.png", [this] { callBackButtonSetting(); }, nullptr, 0);
+    nodeButtonSetting = NodeButton::create(
+        "sprite/btn_setting.png", [this] { callBackButtonSetting(); }, nullptr, 0);
     nodeButtonSetting->setAnchorPoint(Vec2(0.5f, 0.5f));
     nodeButtonSetting->setPosition(Vec2(510, 930));
     addChild(nodeButtonSetting);
@@ -308,17 +311,27 @@ void LayerMenu::arrivalSteps() {
     layerPlayState = 0;
 }
 
-Sprite* LayerMenu::getTabIcon(int tab) const { return tab >= 1 && tab <= kTabCount ? tabIcons[tab - 1] : nullptr; }
-Label* LayerMenu::getTabLabel(int tab) const { return tab >= 1 && tab <= kTabCount ? tabLabels[tab - 1] : nullptr; }
+Sprite* LayerMenu::getTabIcon(int tab) const {
+    return tab >= 1 && tab <= kTabCount ? tabIcons[tab - 1] : nullptr;
+}
+Label* LayerMenu::getTabLabel(int tab) const {
+    return tab >= 1 && tab <= kTabCount ? tabLabels[tab - 1] : nullptr;
+}
 
 Node* LayerMenu::getTabNode(int tab) const {
     switch (tab) {
-    case kTabStadium: return nodeStadium;
-    case kTabCharacter: return nodeShop;
-    case kTabTraining: return nodeTraining;
-    case kTabStore: return nodeStore;
-    case kTabGift: return nodeGiftBox;
-    default: return nullptr;
+    case kTabStadium:
+        return nodeStadium;
+    case kTabCharacter:
+        return nodeShop;
+    case kTabTraining:
+        return nodeTraining;
+    case kTabStore:
+        return nodeStore;
+    case kTabGift:
+        return nodeGiftBox;
+    default:
+        return nullptr;
     }
 }
 
@@ -346,7 +359,9 @@ bool LayerMenu::onTouchBegan(Touch* touch, Event* event) {
     return routeBelowTopBar(touch, event);
 }
 
-bool LayerMenu::onTouchBeganTutorial(Touch* touch, Event* event) { return routeBelowTopBar(touch, event); }
+bool LayerMenu::onTouchBeganTutorial(Touch* touch, Event* event) {
+    return routeBelowTopBar(touch, event);
+}
 
 bool LayerMenu::routeBelowTopBar(Touch* touch, Event* event) {
     const Vec2 point = touch->getLocation();
@@ -355,12 +370,23 @@ bool LayerMenu::routeBelowTopBar(Touch* touch, Event* event) {
         return true;
     }
     switch (menuType) {
-    case kTabStadium: nodeStadium->onTouchBegan(touch, event); break;
-    case kTabCharacter: nodeShop->onTouchBegan(touch, event); break;
-    case kTabTraining: nodeTraining->onTouchBegan(touch, event); break;
-    case kTabStore: nodeStore->onTouchBegan(touch, event); break;
-    case kTabGift: nodeGiftBox->onTouchBegan(touch, event); break;
-    default: break;
+    case kTabStadium:
+        nodeStadium->onTouchBegan(touch, event);
+        break;
+    case kTabCharacter:
+        nodeShop->onTouchBegan(touch, event);
+        break;
+    case kTabTraining:
+        nodeTraining->onTouchBegan(touch, event);
+        break;
+    case kTabStore:
+        nodeStore->onTouchBegan(touch, event);
+        break;
+    case kTabGift:
+        nodeGiftBox->onTouchBegan(touch, event);
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -397,15 +423,24 @@ void LayerMenu::selectTab(int tab) {
     page->setVisible(true);
     page->setScale(1);
     switch (tab) {
-    case kTabStadium: nodeStadium->initStadium(); break;
-    case kTabCharacter: nodeShop->changeTap(7, true); break;
-    case kTabTraining: nodeTraining->initTraning(); break;
+    case kTabStadium:
+        nodeStadium->initStadium();
+        break;
+    case kTabCharacter:
+        nodeShop->changeTap(7, true);
+        break;
+    case kTabTraining:
+        nodeTraining->initTraning();
+        break;
     case kTabStore:
         nodeStore->initStore();
         nodeStore->changeTap(3);
         break;
-    case kTabGift: nodeGiftBox->initGiftBox(); break;
-    default: break;
+    case kTabGift:
+        nodeGiftBox->initGiftBox();
+        break;
+    default:
+        break;
     }
     spriteBackground->setTexture(kTabs[tab - 1].background);
     tabIcons[tab - 1]->setScale(1);
@@ -436,7 +471,8 @@ void LayerMenu::updateNewSprite() {
         labelGiftCount->setString(std::to_string(user->getListMemberMail()->size()));
     } else {
         auto& config = *DataBase::getInstance()->getMapConfigDB();
-        const int64_t coolDown = config.contains(kConfigAdBoxCoolDown) ? config.at(kConfigAdBoxCoolDown)->getConfigInt() : 0;
+        const int64_t coolDown =
+            config.contains(kConfigAdBoxCoolDown) ? config.at(kConfigAdBoxCoolDown)->getConfigInt() : 0;
         const bool medalBoxReady = member->getGoldMedalCount() >= 10 || member->getSilverMedalCount() >= 10 ||
                                    member->getBronzeMedalCount() >= 10;
         const bool adBoxReady = member->getReserveTime1() + coolDown < now;
@@ -484,10 +520,8 @@ void LayerMenu::touchEffect(const Vec2& position) {
         particle->setVisible(true);
         particle->resetSystem();
         particle->setPosition(position);
-        particle->runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([particle] {
-                                                 particle->stopSystem();
-                                             }),
-                                             Hide::create()));
+        particle->runAction(Sequence::create(DelayTime::create(0.3f),
+                                             CallFunc::create([particle] { particle->stopSystem(); }), Hide::create()));
         return;
     }
 }
@@ -506,17 +540,24 @@ void LayerMenu::callBackButtonGoldShop() {
         layerPopUpGoldChange->openPopUp();
 }
 
-void LayerMenu::callBackButtonCashShop() { updateBottomMenuType(kTabStore); }
+void LayerMenu::callBackButtonCashShop() {
+    updateBottomMenuType(kTabStore);
+}
 
-void LayerMenu::callBackButtonSetting() { layerPopUpSetting->openPopUp(); }
+void LayerMenu::callBackButtonSetting() {
+    layerPopUpSetting->openPopUp();
+}
 
 void LayerMenu::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::BACK) return;
     LayerPopUpCommon* common = GameManager::getInstance()->getLayerPopUpCommon();
     if (common->getState() == LayerPopUpBase::kStateClosed)
-        common->openPopUp(kTextQuit, "예", "아니오", [this] { callBackFuncExit(); }, nullptr);
+        common->openPopUp(
+            kTextQuit, "예", "아니오", [this] { callBackFuncExit(); }, nullptr);
     else if (common->getState() == LayerPopUpBase::kStateOpen)
         common->closePopUp();
 }
 
-void LayerMenu::callBackFuncExit() { GameManager::getInstance()->exitGame(); }
+void LayerMenu::callBackFuncExit() {
+    GameManager::getInstance()->exitGame();
+}

@@ -76,7 +76,8 @@ bool LayerRegister::init() {
     nodeCharacterMen = addFigure(spriteMen, lookMen);
     nodeCharacterWomen = addFigure(spriteWomen, lookWomen);
 
-    nodeButtonDice = NodeButton::create("sprite/register_random.png", [this] { callBackButtonDice(); }, nullptr, 0);
+    nodeButtonDice = NodeButton::create(
+        "sprite/register_random.png", [this] { callBackButtonDice(); }, nullptr, 0);
     nodeButtonDice->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonDice->setPosition(Vec2(270, 552));
     addChild(nodeButtonDice, kZFront);
@@ -91,8 +92,8 @@ bool LayerRegister::init() {
     labelNickNameTitle->setPosition(Vec2(270, 290));
     addChild(labelNickNameTitle);
 
-    nodeButtonNickName = NodeButton::create("sprite/register_nickname.png", [this] { callBackButtonName(); },
-                                            kTextNickNameHint, kNickNameFontSize);
+    nodeButtonNickName = NodeButton::create(
+        "sprite/register_nickname.png", [this] { callBackButtonName(); }, kTextNickNameHint, kNickNameFontSize);
     nodeButtonNickName->getLabelButtonText()->setTextColor(kHintColour);
     nodeButtonNickName->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonNickName->setPosition(Vec2(270, 240));
@@ -103,7 +104,8 @@ bool LayerRegister::init() {
     labelRule->setPosition(Vec2(270, 200));
     addChild(labelRule);
 
-    nodeButtonOk = NodeButton::create("sprite/btn_8.png", [this] { callBackButtonOk(); }, "완료", 36);
+    nodeButtonOk = NodeButton::create(
+        "sprite/btn_8.png", [this] { callBackButtonOk(); }, "완료", 36);
     nodeButtonOk->getLabelButtonText()->enableOutline(Color4B(81, 147, 55, 255), 4);
     nodeButtonOk->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonOk->setPosition(Vec2(270, 100));
@@ -136,7 +138,9 @@ NodeCharacter* LayerRegister::addFigure(Sprite* panel, ObjectPlayerInfo* look) {
     return figure;
 }
 
-Label* LayerRegister::getLabelNickName() const { return nodeButtonNickName->getLabelButtonText(); }
+Label* LayerRegister::getLabelNickName() const {
+    return nodeButtonNickName->getLabelButtonText();
+}
 
 // The dice overlaps both panels, so it is tested before them.
 bool LayerRegister::onTouchBegan(Touch* touch, Event*) {

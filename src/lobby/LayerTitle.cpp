@@ -141,7 +141,8 @@ bool LayerTitle::init() {
     permissionText->setTextColor(Color4B::BLACK);
     permissionText->setPosition(Vec2(202, 138));
     spritePermission->addChild(permissionText);
-    nodeButtonPermission = NodeButton::create("sprite/btn_1.png", [this] { permissionRequest(); }, "확인", 30);
+    nodeButtonPermission = NodeButton::create(
+        "sprite/btn_1.png", [this] { permissionRequest(); }, "확인", 30);
     nodeButtonPermission->setAnchorPoint(Vec2(0.5f, 0.5f));
     nodeButtonPermission->setPosition(Vec2(202, 52));
     spritePermission->addChild(nodeButtonPermission);
@@ -204,7 +205,9 @@ void LayerTitle::setListenersEnabled(bool enabled) {
 
 // The Back key offers to quit from the first frame on, during the start-up and the login too: a player
 // whose login hangs must always have a way out.
-void LayerTitle::enableBackKey() { keyboardListener->setEnabled(true); }
+void LayerTitle::enableBackKey() {
+    keyboardListener->setEnabled(true);
+}
 
 void LayerTitle::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
@@ -252,8 +255,8 @@ void LayerTitle::loadPolicyMessage() {
 void LayerTitle::openCommonPolicy(bool ok, const char* text1, const char* text2) {
     if (!ok) {
         // Without the terms the game cannot go on: the only way out is the end of the app.
-        GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(
-            text1 ? text1 : "", "예", [] { GameManager::getInstance()->exitGame(); });
+        GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(text1 ? text1 : "", "예",
+                                                                     [] { GameManager::getInstance()->exitGame(); });
         return;
     }
     nodePopUpPolicy = NodePopUpPolicy::create(text1 ? text1 : "", text2 ? text2 : "");
@@ -284,12 +287,9 @@ void LayerTitle::loginApi() {
     user->loadGameData();
     user->loadIsFirstData();
     GameManager::getInstance()->playBackGroundMusic("sound/bgm_1.mp3", true);
-    ApplicationManager::getInstance()->login([this] { loginSuccessCallBack(); },
-                                             [this](const std::string& message) { loginErrorCallBack(message); },
-                                             [this](const std::string& message, const std::string& url) {
-                                                 loginUpdateCallBack(message, url);
-                                             },
-                                             false);
+    ApplicationManager::getInstance()->login(
+        [this] { loginSuccessCallBack(); }, [this](const std::string& message) { loginErrorCallBack(message); },
+        [this](const std::string& message, const std::string& url) { loginUpdateCallBack(message, url); }, false);
 }
 
 void LayerTitle::loginSuccessCallBack() {
@@ -324,22 +324,23 @@ void LayerTitle::startTitle() {
 
     layerDimBacking->setVisible(false);
     spriteDim->runAction(ScaleTo::create(2.0f, 12));
-    spriteTitleBg->runAction(Sequence::create(DelayTime::create(1.0f),
-                                              EaseElasticOut::create(ScaleTo::create(1.0f, 1)),
+    spriteTitleBg->runAction(Sequence::create(DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(1.0f, 1)),
                                               CallFunc::create([this] { titleAnimation(); })));
 }
 
 void LayerTitle::titleAnimation() {
-    spriteTitle->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(1.0f, Vec2(0, 10)), DelayTime::create(0.1f),
-                         MoveBy::create(1.0f, Vec2(0, -10)), DelayTime::create(0.1f))));
+    spriteTitle->runAction(
+        RepeatForever::create(Sequence::create(MoveBy::create(1.0f, Vec2(0, 10)), DelayTime::create(0.1f),
+                                               MoveBy::create(1.0f, Vec2(0, -10)), DelayTime::create(0.1f))));
 }
 
 void LayerTitle::startFrameLoop() {
     schedule([this](float dt) { frameLoop(dt); }, kFrameLoopInterval, "frameLoop");
 }
 
-void LayerTitle::stopFrameLoop() { unschedule("frameLoop"); }
+void LayerTitle::stopFrameLoop() {
+    unschedule("frameLoop");
+}
 
 float LayerTitle::runnerTargetX(float x) {
     return x < 270 ? x - (270 - x) * 2.5f : x + (x - 270) * 2.5f;
@@ -363,7 +364,7 @@ void LayerTitle::sendRunner() {
 
     // Most runners take the middle of the road; the two ends share their bounds with it.
     const int lane = CommonUtil::getRandomMinAndMax(1, 100);
-    const int x = lane <= 19 ? CommonUtil::getRandomMinAndMax(120, 200)
+    const int x = lane <= 19   ? CommonUtil::getRandomMinAndMax(120, 200)
                   : lane <= 79 ? CommonUtil::getRandomMinAndMax(200, 340)
                                : CommonUtil::getRandomMinAndMax(340, 420);
 
@@ -379,10 +380,10 @@ void LayerTitle::sendRunner() {
 
     const Vec2 target(runnerTargetX(static_cast<float>(x)), kRunnerEndY);
     runner->setOpacity(0);
-    runner->runAction(Sequence::create(
-        Spawn::create(EaseIn::create(FadeIn::create(0.3f), 1), EaseIn::create(MoveTo::create(4.0f, target), 3),
-                      EaseIn::create(ScaleTo::create(4.0f, 2.0f), 3)),
-        CallFunc::create([this, runner] { removeRunner(runner); })));
+    runner->runAction(Sequence::create(Spawn::create(EaseIn::create(FadeIn::create(0.3f), 1),
+                                                     EaseIn::create(MoveTo::create(4.0f, target), 3),
+                                                     EaseIn::create(ScaleTo::create(4.0f, 2.0f), 3)),
+                                       CallFunc::create([this, runner] { removeRunner(runner); })));
 }
 
 void LayerTitle::removeRunner(NodeCharacter* runner) {

@@ -91,15 +91,18 @@ bool NodeStadium::init() {
     labelTicker->setPosition(Vec2(kTickerStartX, 169));
     spriteTrackRecord->addChild(labelTicker);
 
-    nodeButtonBoard = button(this, "sprite/btn_board.png", [this] { callBackButtonBoard(); }, Vec2(54, 113));
+    nodeButtonBoard = button(
+        this, "sprite/btn_board.png", [this] { callBackButtonBoard(); }, Vec2(54, 113));
     spriteBoardIcon = Sprite::create("sprite/quest_icon2.png");
     spriteBoardIcon->setPosition(Vec2(74, 26));
     spriteBoardIcon->setVisible(!user->getIsShowBoard());
     nodeButtonBoard->addChild(spriteBoardIcon);
-    nodeButtonRanking = button(this, "sprite/btn_ranking.png", [this] { callBackButtonRanking(); }, Vec2(54, 45));
+    nodeButtonRanking = button(
+        this, "sprite/btn_ranking.png", [this] { callBackButtonRanking(); }, Vec2(54, 45));
     const bool man = user->getObjectMemberData() && user->getObjectMemberData()->getGender() != 0;
-    nodeButtonQuest = button(this, man ? "sprite/btn_quest1.png" : "sprite/btn_quest2.png",
-                             [this] { callBackButtonQuest(); }, Vec2(488, 80));
+    nodeButtonQuest = button(
+        this, man ? "sprite/btn_quest1.png" : "sprite/btn_quest2.png", [this] { callBackButtonQuest(); },
+        Vec2(488, 80));
     spriteQuestState = Sprite::create("sprite/quest_icon1.png");
     spriteQuestState->setPosition(Vec2(72, 94));
     nodeButtonQuest->addChild(spriteQuestState);

@@ -58,7 +58,9 @@ PageViewArena* PageViewArena::create(int index, ObjectArenaDB* arena) {
     return page;
 }
 
-PageViewArena::~PageViewArena() { safeRelease(playerInfo); }
+PageViewArena::~PageViewArena() {
+    safeRelease(playerInfo);
+}
 
 bool PageViewArena::init(int pageIndex, ObjectArenaDB* arena) {
     if (!ListItem::init() || !arena) return false;
@@ -96,7 +98,8 @@ bool PageViewArena::init(int pageIndex, ObjectArenaDB* arena) {
     labelBronze = numberLabel(this, arena->getBronzeMedalRewardGold(), Vec2(78, 138), fromLeft);
     labelAdmissionFee = numberLabel(this, arena->getAdmissionFee(), Vec2(230, 95), centred);
 
-    nodeButtonPlay = NodeButton::create("sprite/btn_start.png", [this] { callBackButtonPlay(); }, nullptr, 0);
+    nodeButtonPlay = NodeButton::create(
+        "sprite/btn_start.png", [this] { callBackButtonPlay(); }, nullptr, 0);
     nodeButtonPlay->setAnchorPoint(Vec2(0.5f, 0.5f));
     nodeButtonPlay->setPosition(Vec2(270, 36));
     addChild(nodeButtonPlay);

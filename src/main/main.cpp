@@ -44,7 +44,9 @@ namespace {
 
 // Ctrl-C or a TERM from outside ends the game as closing its window does, so the servers stop cleanly.
 volatile std::sig_atomic_t g_quitSignal = 0;
-void onQuitSignal(int) { g_quitSignal = 1; }
+void onQuitSignal(int) {
+    g_quitSignal = 1;
+}
 
 // A port flag's value, 1 to 65535; 0 when the flag is absent, -1 when its value is not a port.
 int portOption(const CommandLine::Options& options, const char* name) {
@@ -135,9 +137,8 @@ int main(int argc, char** argv) {
             serverOptions.race.room.*timing.value = ms;
         }
         serverOptions.database = FileUtils::getInstance()->getWritablePath() + "server.db";
-        serverOptions.tablesDir = (options.resourcesDir.empty() ? std::string(RUNNER_RESOURCE_DIR)
-                                                                : options.resourcesDir) +
-                                  "/tables";
+        serverOptions.tablesDir =
+            (options.resourcesDir.empty() ? std::string(RUNNER_RESOURCE_DIR) : options.resourcesDir) + "/tables";
         std::string error;
         if (!servers.start(serverOptions, error)) {
             std::fprintf(stderr, "runner: cannot start the game's servers: %s\n", error.c_str());

@@ -65,10 +65,18 @@ template <class T> T PacketReader::read() {
     return value;
 }
 
-int16_t PacketReader::readInt16() { return read<int16_t>(); }
-int32_t PacketReader::readInt32() { return read<int32_t>(); }
-int64_t PacketReader::readInt64() { return read<int64_t>(); }
-float PacketReader::readFloat() { return read<float>(); }
+int16_t PacketReader::readInt16() {
+    return read<int16_t>();
+}
+int32_t PacketReader::readInt32() {
+    return read<int32_t>();
+}
+int64_t PacketReader::readInt64() {
+    return read<int64_t>();
+}
+float PacketReader::readFloat() {
+    return read<float>();
+}
 
 std::string PacketReader::readString() {
     const int32_t count = readInt32();

@@ -111,8 +111,8 @@ struct GameOver {
 
 // The decoders take the whole frame (header included) and fill `out` only when the payload holds the full
 // layout; a payload cut short, or a count that the frame cannot hold, gives false.
-bool decodeInt64(const char* frame, int length, int64_t& out);   // 1, 2002, 2008, 2022, 2028
-bool decodeTest(const char* frame, int length);                   // 123
+bool decodeInt64(const char* frame, int length, int64_t& out); // 1, 2002, 2008, 2022, 2028
+bool decodeTest(const char* frame, int length);                // 123
 bool decodeGameOver(const char* frame, int length, GameOver& out);
 bool decodeRoomIn(const char* frame, int length, RoomIn& out);
 bool decodeUserIn(const char* frame, int length, PlayerEntry& out);
@@ -121,9 +121,9 @@ bool decodeError(const char* frame, int length, std::string& out);
 
 // What reading one frame off the connection came to.
 enum class FrameResult {
-    Frame,    // `length` bytes of a whole frame are in the frame buffer
-    Dropped,  // a length field of 1 to 3: the 4 header bytes are consumed, nothing is handed on
-    Close,    // the connection ends: the read failed, or the length field is not positive or above 2048
+    Frame,   // `length` bytes of a whole frame are in the frame buffer
+    Dropped, // a length field of 1 to 3: the 4 header bytes are consumed, nothing is handed on
+    Close,   // the connection ends: the read failed, or the length field is not positive or above 2048
 };
 
 // Reads one frame through `readExactly` (which moves exactly the count of bytes asked for into the buffer,

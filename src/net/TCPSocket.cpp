@@ -90,7 +90,7 @@ void TCPSocket::close() {
     do {
         if (state == CLOSING || state == CLOSED) return;
     } while (!readyState.compare_exchange_weak(state, CLOSED));
-    if (delegate) delegate->onClose(this);   // may delete this socket: nothing after this line
+    if (delegate) delegate->onClose(this); // may delete this socket: nothing after this line
 }
 
 // ---- worker ----
@@ -174,9 +174,14 @@ void TCPSocket::onSocketCallback() {
         threadHelper->quitSubThread();
         postClosed();
         break;
-    case Reason::Readable: receivePacket(); break;
-    case Reason::Writable: flushSendQueue(); break;
-    case Reason::None: break;
+    case Reason::Readable:
+        receivePacket();
+        break;
+    case Reason::Writable:
+        flushSendQueue();
+        break;
+    case Reason::None:
+        break;
     }
 }
 
@@ -204,7 +209,9 @@ int TCPSocket::status() {
     return 1;
 }
 
-bool TCPSocket::getError() const { return lastError != EINPROGRESS && lastError != EAGAIN; }
+bool TCPSocket::getError() const {
+    return lastError != EINPROGRESS && lastError != EAGAIN;
+}
 
 // Waits in slices until the descriptor is ready for `events`; false once the connection is being closed.
 bool TCPSocket::waitFor(short events) {
@@ -220,8 +227,8 @@ bool TCPSocket::waitFor(short events) {
 int TCPSocket::receiveBytes(char* bytes, int count, int flags) {
     int done = 0;
     while (done < count) {
-        const ssize_t got = ::recv(socketDescriptor.load(), bytes + done, static_cast<size_t>(count - done),
-                                   flags | MSG_DONTWAIT);
+        const ssize_t got =
+            ::recv(socketDescriptor.load(), bytes + done, static_cast<size_t>(count - done), flags | MSG_DONTWAIT);
         if (got > 0) {
             done += static_cast<int>(got);
             continue;
@@ -261,9 +268,9 @@ void TCPSocket::postClosed() {
 }
 
 void TCPSocket::receivePacket() {
-    const race::FrameResult result = race::receiveFrame(
-        [this](char* into, int count) { return receiveBytes(into, count, 0); }, frameBuffer, bodyBuffer,
-        receivedOpcode, receivedLength);
+    const race::FrameResult result =
+        race::receiveFrame([this](char* into, int count) { return receiveBytes(into, count, 0); }, frameBuffer,
+                           bodyBuffer, receivedOpcode, receivedLength);
     if (result == race::FrameResult::Close) {
         threadHelper->quitSubThread();
         postClosed();
@@ -287,11 +294,11 @@ void TCPSocket::flushSendQueue() {
         if (message->type == TsMessage::MSG_SEND && message->data) {
             Data* data = message->data;
             const int remaining = data->len - data->issued;
-            const int piece = remaining < static_cast<int>(sizeof sendBuffer) ? remaining
-                                                                             : static_cast<int>(sizeof sendBuffer);
+            const int piece =
+                remaining < static_cast<int>(sizeof sendBuffer) ? remaining : static_cast<int>(sizeof sendBuffer);
             std::memcpy(sendBuffer, data->bytes + data->issued, static_cast<size_t>(piece));
             const int written = sendBytes(sendBuffer, piece, 0);
-            if (written < 0) return;   // stays at the front; tried again next cycle
+            if (written < 0) return; // stays at the front; tried again next cycle
             data->issued += written;
             if (data->issued < data->len) return;
         }
@@ -307,15 +314,20 @@ void TCPSocket::onUIThreadReceiveMessage(TsMessage* message) {
     if (!target) return;
     // The delegate may delete this socket in onClose or onError: nothing of it is touched afterwards.
     switch (message->type) {
-    case TsMessage::MSG_OPEN: target->onOpen(this); break;
+    case TsMessage::MSG_OPEN:
+        target->onOpen(this);
+        break;
     case TsMessage::MSG_DATA:
         if (message->data) target->onMessage(this, *message->data);
         break;
-    case TsMessage::MSG_ERROR: target->onError(this, ErrorCode::CONNECTION_FAILURE); break;
+    case TsMessage::MSG_ERROR:
+        target->onError(this, ErrorCode::CONNECTION_FAILURE);
+        break;
     case TsMessage::MSG_CLOSE:
         threadHelper->joinSubThread();
         target->onClose(this);
         break;
-    default: break;
+    default:
+        break;
     }
 }

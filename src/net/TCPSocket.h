@@ -24,7 +24,7 @@ public:
 
         char* bytes = nullptr;
         int len = 0;
-        int issued = 0;       // bytes already written (sending only)
+        int issued = 0; // bytes already written (sending only)
         bool isBinary = true;
     };
 
@@ -60,7 +60,7 @@ public:
 
     // Worker side: one call each when the worker starts, per cycle, and when it ends.
     virtual void onSubThreadStarted();
-    virtual bool onSubThreadLoop();   // false: stop the loop
+    virtual bool onSubThreadLoop(); // false: stop the loop
     virtual void onSubThreadEnded();
     // Game thread: one message from the worker.
     virtual void onUIThreadReceiveMessage(TsMessage* message);

@@ -43,7 +43,9 @@ std::string& raceHost() {
 }
 
 // The race scene while it exists, and its layer.
-SceneGame* raceScene() { return GameManager::getInstance()->getSceneGame(); }
+SceneGame* raceScene() {
+    return GameManager::getInstance()->getSceneGame();
+}
 
 LayerGame* raceLayer() {
     SceneGame* scene = raceScene();
@@ -83,7 +85,9 @@ int64_t ownMemberUID() {
 }
 
 // Every message of the player begins with his memberUID.
-void startWithMember(WorldPacket& packet) { packet << static_cast<unsigned long long>(ownMemberUID()); }
+void startWithMember(WorldPacket& packet) {
+    packet << static_cast<unsigned long long>(ownMemberUID());
+}
 
 void sendPacket(short opcode, WorldPacket& packet) {
     TcpManager::getInstance()->NetSend(opcode, packet.contents(), static_cast<short>(packet.size()));
@@ -100,14 +104,18 @@ void TcpManager::resetInstanceForTests() {
     if (!s_instance) return;
     TCPSocket* old = s_instance->socket;
     s_instance->socket = nullptr;
-    delete old;   // a socket being destroyed tells its delegate nothing
+    delete old; // a socket being destroyed tells its delegate nothing
     delete s_instance;
     s_instance = nullptr;
 }
 
-TcpManager::TcpManager() { initManager(); }
+TcpManager::TcpManager() {
+    initManager();
+}
 
-TcpManager::~TcpManager() { delete socket; }
+TcpManager::~TcpManager() {
+    delete socket;
+}
 
 void TcpManager::initManager() {
     isOnClose = false;
@@ -124,14 +132,22 @@ void TcpManager::initManager() {
     isUserDisConnected = false;
 }
 
-void TcpManager::setHost(const std::string& host) { raceHost() = host; }
-const std::string& TcpManager::getHost() { return raceHost(); }
+void TcpManager::setHost(const std::string& host) {
+    raceHost() = host;
+}
+const std::string& TcpManager::getHost() {
+    return raceHost();
+}
 
 namespace {
 int s_racePort = 0;
 }
-void TcpManager::setPort(int port) { s_racePort = port > 0 && port <= 65535 ? port : 0; }
-int TcpManager::getPort() { return s_racePort; }
+void TcpManager::setPort(int port) {
+    s_racePort = port > 0 && port <= 65535 ? port : 0;
+}
+int TcpManager::getPort() {
+    return s_racePort;
+}
 
 void TcpManager::connect(int port) {
     // One race at a time: frames of an older connection must not reach this session's room.
@@ -162,7 +178,7 @@ void TcpManager::disconnect() {
     connected = false;
     if (!socket) return;
     closingOnRequest = true;
-    socket->close();   // reports onClose at once, which deletes the socket
+    socket->close(); // reports onClose at once, which deletes the socket
     closingOnRequest = false;
 }
 
@@ -172,7 +188,9 @@ int TcpManager::NetSend(short opcode, void* payload, short length) {
     return 1;
 }
 
-bool TcpManager::IsReady() const { return socket && socket->getReadyState() == TCPSocket::OPEN; }
+bool TcpManager::IsReady() const {
+    return socket && socket->getReadyState() == TCPSocket::OPEN;
+}
 
 // ---- messages to the server ----
 
@@ -315,20 +333,13 @@ void TcpManager::deferOnRunningScene(std::function<void()> step) {
 // Each opcode the server sends has one handler: it decodes the frame (RaceMessages, where a payload shorter
 // than its layout is dropped whole) and then applies the message. Anything not listed is the unknown opcode.
 const TcpManager::OpcodeHandler TcpManager::kHandlers[] = {
-    {race::S2C_HEART_BEAT, &TcpManager::onHeartBeat},
-    {race::S2C_TEST, &TcpManager::onTest},
-    {race::S2C_GREETING, &TcpManager::onGreeting},
-    {race::S2C_READY, &TcpManager::onReady},
-    {race::S2C_START, &TcpManager::onStart},
-    {race::S2C_FINISH, &TcpManager::onFinish},
-    {race::S2C_GAMEOVER, &TcpManager::onGameOver},
-    {race::S2C_ROOM_IN, &TcpManager::onRoomIn},
-    {race::S2C_USER_IN, &TcpManager::onUserIn},
-    {race::S2C_USER_OUT, &TcpManager::onUserOut},
-    {race::S2C_USER_RUN, &TcpManager::onUserRun},
-    {race::S2C_IGNORED, &TcpManager::onIgnored},
-    {race::S2C_BOOSTER, &TcpManager::onBooster},
-    {race::BOTH_ERROR, &TcpManager::onServerError},
+    {race::S2C_HEART_BEAT, &TcpManager::onHeartBeat}, {race::S2C_TEST, &TcpManager::onTest},
+    {race::S2C_GREETING, &TcpManager::onGreeting},    {race::S2C_READY, &TcpManager::onReady},
+    {race::S2C_START, &TcpManager::onStart},          {race::S2C_FINISH, &TcpManager::onFinish},
+    {race::S2C_GAMEOVER, &TcpManager::onGameOver},    {race::S2C_ROOM_IN, &TcpManager::onRoomIn},
+    {race::S2C_USER_IN, &TcpManager::onUserIn},       {race::S2C_USER_OUT, &TcpManager::onUserOut},
+    {race::S2C_USER_RUN, &TcpManager::onUserRun},     {race::S2C_IGNORED, &TcpManager::onIgnored},
+    {race::S2C_BOOSTER, &TcpManager::onBooster},      {race::BOTH_ERROR, &TcpManager::onServerError},
 };
 
 void TcpManager::onMessage(TCPSocket*, const TCPSocket::Data& data) {
@@ -355,16 +366,25 @@ void TcpManager::onHeartBeat(const char* frame, int length) {
     deferOnRaceLayer([](LayerGame* layer) { layer->receiveHeartBeat(); }, true);
 }
 
-void TcpManager::onTest(const char* frame, int length) { race::decodeTest(frame, length); }
+void TcpManager::onTest(const char* frame, int length) {
+    race::decodeTest(frame, length);
+}
 
 void TcpManager::onGreeting(const char*, int) {
     Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
         TcpManager* manager = TcpManager::getInstance();
         switch (UserData::getInstance()->getLoginType()) {
-        case 0: manager->socketProtocolLogin(); break;
-        case 1: manager->socketProtocolLoginRoomCreate(); break;
-        case 2: manager->socketProtocolLoginRoomIn(); break;
-        default: break;
+        case 0:
+            manager->socketProtocolLogin();
+            break;
+        case 1:
+            manager->socketProtocolLoginRoomCreate();
+            break;
+        case 2:
+            manager->socketProtocolLoginRoomIn();
+            break;
+        default:
+            break;
         }
     });
 }

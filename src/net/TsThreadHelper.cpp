@@ -7,8 +7,8 @@
 
 TsThreadHelper::TsThreadHelper(TCPSocket* owner) : socket(owner) {
     updateScheduled = true;
-    engine::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, [this](float dt) { update(dt); },
-                                                                     false);
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        this, 0, [this](float dt) { update(dt); }, false);
 }
 
 TsThreadHelper::~TsThreadHelper() {
@@ -19,14 +19,17 @@ TsThreadHelper::~TsThreadHelper() {
     for (TsMessage* message : sendQueue) delete message;
 }
 
-void TsThreadHelper::createThread(TCPSocket&) { worker = std::thread([this] { tsThreadEntryFunc(); }); }
+void TsThreadHelper::createThread(TCPSocket&) {
+    worker = std::thread([this] { tsThreadEntryFunc(); });
+}
 
 // Calls on the socket are qualified: the game thread may be inside the socket's destructor, waiting for
 // this thread, while the last cycle ends.
 void TsThreadHelper::tsThreadEntryFunc() {
     socket->TCPSocket::onSubThreadStarted();
     if (socket->getReadyState() != TCPSocket::CLOSING)
-        while (!quitFlag.load() && socket->TCPSocket::onSubThreadLoop()) {}
+        while (!quitFlag.load() && socket->TCPSocket::onSubThreadLoop()) {
+        }
     socket->TCPSocket::onSubThreadEnded();
 }
 

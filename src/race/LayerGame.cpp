@@ -35,8 +35,12 @@ constexpr int kPaceZ = 960;
 
 const char* const kStateNames[] = {"STATE_ROOM", "STATE_READY", "STATE_START", "STATE_FINISH", "STATE_GAMEOVER"};
 
-ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
-int64_t serverNow() { return GameManager::getInstance()->getCurrentServerTime(); }
+ObjectMemberData* member() {
+    return UserData::getInstance()->getObjectMemberData();
+}
+int64_t serverNow() {
+    return GameManager::getInstance()->getCurrentServerTime();
+}
 
 std::string format(const char* pattern, int value) {
     char text[96];
@@ -44,7 +48,9 @@ std::string format(const char* pattern, int value) {
     return text;
 }
 
-float laneX(const ObjectPlayerInfo* info) { return static_cast<float>(50 * (info->getLineNumber() - 1) + 95); }
+float laneX(const ObjectPlayerInfo* info) {
+    return static_cast<float>(50 * (info->getLineNumber() - 1) + 95);
+}
 
 // Our runner pictures draw a body about 70 points wide; on the track the lanes are 50 apart, so the figures
 // run at this size there. A nickname wider than its lane shrinks to fit it.
@@ -91,8 +97,8 @@ bool LayerGame::init() {
 
     layerPopUpResult = LayerPopUpResult::create();
     layerPopUpRoulette = LayerPopUpRoulette::create();
-    for (LayerPopUpBase* popup : {static_cast<LayerPopUpBase*>(layerPopUpResult),
-                                  static_cast<LayerPopUpBase*>(layerPopUpRoulette)}) {
+    for (LayerPopUpBase* popup :
+         {static_cast<LayerPopUpBase*>(layerPopUpResult), static_cast<LayerPopUpBase*>(layerPopUpRoulette)}) {
         popup->retain();
         popup->setAnchorPoint(Vec2(0.5f, 0.5f));
         popup->setPosition(270, 480);
@@ -259,8 +265,8 @@ void LayerGame::memberInSetting() {
             marker->setAnchorPoint(Vec2(0.5f, 0));
             marker->setPosition(figure->getContentSize().width / 2, figure->getContentSize().height - 60);
             figure->addChild(marker, 100);
-            marker->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.5f, Vec2(0, 3)),
-                                                                     MoveBy::create(0.5f, Vec2(0, -3)))));
+            marker->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(0.5f, Vec2(0, 3)), MoveBy::create(0.5f, Vec2(0, -3)))));
         }
         addJoinLine(info->getNickName() + "님이 입장하셨습니다.");
         arrivals->erase(i);

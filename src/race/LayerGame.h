@@ -127,9 +127,9 @@ private:
 
     RaceHud hud;
     RunnerMovement movement;
-    ObjectPlayerInfo* paceInfo = nullptr;             // retained
-    LayerPopUpResult* layerPopUpResult = nullptr;     // retained
-    LayerPopUpRoulette* layerPopUpRoulette = nullptr; // retained
+    ObjectPlayerInfo* paceInfo = nullptr;                        // retained
+    LayerPopUpResult* layerPopUpResult = nullptr;                // retained
+    LayerPopUpRoulette* layerPopUpRoulette = nullptr;            // retained
     engine::EventListenerTouchOneByOne* touchListener = nullptr; // retained
     engine::EventListenerKeyboard* keyboardListener = nullptr;   // retained
     engine::RefMap<int64_t, NodeCharacter> mapNodeCharacter;

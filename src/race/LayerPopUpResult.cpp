@@ -104,7 +104,6 @@ ObjectPlayerInfo* ownRunner() {
 
 } // namespace
 
-
 LayerPopUpResult::LayerPopUpResult() = default;
 LayerPopUpResult::~LayerPopUpResult() = default;
 
@@ -207,7 +206,6 @@ bool LayerPopUpResult::init() {
     return true;
 }
 
-
 void LayerPopUpResult::openPopUp() {
     if (!readyOpen()) return;
     ApplicationManager::getInstance()->showBannerAd();
@@ -261,8 +259,7 @@ void LayerPopUpResult::fillRow(int row, ObjectPlayerInfo* runner) {
     Label* nickName = listNickName.at(row);
     Label* time = listTime.at(row);
     Label* reward = listReward.at(row);
-    for (Node* element :
-         std::initializer_list<Node*>{listRank.at(row), nickName, time, listGoldIcon.at(row), reward})
+    for (Node* element : std::initializer_list<Node*>{listRank.at(row), nickName, time, listGoldIcon.at(row), reward})
         element->setVisible(true);
     setTextFitting(nickName, runner->getNickName(), kRowNickNameWidth);
 
@@ -296,8 +293,7 @@ void LayerPopUpResult::placeReward(int row) {
     Sprite* icon = listGoldIcon.at(row);
     Label* reward = listReward.at(row);
     const float iconWidth = icon->getContentSize().width * kGoldIconScale;
-    const float iconX =
-        kRewardPairCentreX - (iconWidth + kRewardGap + reward->getContentSize().width) / 2 - kRewardGap;
+    const float iconX = kRewardPairCentreX - (iconWidth + kRewardGap + reward->getContentSize().width) / 2 - kRewardGap;
     icon->setPositionX(iconX);
     reward->setPositionX(iconX + iconWidth + kRewardGap);
 }
@@ -313,8 +309,7 @@ void LayerPopUpResult::offerReview() {
     user->saveIsFirstData();
     GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(
         kTextReview, "리뷰쓰기", "취소",
-        [] { ApplicationManager::getInstance()->loadURLOnDeviceBrowser(LayerPopUpSetting::getReviewURL()); },
-        nullptr);
+        [] { ApplicationManager::getInstance()->loadURLOnDeviceBrowser(LayerPopUpSetting::getReviewURL()); }, nullptr);
 }
 
 bool LayerPopUpResult::onTouchBegan(Touch* touch, Event*) {
@@ -326,7 +321,6 @@ bool LayerPopUpResult::onTouchBegan(Touch* touch, Event*) {
         nodeButtonRoulette->pushButton();
     return true;
 }
-
 
 void LayerPopUpResult::closePopUp() {
     if (getState() != kStateOpen) return;
@@ -353,7 +347,6 @@ void LayerPopUpResult::callBackMemberDataRFailure(const char* message) {
 void LayerPopUpResult::callBackButtonRoulette() {
     if (layerPopUpRoulette) layerPopUpRoulette->openPopUp(LayerPopUpRoulette::kTypeFinishFail);
 }
-
 
 void LayerPopUpResult::frameLoopFirework(float) {
     firework();

@@ -88,7 +88,6 @@ LayerPopUpRoulette::Prize LayerPopUpRoulette::getPrize(int index) {
     return {row.kind, gold, toast};
 }
 
-
 bool LayerPopUpRoulette::init() {
     if (!LayerPopUpBase::init()) return false;
     setContentSize(kScreen);
@@ -137,7 +136,6 @@ bool LayerPopUpRoulette::isSpinning() const {
 void LayerPopUpRoulette::setTouchEnabled(bool enabled) {
     if (EventListenerTouchOneByOne* listener = getTouchListener()) listener->setEnabled(enabled);
 }
-
 
 void LayerPopUpRoulette::openPopUp(int type) {
     if (!readyOpen()) return;

@@ -1,6 +1,7 @@
 #include "race/NodeCharacter.h"
 
 #include "app/GameManager.h"
+#include "app/SceneTutorial.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "engine/action/ActionEase.h"
@@ -10,7 +11,6 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
-#include "app/SceneTutorial.h"
 #include "tutorial/LayerTutorialGame.h"
 #include "ui/CommonUtil.h"
 

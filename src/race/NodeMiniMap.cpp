@@ -3,10 +3,10 @@
 #include "app/GameManager.h"
 #include "app/SceneTutorial.h"
 #include "data/UserData.h"
-#include "tutorial/LayerTutorialGame.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
 #include "race/NodeCharacter.h"
+#include "tutorial/LayerTutorialGame.h"
 
 #include <algorithm>
 
@@ -129,8 +129,8 @@ void NodeMiniMap::miniMapFrameLoopTutorial(float) {
     SceneTutorial* scene = GameManager::getInstance()->getSceneTutorial();
     LayerTutorialGame* race = scene ? scene->getLayerTutorialGame() : nullptr;
     if (!race || !race->getNodeBackground() || !race->getNodeCharacter()) return;
-    const float d =
-        static_cast<float>(race->getNodeBackground()->getStartLinePosition()) - race->getNodeCharacter()->getPositionY();
+    const float d = static_cast<float>(race->getNodeBackground()->getStartLinePosition()) -
+                    race->getNodeCharacter()->getPositionY();
     if (d <= 0) return;
     const float y = std::max(0.0f, 100 - d / kTutorialDistance * 100) * kMapPointsPerPercent + kMapBottom;
     for (NodeMiniPlayer* marker : listMiniPlayer) marker->setPositionY(y);

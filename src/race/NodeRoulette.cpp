@@ -78,6 +78,5 @@ void NodeRoulette::rotateRoulette() {
 void NodeRoulette::callBackEnd() {
     auto* popup = dynamic_cast<LayerPopUpRoulette*>(getParent());
     if (!popup || popup->getRouletteType() != LayerPopUpRoulette::kTypeFinishFail) return;
-    GameManager::getInstance()->getLayerToastMessage()->showMessage(
-        LayerPopUpRoulette::getPrize(rouletteIndex).toast);
+    GameManager::getInstance()->getLayerToastMessage()->showMessage(LayerPopUpRoulette::getPrize(rouletteIndex).toast);
 }

@@ -29,10 +29,10 @@ public:
 
     // What one frame came to, for the screen and the report.
     struct Frame {
-        float runGauge = 0;       // percent of the maximum speed, taken before the drag
-        bool finishedNow = false; // the end line was crossed in this frame
+        float runGauge = 0;        // percent of the maximum speed, taken before the drag
+        bool finishedNow = false;  // the end line was crossed in this frame
         bool ranThisFrame = false; // the record and the rank move only then
-        int distance = 0;         // reported: start line − y, truncated
+        int distance = 0;          // reported: start line − y, truncated
     };
 
     // What a tap did.

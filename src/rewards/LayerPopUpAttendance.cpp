@@ -47,7 +47,6 @@ void refreshMenuCounters() {
 
 } // namespace
 
-
 bool LayerPopUpAttendance::init() {
     if (!LayerPopUpBase::init()) return false;
     setContentSize(kScreen);
@@ -84,7 +83,6 @@ bool LayerPopUpAttendance::init() {
     setVisible(false);
     return true;
 }
-
 
 void LayerPopUpAttendance::openPopUp(int days, bool isReward) {
     if (!readyOpen()) return;

@@ -198,7 +198,9 @@ void LayerPopUpQuest::showQuest(ObjectMemberQuest* quest, ObjectQuestDB* row) {
     showReward(row);
 }
 
-void LayerPopUpQuest::showReward(ObjectQuestDB* row) { QuestCard::showReward(row, spriteReward, labelReward); }
+void LayerPopUpQuest::showReward(ObjectQuestDB* row) {
+    QuestCard::showReward(row, spriteReward, labelReward);
+}
 
 void LayerPopUpQuest::showNoQuest() {
     shownState = 0;

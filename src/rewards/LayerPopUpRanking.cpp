@@ -164,8 +164,8 @@ bool LayerPopUpRanking::init() {
 
     scrollListViewRace = list(frame);
     scrollListViewMedal = list(frame);
-    labelEmptyList = label(frame, kTextEmptyList, 24, Vec2::ANCHOR_MIDDLE,
-                           onFrame(Vec2(kListRect.getMidX(), kListRect.getMidY())));
+    labelEmptyList =
+        label(frame, kTextEmptyList, 24, Vec2::ANCHOR_MIDDLE, onFrame(Vec2(kListRect.getMidX(), kListRect.getMidY())));
     labelEmptyList->setTextColor(Color4B(120, 130, 150, 255));
 
     const float rowY = onFrame(Vec2(0, kMyRowY)).y;

@@ -72,7 +72,6 @@ void showPicture(NodeButton* button, const char* file, const Size& size) {
 
 } // namespace
 
-
 bool LayerPopUpSetting::init() {
     if (!LayerPopUpBase::init()) return false;
     setContentSize(kScreen);
@@ -129,7 +128,6 @@ bool LayerPopUpSetting::init() {
     setVisible(false);
     return true;
 }
-
 
 std::string LayerPopUpSetting::userIdText(int64_t memberUID) {
     char text[16];

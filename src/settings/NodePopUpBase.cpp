@@ -28,8 +28,7 @@ bool NodePopUpBase::startOpening() {
     setScale(kOpeningScale);
     setOpacity(0);
     if (touchListener) touchListener->setSwallowTouches(true);
-    runAction(Sequence::create(
-        Spawn::create(ScaleTo::create(kOpeningSeconds, 1.0f), FadeIn::create(kOpeningSeconds)),
-        CallFunc::create([this] { popUpState = kStateOpen; })));
+    runAction(Sequence::create(Spawn::create(ScaleTo::create(kOpeningSeconds, 1.0f), FadeIn::create(kOpeningSeconds)),
+                               CallFunc::create([this] { popUpState = kStateOpen; })));
     return true;
 }

@@ -81,8 +81,7 @@ void NodePopUpPolicy::initNode() {
 
     auto agreeButton = [this](int which, const Vec2& position, Sprite*& tick) {
         NodeButton* button = NodeButton::create(
-            "sprite/btn_agree.png", [this, which] { callBackButtonCheckBox(which); }, kAgreeCaption,
-            kButtonFontSize);
+            "sprite/btn_agree.png", [this, which] { callBackButtonCheckBox(which); }, kAgreeCaption, kButtonFontSize);
         button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         button->setPosition(position);
         spriteTerms->addChild(button, kZButton);
@@ -138,8 +137,7 @@ void NodePopUpPolicy::closePopUp() {
     UserData* user = UserData::getInstance();
     user->setIsAgreePolicy(true);
     user->savePolicyData();
-    if (LayerToastMessage* toast = GameManager::getInstance()->getLayerToastMessage())
-        toast->showMessage(kAgreedToast);
+    if (LayerToastMessage* toast = GameManager::getInstance()->getLayerToastMessage()) toast->showMessage(kAgreedToast);
 
     // Removing the popup from inside its own action is safe: the action manager holds the popup while it
     // steps it, and a sequence whose target was removed and cleaned up stops at that step.

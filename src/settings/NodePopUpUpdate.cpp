@@ -57,8 +57,8 @@ void NodePopUpUpdate::initNode() {
     addChild(nodeButtonUpdate, kZContent);
 
     // Server messages are a few short lines: centred in the space between the title and the button.
-    labelText = Label::createWithTTF("", kFont, kMessageFontSize, kMessageBox, TextHAlignment::CENTER,
-                                     TextVAlignment::CENTER);
+    labelText =
+        Label::createWithTTF("", kFont, kMessageFontSize, kMessageBox, TextHAlignment::CENTER, TextVAlignment::CENTER);
     labelText->setAnchorPoint(Vec2::ZERO);
     labelText->setPosition(kMessageAt);
     labelText->setTextColor(Color4B::BLACK);

@@ -43,12 +43,14 @@ constexpr Vec2 kCloseAt(352, 302);
 constexpr Vec2 kPictureAt(66, 210);
 constexpr Vec2 kOptionAt(235, 210);
 constexpr float kOptionWidth = 220, kOptionHeight = 96; // inside the dark inset
-constexpr Vec2 kDescAt(190, 117); // the middle of its inset
+constexpr Vec2 kDescAt(190, 117);                       // the middle of its inset
 constexpr float kDescWidth = 326, kDescHeight = 66;
 constexpr Vec2 kBuyAt(190, 42);
 constexpr float kNoEffectScale = 1.3f;
 
-void toast(const std::string& message) { GameManager::getInstance()->getLayerToastMessage()->showMessage(message); }
+void toast(const std::string& message) {
+    GameManager::getInstance()->getLayerToastMessage()->showMessage(message);
+}
 
 std::string format(const char* pattern, double before, double after) {
     char text[96];
@@ -58,7 +60,9 @@ std::string format(const char* pattern, double before, double after) {
 
 } // namespace
 
-LayerPopUpItemUpgrade::~LayerPopUpItemUpgrade() { safeRelease(objectEquipDB); }
+LayerPopUpItemUpgrade::~LayerPopUpItemUpgrade() {
+    safeRelease(objectEquipDB);
+}
 
 std::string LayerPopUpItemUpgrade::optionText(ObjectEquipDB* item, int level) {
     struct Line {
@@ -100,7 +104,8 @@ bool LayerPopUpItemUpgrade::init() {
     labelTitle->setPosition(kTitleAt);
     spriteBackground->addChild(labelTitle);
 
-    nodeButtonClose = NodeButton::create("sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
+    nodeButtonClose = NodeButton::create(
+        "sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
     nodeButtonClose->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonClose->setPosition(kCloseAt);
     spriteBackground->addChild(nodeButtonClose, 2);
@@ -119,7 +124,8 @@ bool LayerPopUpItemUpgrade::init() {
     labelOptionItemDesc->setPosition(kDescAt);
     spriteBackground->addChild(labelOptionItemDesc, 1);
 
-    nodeButtonBuyCash = NodeButton::create("sprite/btn_13.png", [this] { callBackButtonBuy(1); }, nullptr, 0);
+    nodeButtonBuyCash = NodeButton::create(
+        "sprite/btn_13.png", [this] { callBackButtonBuy(1); }, nullptr, 0);
     nodeButtonBuyCash->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonBuyCash->setPosition(kBuyAt);
     spriteBackground->addChild(nodeButtonBuyCash, 2);
@@ -182,7 +188,9 @@ void LayerPopUpItemUpgrade::closePopUp() {
     runCloseAnimation();
 }
 
-void LayerPopUpItemUpgrade::onCloseAnimationEnd() { getTouchListener()->setSwallowTouches(false); }
+void LayerPopUpItemUpgrade::onCloseAnimationEnd() {
+    getTouchListener()->setSwallowTouches(false);
+}
 
 bool LayerPopUpItemUpgrade::onTouchBegan(Touch* touch, Event*) {
     if (getState() != kStateOpen) return true;

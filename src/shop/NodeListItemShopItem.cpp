@@ -24,7 +24,7 @@ constexpr Vec2 kNameAt(184, 86);
 constexpr float kNameWidth = 136;
 constexpr Vec2 kOptionAt(184, 30);
 constexpr float kOptionHeight = 42, kOptionWidth = 136; // inside the strip
-constexpr Vec2 kMountingAt(36, 94); // on the picture box's upper left corner
+constexpr Vec2 kMountingAt(36, 94);                     // on the picture box's upper left corner
 constexpr Vec2 kPaymentAt(130, 62);
 constexpr float kFaceScale = 1.2f;
 constexpr uint8_t kBlinkLow = 150;
@@ -42,7 +42,9 @@ NodeListItemShopItem* NodeListItemShopItem::create(ObjectEquipDB* item) {
     return entry;
 }
 
-NodeListItemShopItem::~NodeListItemShopItem() { safeRelease(objectEquipDB); }
+NodeListItemShopItem::~NodeListItemShopItem() {
+    safeRelease(objectEquipDB);
+}
 
 std::string NodeListItemShopItem::optionText(ObjectEquipDB* item, int level) {
     struct Line {
@@ -191,7 +193,9 @@ void NodeListItemShopItem::onSelect(Touch* touch, int) {
     select(true);
 }
 
-void NodeListItemShopItem::autoSelect() { select(false); }
+void NodeListItemShopItem::autoSelect() {
+    select(false);
+}
 
 void NodeListItemShopItem::select(bool tryOn) {
     if (!nodeShop) return;

@@ -15,8 +15,8 @@ class ObjectEquipDB;
 // One entry of the character tab's list (263 × 114): an owned item with its level and abilities, or a colour
 // of the colour tables shown as a pseudo item (negative ID, the look slot's colour code).
 //
-// Every picture comes from the texture cache, and nothing here changes from frame to frame; like every list entry, one outside
-// the list's window is not drawn at all, so a long wardrobe costs only the entries on screen.
+// Every picture comes from the texture cache, and nothing here changes from frame to frame; like every list entry, one
+// outside the list's window is not drawn at all, so a long wardrobe costs only the entries on screen.
 class NodeListItemShopItem : public ListItem {
 public:
     static constexpr float kWidth = 263, kHeight = 114;

@@ -84,18 +84,22 @@ struct Category {
 };
 // In the order the touches are tested: decoration, hat, hair, face, skin, top, pants, then the closed ones.
 constexpr Category kCategories[NodeShop::kCategoryCount] = {
-    {NodeShop::kTypeDeco, "deco", 53, kUpperRowY},      {NodeShop::kTypeHead, "hat", 161, kUpperRowY},
-    {NodeShop::kTypeHair, "hair", 269, kUpperRowY},     {NodeShop::kTypeFace, "face", 378, kUpperRowY},
-    {NodeShop::kTypeSkin, "skin", 53, kLowerRowY},      {NodeShop::kTypeShirts, "top", 161, kLowerRowY},
-    {NodeShop::kTypePants, "pants", 269, kLowerRowY},   {NodeShop::kTypePet, "pet", 487, kUpperRowY},
+    {NodeShop::kTypeDeco, "deco", 53, kUpperRowY},        {NodeShop::kTypeHead, "hat", 161, kUpperRowY},
+    {NodeShop::kTypeHair, "hair", 269, kUpperRowY},       {NodeShop::kTypeFace, "face", 378, kUpperRowY},
+    {NodeShop::kTypeSkin, "skin", 53, kLowerRowY},        {NodeShop::kTypeShirts, "top", 161, kLowerRowY},
+    {NodeShop::kTypePants, "pants", 269, kLowerRowY},     {NodeShop::kTypePet, "pet", 487, kUpperRowY},
     {NodeShop::kTypeVehicle, "vehicle", 378, kLowerRowY}, {NodeShop::kTypeWing, "wing", 487, kLowerRowY}};
 
 std::string buttonFile(const char* name, bool on) {
     return std::string("sprite/btn_shop_") + name + (on ? "_on.png" : "_off.png");
 }
 
-bool isColourType(int type) { return type >= NodeShop::kTypeSkin && type <= NodeShop::kTypePants; }
-bool isClosedType(int type) { return type >= NodeShop::kTypePet && type <= NodeShop::kTypeWing; }
+bool isColourType(int type) {
+    return type >= NodeShop::kTypeSkin && type <= NodeShop::kTypePants;
+}
+bool isClosedType(int type) {
+    return type >= NodeShop::kTypePet && type <= NodeShop::kTypeWing;
+}
 
 std::string format(const char* pattern, double value) {
     char text[64];
@@ -110,7 +114,9 @@ std::string formatBuy(const char* pattern, const std::string& name, int a, int b
     return text;
 }
 
-void toast(const std::string& message) { GameManager::getInstance()->getLayerToastMessage()->showMessage(message); }
+void toast(const std::string& message) {
+    GameManager::getInstance()->getLayerToastMessage()->showMessage(message);
+}
 
 // An item picture's anchor: the middle of its opaque pixels, or the picture's middle when the table has none.
 Vec2 itemAnchor(ObjectEquipDB* item) {
@@ -143,7 +149,6 @@ void abilitiesOf(ObjectEquipDB* item, Ability out[4]) {
     out[3] = {item->getEquipEndurance(), item->getAddEndurancePerLevel(), "골드보너스 +%.2f"};
 }
 
-
 } // namespace
 
 NodeShop::~NodeShop() {
@@ -163,14 +168,22 @@ int NodeShop::memberLevel(int equipID) {
 int NodeShop::memberSlot(int equipType) {
     ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
     switch (equipType) {
-    case kTypeSkin: return member->getSkinID();
-    case kTypeShirts: return member->getShirtsID();
-    case kTypePants: return member->getPantsID();
-    case kTypeHair: return member->getHairID();
-    case kTypeFace: return member->getFaceID();
-    case kTypeHead: return member->getHeadID();
-    case kTypeDeco: return member->getDecoID();
-    default: return -1;
+    case kTypeSkin:
+        return member->getSkinID();
+    case kTypeShirts:
+        return member->getShirtsID();
+    case kTypePants:
+        return member->getPantsID();
+    case kTypeHair:
+        return member->getHairID();
+    case kTypeFace:
+        return member->getFaceID();
+    case kTypeHead:
+        return member->getHeadID();
+    case kTypeDeco:
+        return member->getDecoID();
+    default:
+        return -1;
     }
 }
 
@@ -203,14 +216,13 @@ bool NodeShop::init() {
     spriteShopBackground->setContentSize(getContentSize());
     addChild(spriteShopBackground);
 
-    NodeButton** buttons[kCategoryCount] = {&nodeButtonDeco, &nodeButtonHat,  &nodeButtonHair,    &nodeButtonFace,
-                                            &nodeButtonSkin, &nodeButtonTop,  &nodeButtonPants,   &nodeButtonPet,
+    NodeButton** buttons[kCategoryCount] = {&nodeButtonDeco,    &nodeButtonHat, &nodeButtonHair,  &nodeButtonFace,
+                                            &nodeButtonSkin,    &nodeButtonTop, &nodeButtonPants, &nodeButtonPet,
                                             &nodeButtonVehicle, &nodeButtonWing};
     for (int i = 0; i < kCategoryCount; ++i) {
         const Category& c = kCategories[i];
-        NodeButton* button = NodeButton::create(buttonFile(c.name, false), [this, type = c.type] {
-            changeTap(type, false);
-        }, nullptr, 0);
+        NodeButton* button = NodeButton::create(
+            buttonFile(c.name, false), [this, type = c.type] { changeTap(type, false); }, nullptr, 0);
         button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         button->setPosition(c.x, c.y);
         addChild(button, 1);
@@ -299,7 +311,8 @@ bool NodeShop::init() {
     spriteBuyInfo->addChild(labelOptionItemDesc);
 
     auto priceButton = [this](const char* face, int kind) {
-        NodeButton* button = NodeButton::create(face, [this, kind] { callBackButtonBuy(kind); }, nullptr, 0);
+        NodeButton* button = NodeButton::create(
+            face, [this, kind] { callBackButtonBuy(kind); }, nullptr, 0);
         button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         button->setPosition(kWideButtonAt);
         spriteBuyInfo->addChild(button, 4);
@@ -331,12 +344,13 @@ bool NodeShop::init() {
     spriteBuyAllCash = icon(nodeButtonBuyAll, "sprite/icon_cash.png");
     labelBuyAllCash = priceLabel(nodeButtonBuyAll);
 
-    nodeButtonEquip = NodeButton::create("sprite/btn_28.png", [this] { callBackButtonEquip(); }, "", kCaptionSize);
+    nodeButtonEquip = NodeButton::create(
+        "sprite/btn_28.png", [this] { callBackButtonEquip(); }, "", kCaptionSize);
     nodeButtonEquip->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonEquip->setPosition(kEquipOwnedAt);
     spriteBuyInfo->addChild(nodeButtonEquip, 4);
-    nodeButtonUpgrade =
-        NodeButton::create("sprite/btn_27.png", [this] { callBackButtonUpgrade(); }, "레벨업", kCaptionSize);
+    nodeButtonUpgrade = NodeButton::create(
+        "sprite/btn_27.png", [this] { callBackButtonUpgrade(); }, "레벨업", kCaptionSize);
     nodeButtonUpgrade->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonUpgrade->setPosition(kUpgradeAt);
     spriteBuyInfo->addChild(nodeButtonUpgrade, 4);
@@ -361,17 +375,28 @@ bool NodeShop::init() {
 
 NodeButton* NodeShop::getCategoryButton(int type) const {
     switch (type) {
-    case kTypeSkin: return nodeButtonSkin;
-    case kTypeShirts: return nodeButtonTop;
-    case kTypePants: return nodeButtonPants;
-    case kTypeHair: return nodeButtonHair;
-    case kTypeFace: return nodeButtonFace;
-    case kTypeHead: return nodeButtonHat;
-    case kTypeDeco: return nodeButtonDeco;
-    case kTypePet: return nodeButtonPet;
-    case kTypeVehicle: return nodeButtonVehicle;
-    case kTypeWing: return nodeButtonWing;
-    default: return nullptr;
+    case kTypeSkin:
+        return nodeButtonSkin;
+    case kTypeShirts:
+        return nodeButtonTop;
+    case kTypePants:
+        return nodeButtonPants;
+    case kTypeHair:
+        return nodeButtonHair;
+    case kTypeFace:
+        return nodeButtonFace;
+    case kTypeHead:
+        return nodeButtonHat;
+    case kTypeDeco:
+        return nodeButtonDeco;
+    case kTypePet:
+        return nodeButtonPet;
+    case kTypeVehicle:
+        return nodeButtonVehicle;
+    case kTypeWing:
+        return nodeButtonWing;
+    default:
+        return nullptr;
     }
 }
 
@@ -540,7 +565,7 @@ void NodeShop::updateBuyItemInfo(ObjectEquipDB* item) {
     // Picture.
     spriteBuyItem->setVisible(true);
     if (colour) {
-        const char* part = type == kTypeSkin ? "sprite/character/base/skin_0.png"
+        const char* part = type == kTypeSkin     ? "sprite/character/base/skin_0.png"
                            : type == kTypeShirts ? "sprite/character/base/shirts_0.png"
                                                  : "sprite/character/base/pants_0.png";
         spriteBuyItem->setTexture(part);
@@ -609,8 +634,8 @@ void NodeShop::updateBuyItemInfo(ObjectEquipDB* item) {
         labelOptionItemDesc->setScale(kDescHeight / h);
 
     // Buttons.
-    for (NodeButton* button : {nodeButtonBuyGold, nodeButtonBuyCash, nodeButtonBuyAll, nodeButtonEquip,
-                               nodeButtonUpgrade})
+    for (NodeButton* button :
+         {nodeButtonBuyGold, nodeButtonBuyCash, nodeButtonBuyAll, nodeButtonEquip, nodeButtonUpgrade})
         button->setVisible(false);
     equipState = kStateCanEquip;
     if (colour) {
@@ -666,8 +691,12 @@ void NodeShop::updateBuyItemInfo(ObjectEquipDB* item) {
     }
     if (nodeButtonEquip->isVisible()) {
         switch (equipState) {
-        case kStateCanEquip: nodeButtonEquip->setLabel("장착하기", kCaptionSize); break;
-        case kStateCanTakeOff: nodeButtonEquip->setLabel("장착해제", kCaptionSize); break;
+        case kStateCanEquip:
+            nodeButtonEquip->setLabel("장착하기", kCaptionSize);
+            break;
+        case kStateCanTakeOff:
+            nodeButtonEquip->setLabel("장착해제", kCaptionSize);
+            break;
         default:
             setFace(nodeButtonEquip, type == kTypeFace ? "sprite/btn_28.png" : "sprite/btn_6.png");
             nodeButtonEquip->setLabel("장착됨", kCaptionSize);
@@ -685,14 +714,29 @@ void NodeShop::previewItem(ObjectEquipDB* item) {
     if (!item) return;
     const int id = item->getEquipID();
     switch (item->getEquipType()) {
-    case kTypeSkin: figureInfo->setSkinID(id); break;
-    case kTypeShirts: figureInfo->setShirtsID(id); break;
-    case kTypePants: figureInfo->setPantsID(id); break;
-    case kTypeHair: figureInfo->setHairID(id); break;
-    case kTypeFace: figureInfo->setFaceID(id); break;
-    case kTypeHead: figureInfo->setHeadID(id); break;
-    case kTypeDeco: figureInfo->setDecoID(id); break;
-    default: return;
+    case kTypeSkin:
+        figureInfo->setSkinID(id);
+        break;
+    case kTypeShirts:
+        figureInfo->setShirtsID(id);
+        break;
+    case kTypePants:
+        figureInfo->setPantsID(id);
+        break;
+    case kTypeHair:
+        figureInfo->setHairID(id);
+        break;
+    case kTypeFace:
+        figureInfo->setFaceID(id);
+        break;
+    case kTypeHead:
+        figureInfo->setHeadID(id);
+        break;
+    case kTypeDeco:
+        figureInfo->setDecoID(id);
+        break;
+    default:
+        return;
     }
     nodeCharacter->updateCharacterImage();
 }
@@ -714,10 +758,9 @@ void NodeShop::updateEquipItemInfo() {
         int id;
         bool always;
     };
-    for (const Icon& icon : {Icon{spriteEquipItem1, member->getDecoID(), false},
-                             Icon{spriteEquipItem2, member->getHeadID(), false},
-                             Icon{spriteEquipItem3, member->getHairID(), false},
-                             Icon{spriteEquipItem4, member->getFaceID(), true}}) {
+    for (const Icon& icon :
+         {Icon{spriteEquipItem1, member->getDecoID(), false}, Icon{spriteEquipItem2, member->getHeadID(), false},
+          Icon{spriteEquipItem3, member->getHairID(), false}, Icon{spriteEquipItem4, member->getFaceID(), true}}) {
         ObjectEquipDB* item = icon.id >= 0 ? DataBase::getInstance()->getMapEquipDB()->at(icon.id) : nullptr;
         // The face is always drawn; a face the table does not know leaves its box empty rather than a
         // placeholder.
@@ -737,8 +780,7 @@ void NodeShop::updateShopInfo() {
     updateNodeCharacter();
     updateEquipItemInfo();
     if (selectEquipID >= 1) {
-        if (ObjectEquipDB* item = DataBase::getInstance()->getMapEquipDB()->at(selectEquipID))
-            updateBuyItemInfo(item);
+        if (ObjectEquipDB* item = DataBase::getInstance()->getMapEquipDB()->at(selectEquipID)) updateBuyItemInfo(item);
     } else if (selectEquipID <= -1 && selectEquipType >= kTypeSkin) {
         if (NodeListItemShopItem* entry = findListItem(selectEquipID)) updateBuyItemInfo(entry->getObjectEquipDB());
     }
@@ -751,16 +793,14 @@ void NodeShop::refreshListItem(int equipID) {
 }
 
 void NodeShop::listViewAllNonSelect() {
-    for (ListItem* entry : scrollListView->getVectorListItem())
-        static_cast<NodeListItemShopItem*>(entry)->unselect();
+    for (ListItem* entry : scrollListView->getVectorListItem()) static_cast<NodeListItemShopItem*>(entry)->unselect();
 }
 
 bool NodeShop::onTouchBegan(Touch* touch, Event*) {
     const Vec2 point = touch->getLocation();
-    NodeButton* order[] = {nodeButtonDeco,   nodeButtonHat,     nodeButtonHair,   nodeButtonFace,  nodeButtonSkin,
-                           nodeButtonTop,    nodeButtonPants,   nodeButtonBuyGold, nodeButtonBuyCash,
-                           nodeButtonBuyAll, nodeButtonEquip,   nodeButtonUpgrade, nodeButtonVehicle,
-                           nodeButtonWing,   nodeButtonPet};
+    NodeButton* order[] = {nodeButtonDeco,  nodeButtonHat,     nodeButtonHair,    nodeButtonFace,    nodeButtonSkin,
+                           nodeButtonTop,   nodeButtonPants,   nodeButtonBuyGold, nodeButtonBuyCash, nodeButtonBuyAll,
+                           nodeButtonEquip, nodeButtonUpgrade, nodeButtonVehicle, nodeButtonWing,    nodeButtonPet};
     for (NodeButton* button : order) {
         if (button->isVisible() && CommonUtil::contains(button, point)) {
             button->pushButton();
@@ -824,9 +864,14 @@ void NodeShop::callBackButtonBuy(int kind) {
     case kBuyBoth:
         text = formatBuy(kTextBuyBoth, item->getEquipName(), item->getPriceGoldOfLevel(), item->getPriceCashOfLevel());
         break;
-    case kBuyGold: text = formatBuy(kTextBuyGold, item->getEquipName(), item->getPriceGoldOfLevel()); break;
-    case kBuyCash: text = formatBuy(kTextBuyCash, item->getEquipName(), item->getPriceCashOfLevel()); break;
-    default: return;
+    case kBuyGold:
+        text = formatBuy(kTextBuyGold, item->getEquipName(), item->getPriceGoldOfLevel());
+        break;
+    case kBuyCash:
+        text = formatBuy(kTextBuyCash, item->getEquipName(), item->getPriceCashOfLevel());
+        break;
+    default:
+        return;
     }
     GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(
         text, "확인", "취소", life.whileAlive([this, kind] { callBackItemBuy(kind); }), nullptr);

@@ -34,8 +34,8 @@ class ScrollListView;
 // takes its own.
 class NodeShop : public engine::Node {
 public:
-    static constexpr int kTypeSkin = 1, kTypeShirts = 2, kTypePants = 3, kTypeHair = 4, kTypeFace = 5,
-                         kTypeHead = 6, kTypeDeco = 7, kTypePet = 8, kTypeVehicle = 9, kTypeWing = 10;
+    static constexpr int kTypeSkin = 1, kTypeShirts = 2, kTypePants = 3, kTypeHair = 4, kTypeFace = 5, kTypeHead = 6,
+                         kTypeDeco = 7, kTypePet = 8, kTypeVehicle = 9, kTypeWing = 10;
     static constexpr int kCategoryCount = 10;
     static constexpr int kStateNone = -1, kStateCanEquip = 0, kStateCanTakeOff = 1, kStateWorn = 2;
     static constexpr int kBuyGold = 0, kBuyCash = 1, kBuyBoth = -1;
@@ -75,7 +75,6 @@ public:
     void callBackEquipSuccess();
     void callBackItemBuySuccess();
     void callBackFailure(const std::string& message);
-
 
     DATA_PROPERTY(engine::Sprite*, spriteShopBackground, SpriteShopBackground)
     DATA_PROPERTY(int, tapType, TapType)

@@ -48,7 +48,9 @@ int goldPerGem() {
     return row ? row->getConfigInt() : 0;
 }
 
-int memberGems() { return UserData::getInstance()->getObjectMemberData()->getCash(); }
+int memberGems() {
+    return UserData::getInstance()->getObjectMemberData()->getCash();
+}
 
 } // namespace
 
@@ -107,7 +109,8 @@ bool LayerPopUpGoldChange::init() {
     labelGold->setTextColor(kTextDark);
     spriteBackground->addChild(labelGold, 1);
 
-    nodeButtonCash = NodeButton::create("sprite/btn_4.png", [this] { callBackButtonExchange(); }, nullptr, 0);
+    nodeButtonCash = NodeButton::create(
+        "sprite/btn_4.png", [this] { callBackButtonExchange(); }, nullptr, 0);
     nodeButtonCash->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonCash->setPosition(kExchangeAt);
     spriteBackground->addChild(nodeButtonCash, 2);
@@ -122,7 +125,8 @@ bool LayerPopUpGoldChange::init() {
     word->setName("exchangeWord");
     nodeButtonCash->addChild(word, 1);
 
-    nodeButtonClose = NodeButton::create("sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
+    nodeButtonClose = NodeButton::create(
+        "sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
     nodeButtonClose->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonClose->setPosition(kCloseAt);
     spriteBackground->addChild(nodeButtonClose, 4);
@@ -165,7 +169,9 @@ void LayerPopUpGoldChange::closePopUp() {
     runCloseAnimation();
 }
 
-void LayerPopUpGoldChange::onCloseAnimationEnd() { getTouchListener()->setSwallowTouches(false); }
+void LayerPopUpGoldChange::onCloseAnimationEnd() {
+    getTouchListener()->setSwallowTouches(false);
+}
 
 bool LayerPopUpGoldChange::onTouchBegan(Touch* touch, Event*) {
     if (getState() != kStateOpen) return true;

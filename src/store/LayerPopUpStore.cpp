@@ -82,7 +82,8 @@ bool LayerPopUpStore::init() {
     spriteTitle->setPosition(kTitleAt);
     spriteBackground->addChild(spriteTitle, 1);
 
-    nodeButtonClose = NodeButton::create("sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
+    nodeButtonClose = NodeButton::create(
+        "sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
     nodeButtonClose->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonClose->setPosition(kCloseAt);
     spriteBackground->addChild(nodeButtonClose, 2);
@@ -92,12 +93,14 @@ bool LayerPopUpStore::init() {
     labelDesc->setPosition(kDescAt);
     spriteBackground->addChild(labelDesc, 1);
 
-    nodeButtonAd = NodeButton::create("sprite/btn_19.png", [this] { callBackButtonAd(); }, nullptr, 0);
+    nodeButtonAd = NodeButton::create(
+        "sprite/btn_19.png", [this] { callBackButtonAd(); }, nullptr, 0);
     nodeButtonAd->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonAd->setPosition(kAdAloneX, kButtonsY);
     spriteBackground->addChild(nodeButtonAd, 2);
 
-    nodeButtonCash = NodeButton::create("sprite/btn_17.png", [this] { callBackButtonCash(); }, nullptr, 0);
+    nodeButtonCash = NodeButton::create(
+        "sprite/btn_17.png", [this] { callBackButtonCash(); }, nullptr, 0);
     nodeButtonCash->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonCash->setPosition(kCashX, kButtonsY);
     spriteBackground->addChild(nodeButtonCash, 2);
@@ -145,7 +148,9 @@ void LayerPopUpStore::closePopUp() {
     runCloseAnimation();
 }
 
-void LayerPopUpStore::onCloseAnimationEnd() { getTouchListener()->setSwallowTouches(false); }
+void LayerPopUpStore::onCloseAnimationEnd() {
+    getTouchListener()->setSwallowTouches(false);
+}
 
 bool LayerPopUpStore::onTouchBegan(Touch* touch, Event*) {
     if (getState() != kStateOpen) return true;
@@ -202,10 +207,10 @@ void LayerPopUpStore::callBackButtonCash() {
     ApplicationManager* app = ApplicationManager::getInstance();
     app->retention("store_refresh_cash");
     app->protocolShopRefresh(life.whileAlive([this] {
-                                 store::refreshMenuCounters(false);
-                                 askForRenewal();
-                                 store::toast(kTextRenewed);
-                                 closePopUp();
-                             }),
+        store::refreshMenuCounters(false);
+        askForRenewal();
+        store::toast(kTextRenewed);
+        closePopUp();
+    }),
                              [](const std::string& message) { store::toast(message); });
 }

@@ -80,7 +80,9 @@ Sprite* icon(Node* parent, const char* file) {
 
 } // namespace
 
-LayerPopUpStoreItem::~LayerPopUpStoreItem() { safeRelease(objectEquipDB); }
+LayerPopUpStoreItem::~LayerPopUpStoreItem() {
+    safeRelease(objectEquipDB);
+}
 
 void LayerPopUpStoreItem::setObjectEquipDB(ObjectEquipDB* row) {
     if (row) row->retain();
@@ -102,8 +104,7 @@ std::string LayerPopUpStoreItem::optionText(ObjectEquipDB* row, int level) {
     const Ability abilities[] = {
         {"가속도 +%.3f", "가속도 +%.3f -> +%.3f", row->getEquipAcceleration(), row->getAddAccelerationPerLevel()},
         {"최고속도 +%.2f", "최고속도 +%.2f -> +%.2f", row->getEquipMaxSpeed(), row->getAddMaxSpeedPerLevel()},
-        {"부스터 +%.2f", "부스터 +%.2f -> +%.2f", row->getEquipBoosterDuration(),
-         row->getAddBoosterDurationPerLevel()},
+        {"부스터 +%.2f", "부스터 +%.2f -> +%.2f", row->getEquipBoosterDuration(), row->getAddBoosterDurationPerLevel()},
         {"골드보너스 +%.2f", "골드보너스 +%.2f -> +%.2f", row->getEquipEndurance(), row->getAddEndurancePerLevel()},
     };
     std::string lines;
@@ -143,7 +144,8 @@ bool LayerPopUpStoreItem::init() {
     labelTitle->setPosition(kTitleAt);
     spriteBackground->addChild(labelTitle, 1);
 
-    nodeButtonClose = NodeButton::create("sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
+    nodeButtonClose = NodeButton::create(
+        "sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
     nodeButtonClose->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonClose->setPosition(kCloseAt);
     spriteBackground->addChild(nodeButtonClose, 2);
@@ -187,7 +189,8 @@ NodeButton* LayerPopUpStoreItem::buyButton(const char* file, int priceType) {
     Node* holder = Node::create();
     holder->setPosition(kMiddleX, kButtonsY);
     spriteBackground->addChild(holder, 2);
-    NodeButton* button = NodeButton::create(file, [this, priceType] { callBackButtonBuy(priceType); }, nullptr, 0);
+    NodeButton* button = NodeButton::create(
+        file, [this, priceType] { callBackButtonBuy(priceType); }, nullptr, 0);
     button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     button->setVisible(false);
     holder->addChild(button);
@@ -258,7 +261,9 @@ void LayerPopUpStoreItem::closePopUp() {
     runCloseAnimation();
 }
 
-void LayerPopUpStoreItem::onCloseAnimationEnd() { getTouchListener()->setSwallowTouches(false); }
+void LayerPopUpStoreItem::onCloseAnimationEnd() {
+    getTouchListener()->setSwallowTouches(false);
+}
 
 bool LayerPopUpStoreItem::onTouchBegan(Touch* touch, Event*) {
     if (getState() != kStateOpen) return true;
@@ -297,12 +302,12 @@ void LayerPopUpStoreItem::callBackButtonBuy(int priceType) {
         std::snprintf(text, sizeof text, kTextAskCash, name, cash);
         event = "item_buy_cash";
         break;
-    default: return;
+    default:
+        return;
     }
     const int equipID = row->getEquipID();
     GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(
-        text, "확인", "취소",
-        life.whileAlive([this, event, equipID, priceType] {
+        text, "확인", "취소", life.whileAlive([this, event, equipID, priceType] {
             ApplicationManager* app = ApplicationManager::getInstance();
             app->retention(event);
             app->protocolMemberDataEquipBuyU(
@@ -329,4 +334,6 @@ void LayerPopUpStoreItem::callBackBuySuccess(int equipID) {
     closePopUp();
 }
 
-void LayerPopUpStoreItem::callBackBuyFailure(const std::string& message) { store::toast(message); }
+void LayerPopUpStoreItem::callBackBuyFailure(const std::string& message) {
+    store::toast(message);
+}

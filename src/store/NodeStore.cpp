@@ -20,8 +20,8 @@
 #include "ui/NodeButton.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 using namespace engine;
@@ -179,7 +179,9 @@ int64_t NodeStore::refreshPeriod() {
     return static_cast<int64_t>(period);
 }
 
-int64_t NodeStore::nextRefreshTime(int64_t lastRefresh, int64_t period) { return store::addClamped(lastRefresh, period); }
+int64_t NodeStore::nextRefreshTime(int64_t lastRefresh, int64_t period) {
+    return store::addClamped(lastRefresh, period);
+}
 
 int NodeStore::tapBoosterPrice(float touchSeconds, int factor) {
     const float doubled = 2.0f * touchSeconds;
@@ -233,8 +235,8 @@ void NodeStore::buildItemTab() {
     labelClerkSpeak->setPosition(kClerkWordsAt);
     nodeItemShop->addChild(labelClerkSpeak, 1);
 
-    nodeButtonRefreshItem =
-        NodeButton::create("sprite/btn_shop_refresh.png", [this] { callBackRefreshItem(); }, nullptr, 0);
+    nodeButtonRefreshItem = NodeButton::create(
+        "sprite/btn_shop_refresh.png", [this] { callBackRefreshItem(); }, nullptr, 0);
     nodeButtonRefreshItem->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonRefreshItem->setPosition(kRefreshButtonAt);
     nodeItemShop->addChild(nodeButtonRefreshItem, 1);
@@ -252,8 +254,8 @@ void NodeStore::buildItemTab() {
     }
 }
 
-Sprite* NodeStore::buildBoosterRow(float y, const char* picture, const char* title, const char* name,
-                                   const char* desc, BoosterRow& row) {
+Sprite* NodeStore::buildBoosterRow(float y, const char* picture, const char* title, const char* name, const char* desc,
+                                   BoosterRow& row) {
     Sprite* panel = Sprite::create("sprite/shop_upgrade_list_1.png");
     panel->setPosition(kBoosterRowX, y);
     spriteUpgradeBack->addChild(panel);
@@ -281,8 +283,8 @@ void NodeStore::buildUpgradeTab() {
     nodeUpgradeShop->addChild(spriteUpgradeBack);
 
     auto buyButton = [](Sprite* row, int type, NodeStore* page, Sprite*& icon, Label*& price) {
-        NodeButton* button =
-            NodeButton::create("sprite/btn_15.png", [page, type] { page->callBackUpgrade(type); }, nullptr, 0);
+        NodeButton* button = NodeButton::create(
+            "sprite/btn_15.png", [page, type] { page->callBackUpgrade(type); }, nullptr, 0);
         button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         button->setPosition(kBuyButtonAt);
         row->addChild(button, 1);
@@ -449,14 +451,12 @@ void NodeStore::callBackUpgrade(int type) {
     } else {
         return;
     }
-    GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(
-        text, "확인", "취소",
-        life.whileAlive([this, type] {
-            ApplicationManager::getInstance()->protocolBuyBooster(
-                type, life.whileAlive([this] { callBackSuccess(); }),
-                life.whileAlive([this](const std::string& message) { callBackFailure(message); }));
-        }),
-        nullptr);
+    GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(text, "확인", "취소", life.whileAlive([this, type] {
+        ApplicationManager::getInstance()->protocolBuyBooster(
+            type, life.whileAlive([this] { callBackSuccess(); }),
+            life.whileAlive([this](const std::string& message) { callBackFailure(message); }));
+    }),
+                                                                 nullptr);
 }
 
 void NodeStore::callBackSuccess() {
@@ -465,7 +465,9 @@ void NodeStore::callBackSuccess() {
     initStore();
 }
 
-void NodeStore::callBackFailure(const std::string& message) { store::toast(message); }
+void NodeStore::callBackFailure(const std::string& message) {
+    store::toast(message);
+}
 
 bool NodeStore::onTouchBegan(Touch* touch, Event*) {
     const Vec2 point = touch->getLocation();

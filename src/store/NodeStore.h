@@ -126,8 +126,8 @@ private:
         engine::Label* desc = nullptr;
     };
     // A booster's panel on the upgrade tab with its picture, title picture, name and description.
-    engine::Sprite* buildBoosterRow(float y, const char* picture, const char* title, const char* name,
-                                    const char* desc, BoosterRow& row);
+    engine::Sprite* buildBoosterRow(float y, const char* picture, const char* title, const char* name, const char* desc,
+                                    BoosterRow& row);
     void showSlots();
     void showRefreshTime(int64_t now, int64_t period);
     void showTimedBooster(int64_t now);

@@ -30,7 +30,9 @@ const Color4B kPriceOutline(60, 40, 90, 255);
 
 } // namespace
 
-NodeStoreItem::~NodeStoreItem() { safeRelease(objectEquipDB); }
+NodeStoreItem::~NodeStoreItem() {
+    safeRelease(objectEquipDB);
+}
 
 bool NodeStoreItem::init() {
     if (!Node::init()) return false;
@@ -132,7 +134,8 @@ void NodeStoreItem::initStoreItem(int slotIndex, ObjectEquipDB* row) {
             spritePrice1 = priceButton("sprite/btn_shop_4.png", kSinglePriceY, -1, cash);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

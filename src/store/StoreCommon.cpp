@@ -40,7 +40,9 @@ void refreshMenuCounters(bool alsoCharacter) {
     if (alsoCharacter) menu->updateCharacterInfo();
 }
 
-void toast(const std::string& message) { GameManager::getInstance()->getLayerToastMessage()->showMessage(message); }
+void toast(const std::string& message) {
+    GameManager::getInstance()->getLayerToastMessage()->showMessage(message);
+}
 
 int64_t addClamped(int64_t a, int64_t b) {
     if (b > 0 && a > std::numeric_limits<int64_t>::max() - b) return std::numeric_limits<int64_t>::max();

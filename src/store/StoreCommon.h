@@ -17,7 +17,7 @@ namespace store {
 
 // Configuration rows of the store (the table's ids).
 constexpr int kConfigGoldPerGem = 3;
-constexpr int kConfigTapBooster = 5;  // configInt: gem factor of the tap booster
+constexpr int kConfigTapBooster = 5;   // configInt: gem factor of the tap booster
 constexpr int kConfigTimedBooster = 6; // configFloat: gems of the timed booster
 constexpr int kConfigRefresh = 8;      // configInt gems, configFloat period (ms), configString the clerk's words
 constexpr int kConfigAdGold = 12;      // configInt wait (ms), configFloat gold

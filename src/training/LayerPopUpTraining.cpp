@@ -2,17 +2,17 @@
 
 #include "api/ApplicationManager.h"
 #include "app/GameManager.h"
-#include "tutorial/LayerTutorial.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
 #include "data/UserData.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "lobby/LayerMenu.h"
 #include "training/NodeTraining.h"
+#include "tutorial/LayerTutorial.h"
 #include "ui/CommonUtil.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
@@ -41,10 +41,10 @@ struct Duration {
     int64_t milliseconds;
     float bandEnd; // the last cursor x that still picks this stop
 };
-constexpr Duration kDurations[LayerPopUpTraining::kDurationCount] = {
-    {"1시간", 45, 3'600'000, 108}, {"3시간", 151, 10'800'000, 204}, {"6시간", 257, 21'600'000, 310},
-    {"12시간", 363, 43'200'000, 1e9f}};
-
+constexpr Duration kDurations[LayerPopUpTraining::kDurationCount] = {{"1시간", 45, 3'600'000, 108},
+                                                                     {"3시간", 151, 10'800'000, 204},
+                                                                     {"6시간", 257, 21'600'000, 310},
+                                                                     {"12시간", 363, 43'200'000, 1e9f}};
 
 } // namespace
 
@@ -54,8 +54,12 @@ int LayerPopUpTraining::cursorIndexAt(float x) {
     return kDurationCount;
 }
 
-float LayerPopUpTraining::cursorX(int index) { return kDurations[index - 1].cursorX; }
-int64_t LayerPopUpTraining::trainingTotalTime(int index) { return kDurations[index - 1].milliseconds; }
+float LayerPopUpTraining::cursorX(int index) {
+    return kDurations[index - 1].cursorX;
+}
+int64_t LayerPopUpTraining::trainingTotalTime(int index) {
+    return kDurations[index - 1].milliseconds;
+}
 
 bool LayerPopUpTraining::init() {
     if (!LayerPopUpBase::init()) return false;
@@ -76,7 +80,8 @@ bool LayerPopUpTraining::init() {
     labelTitle->setPosition(kTitleAt);
     spriteBackground->addChild(labelTitle);
 
-    nodeButtonClose = NodeButton::create("sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
+    nodeButtonClose = NodeButton::create(
+        "sprite/btn_cancel.png", [this] { closePopUp(); }, nullptr, 0);
     nodeButtonClose->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonClose->setPosition(kCloseAt);
     spriteBackground->addChild(nodeButtonClose, 2);
@@ -97,8 +102,8 @@ bool LayerPopUpTraining::init() {
         spriteBackground->addChild(labelDuration[i]);
     }
 
-    nodeButtonTraining =
-        NodeButton::create("sprite/btn_training.png", [this] { callBackButtonTraining(); }, nullptr, 0);
+    nodeButtonTraining = NodeButton::create(
+        "sprite/btn_training.png", [this] { callBackButtonTraining(); }, nullptr, 0);
     nodeButtonTraining->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     nodeButtonTraining->setPosition(kStartAt);
     spriteBackground->addChild(nodeButtonTraining, 2);
@@ -150,7 +155,9 @@ void LayerPopUpTraining::closePopUp() {
     runCloseAnimation();
 }
 
-void LayerPopUpTraining::onCloseAnimationEnd() { getTouchListener()->setSwallowTouches(false); }
+void LayerPopUpTraining::onCloseAnimationEnd() {
+    getTouchListener()->setSwallowTouches(false);
+}
 
 bool LayerPopUpTraining::onTouchBegan(Touch* touch, Event*) {
     if (LayerTutorial::drivesMenu()) return false;
@@ -183,8 +190,7 @@ void LayerPopUpTraining::onTouchEnded(Touch*, Event*) {
 
 void LayerPopUpTraining::callBackButtonTraining() {
     ApplicationManager::getInstance()->protocolTrainingStart(
-        trainingTotalTime(cursorIndex),
-        life.whileAlive([this] { callBackTrainingStart(); }),
+        trainingTotalTime(cursorIndex), life.whileAlive([this] { callBackTrainingStart(); }),
         life.whileAlive([this](const std::string& message) { callBackTrainingFailure(message); }));
 }
 

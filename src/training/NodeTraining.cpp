@@ -75,7 +75,9 @@ std::string format(const char* pattern, double value) {
     return text;
 }
 
-void toast(const std::string& message) { GameManager::getInstance()->getLayerToastMessage()->showMessage(message); }
+void toast(const std::string& message) {
+    GameManager::getInstance()->getLayerToastMessage()->showMessage(message);
+}
 
 // A tap's reduction is added in single precision and cut toward zero, as the server's own sums are.
 int64_t addTapReduction(int64_t total, float seconds) {
@@ -100,7 +102,9 @@ Label* outlined(const std::string& text, float size) {
 
 } // namespace
 
-NodeTraining::~NodeTraining() { safeRelease(figureInfo); }
+NodeTraining::~NodeTraining() {
+    safeRelease(figureInfo);
+}
 
 bool NodeTraining::init() {
     if (!Node::init()) return false;
@@ -176,12 +180,12 @@ bool NodeTraining::init() {
     labelTimer->setPosition(kTimerAt);
     panel->addChild(labelTimer);
 
-    nodeButtonTraining =
-        NodeButton::create("sprite/btn_traing_1.png", [this] { callBackButtonTraining(); }, nullptr, 0);
-    nodeButtonShowAds =
-        NodeButton::create("sprite/btn_training_ad.png", [this] { callBackButtonShowAds(); }, nullptr, 0);
-    nodeButtonQuick =
-        NodeButton::create("sprite/btn_training_cash.png", [this] { callBackButtonQuick(); }, nullptr, 0);
+    nodeButtonTraining = NodeButton::create(
+        "sprite/btn_traing_1.png", [this] { callBackButtonTraining(); }, nullptr, 0);
+    nodeButtonShowAds = NodeButton::create(
+        "sprite/btn_training_ad.png", [this] { callBackButtonShowAds(); }, nullptr, 0);
+    nodeButtonQuick = NodeButton::create(
+        "sprite/btn_training_cash.png", [this] { callBackButtonQuick(); }, nullptr, 0);
     nodeButtonTraining->setPosition(kTrainingButtonAt);
     nodeButtonShowAds->setPosition(kAdsButtonAt);
     nodeButtonQuick->setPosition(kQuickButtonAt);
@@ -302,7 +306,9 @@ void NodeTraining::saveUnsavedTaps() {
     UserData::getInstance()->saveGameData();
 }
 
-void NodeTraining::updateTrainingCenter() { drawState(false); }
+void NodeTraining::updateTrainingCenter() {
+    drawState(false);
+}
 
 void NodeTraining::frameLoop(float dt) {
     if (!isCanTouch) {
@@ -464,8 +470,8 @@ void NodeTraining::spawnSweat() {
     spriteTrainingBackground->addChild(drop, kZEffect);
 
     const bool right = CommonUtil::getRandomMinAndMax(0, 1) == 1;
-    const float dx = right ? CommonUtil::getRandomMinAndMax(20.0f, 60.0f)
-                           : CommonUtil::getRandomMinAndMax(-60.0f, -20.0f);
+    const float dx =
+        right ? CommonUtil::getRandomMinAndMax(20.0f, 60.0f) : CommonUtil::getRandomMinAndMax(-60.0f, -20.0f);
     const float dy = CommonUtil::getRandomMinAndMax(-50.0f, 10.0f);
     const float height = CommonUtil::getRandomMinAndMax(20.0f, 30.0f);
     drop->runAction(Sequence::create(
@@ -498,7 +504,8 @@ void NodeTraining::callBackButtonTraining() {
             user->getTPAddTime(), life.whileAlive([this] { callBackTrainingResult(); }),
             life.whileAlive([this](const std::string& message) { callBackTrainingResultFailure(message); }));
         break;
-    case State::Running: break;
+    case State::Running:
+        break;
     }
 }
 
@@ -511,7 +518,9 @@ void NodeTraining::callBackTrainingResult() {
         resultText(), "확인", life.whileAlive([this] { callBackTrainingQuestCheck(); }));
 }
 
-void NodeTraining::callBackTrainingResultFailure(const std::string& message) { toast(message); }
+void NodeTraining::callBackTrainingResultFailure(const std::string& message) {
+    toast(message);
+}
 
 void NodeTraining::callBackTrainingQuestCheck() {
     updateTrainingCenter();

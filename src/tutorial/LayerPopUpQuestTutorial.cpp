@@ -35,7 +35,9 @@ constexpr uint8_t kDimOpacity = 150;
 
 constexpr int kOpenTag = 0x717574;
 
-std::string lineBreaks(const std::string& text) { return CommonUtil::replaceAll(text, "\\n", "\n"); }
+std::string lineBreaks(const std::string& text) {
+    return CommonUtil::replaceAll(text, "\\n", "\n");
+}
 
 std::string formatted(const char* pattern, int a, int b = 0) {
     char text[96];
@@ -45,7 +47,9 @@ std::string formatted(const char* pattern, int a, int b = 0) {
 
 } // namespace
 
-LayerPopUpQuestTutorial::~LayerPopUpQuestTutorial() { safeRelease(objectMemberQuest); }
+LayerPopUpQuestTutorial::~LayerPopUpQuestTutorial() {
+    safeRelease(objectMemberQuest);
+}
 
 bool LayerPopUpQuestTutorial::init() {
     if (!LayerPopUpBase::init()) return false;
@@ -61,8 +65,7 @@ bool LayerPopUpQuestTutorial::init() {
     spriteBackground->setCascadeOpacityEnabled(true);
     addChild(spriteBackground, 1);
 
-    const QuestCard card =
-        QuestCard::build(spriteBackground, "sprite/btn_12.png", [this] { callBackButtonReward(); });
+    const QuestCard card = QuestCard::build(spriteBackground, "sprite/btn_12.png", [this] { callBackButtonReward(); });
     spriteNPC = card.guide;
     labelNPC = card.speech;
     spriteQuestBackground = card.questPanel;
@@ -98,8 +101,9 @@ void LayerPopUpQuestTutorial::openPopUp(int index) {
     const bool man = UserData::getInstance()->getObjectMemberData()->getGender() != 0;
     spriteNPC->setTexture(man ? "sprite/npc_1.png" : "sprite/npc_2.png");
     auto* quests = UserData::getInstance()->getListMemberQuest();
-    ObjectMemberQuest* quest =
-        index >= 1 && static_cast<size_t>(index) <= quests->size() ? quests->at(static_cast<size_t>(index - 1)) : nullptr;
+    ObjectMemberQuest* quest = index >= 1 && static_cast<size_t>(index) <= quests->size()
+                                   ? quests->at(static_cast<size_t>(index - 1))
+                                   : nullptr;
     if (quest) quest->retain();
     safeRelease(objectMemberQuest);
     objectMemberQuest = quest;
@@ -128,9 +132,9 @@ void LayerPopUpQuestTutorial::showQuest() {
         spriteGood->setVisible(true);
         spriteGood->setScale(3);
         spriteGood->setOpacity(0);
-        spriteGood->runAction(Sequence::create(
-            DelayTime::create(0.1f), Spawn::create(EaseIn::create(FadeIn::create(0.3f), 2),
-                                                   EaseIn::create(ScaleTo::create(0.3f, 1.0f), 2))));
+        spriteGood->runAction(
+            Sequence::create(DelayTime::create(0.1f), Spawn::create(EaseIn::create(FadeIn::create(0.3f), 2),
+                                                                    EaseIn::create(ScaleTo::create(0.3f, 1.0f), 2))));
         labelNPC->setString(row ? lineBreaks(row->getQuestDesc3()) : "");
         nodeButtonReward->getSpriteButtonFrame()->setTexture("sprite/btn_12.png");
         spriteRewardFont->setVisible(true);

@@ -69,7 +69,9 @@ bool tabTouched(LayerMenu* menu, int tab, const Vec2& point) {
     return std::fabs(point.x - x) <= kTabReach && point.y > 0 && point.y < kTabTop;
 }
 
-bool within(Node* node, const Vec2& point) { return node && node->isVisible() && CommonUtil::contains(node, point); }
+bool within(Node* node, const Vec2& point) {
+    return node && node->isVisible() && CommonUtil::contains(node, point);
+}
 } // namespace
 
 LayerTutorial::~LayerTutorial() {
@@ -120,8 +122,8 @@ bool LayerTutorial::init() {
     spriteNext = Sprite::create("sprite/btn_skip.png");
     spriteNext->setPosition(kNextAt);
     spriteBoard->addChild(spriteNext, 1);
-    spriteNext->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(0.4f, Vec2(4, 0)), MoveBy::create(0.4f, Vec2(-4, 0)))));
+    spriteNext->runAction(
+        RepeatForever::create(Sequence::create(MoveBy::create(0.4f, Vec2(4, 0)), MoveBy::create(0.4f, Vec2(-4, 0)))));
 
     std::vector<std::string> frames;
     for (int i : {1, 2, 3, 4, 5, 5, 4, 3, 2, 1}) frames.push_back("sprite/click_" + std::to_string(i) + ".png");
@@ -196,7 +198,8 @@ void LayerTutorial::initTalkList() {
                     "간단하고 알기 쉽게 잘 알려줄게!\n첫번째로 달리는 방법에 대해 배워보자."};
         break;
     case kStageRace:
-        listTalk = {"이 곳이 바로 경기를 하게 될 경기장이야.", "화면을 빠르게 터치해서 달릴 수 있어\n직접 달려보도록 하자.",
+        listTalk = {"이 곳이 바로 경기를 하게 될 경기장이야.",
+                    "화면을 빠르게 터치해서 달릴 수 있어\n직접 달려보도록 하자.",
                     "잘했어! 이번에는 부스터를 사용하고 완주해보자.",
                     "부스터 게이지는 저장이 되어 다음판에\n전략적으로 사용 할 수도 있으니 참고해두라구!"};
         break;
@@ -226,8 +229,8 @@ void LayerTutorial::nextTalk() {
 // ---- what the player sees ----
 
 void LayerTutorial::showInstructor(bool shown) {
-    for (Node* node : {static_cast<Node*>(spriteBackground), static_cast<Node*>(spriteNPC),
-                       static_cast<Node*>(spriteBoard)})
+    for (Node* node :
+         {static_cast<Node*>(spriteBackground), static_cast<Node*>(spriteNPC), static_cast<Node*>(spriteBoard)})
         node->setVisible(shown);
 }
 
@@ -246,7 +249,9 @@ void LayerTutorial::hideFinger() {
     }
 }
 
-bool LayerTutorial::drivesMenu() { return UserData::getInstance()->getTutorialState() == kStageMenuAgain; }
+bool LayerTutorial::drivesMenu() {
+    return UserData::getInstance()->getTutorialState() == kStageMenuAgain;
+}
 
 LayerTutorial* LayerTutorial::runningInMenu() {
     if (!drivesMenu()) return nullptr;
@@ -264,8 +269,8 @@ void LayerTutorial::pointAt(const Vec2& at) {
 void LayerTutorial::fingerTouchAnimation(float animationDelay) {
     spriteFinger->stopAllActions();
     spriteFinger->setTexture("sprite/click_1.png");
-    spriteFinger->runAction(RepeatForever::create(
-        Sequence::create(DelayTime::create(animationDelay), Animate::create(animationFinger))));
+    spriteFinger->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(animationDelay), Animate::create(animationFinger))));
     float start = 0.25f;
     for (Sprite* effect : {spriteEffect1, spriteEffect2}) {
         effect->stopAllActions();
@@ -285,10 +290,13 @@ void LayerTutorial::fingerTouchAnimation(float animationDelay) {
     }
 }
 
-void LayerTutorial::stopTakingTouches() { touchListener->setEnabled(false); }
+void LayerTutorial::stopTakingTouches() {
+    touchListener->setEnabled(false);
+}
 
 void LayerTutorial::takeTouchesAfter(float seconds) {
-    runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create([this] { touchListener->setEnabled(true); })));
+    runAction(
+        Sequence::create(DelayTime::create(seconds), CallFunc::create([this] { touchListener->setEnabled(true); })));
 }
 
 // ---- touches ----
@@ -309,10 +317,17 @@ bool LayerTutorial::onTouchBegan(Touch* touch, Event* event) {
 
 void LayerTutorial::next(Touch* touch, Event* event) {
     switch (stage) {
-    case kStageMenu: nextStageMenu(touch); break;
-    case kStageRace: nextStageRace(); break;
-    case kStageMenuAgain: nextStageMenuAgain(touch, event); break;
-    default: break;
+    case kStageMenu:
+        nextStageMenu(touch);
+        break;
+    case kStageRace:
+        nextStageRace();
+        break;
+    case kStageMenuAgain:
+        nextStageMenuAgain(touch, event);
+        break;
+    default:
+        break;
     }
 }
 
@@ -621,7 +636,9 @@ void LayerTutorial::nextStageMenuAgain(Touch* touch, Event* event) {
     }
 }
 
-float LayerTutorial::mirrorShift() const { return spriteFinger->getContentSize().width - 2 * kTipX; }
+float LayerTutorial::mirrorShift() const {
+    return spriteFinger->getContentSize().width - 2 * kTipX;
+}
 
 Vec2 LayerTutorial::mirroredFingerAt(Node* target) const {
     // The stadium's quest button stands at the screen's right edge: the mirrored finger points at it from the
@@ -640,7 +657,9 @@ void LayerTutorial::startTrainingParticles() {
         0.1f, kParticleLoop);
 }
 
-void LayerTutorial::stopTrainingParticles() { unschedule(kParticleLoop); }
+void LayerTutorial::stopTrainingParticles() {
+    unschedule(kParticleLoop);
+}
 
 void LayerTutorial::finish() {
     UserData* user = UserData::getInstance();

@@ -41,7 +41,9 @@ constexpr float kFinishPause = 1.5f;
 
 const char* const kStateNames[] = {"STATE_ROOM", "STATE_READY", "STATE_START", "STATE_FINISH", "STATE_GAMEOVER"};
 
-ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
+ObjectMemberData* member() {
+    return UserData::getInstance()->getObjectMemberData();
+}
 
 LayerTutorial* overlay() {
     SceneTutorial* scene = GameManager::getInstance()->getSceneTutorial();
@@ -203,9 +205,8 @@ void LayerTutorialGame::pointFinger() {
     spriteFinger->setPosition(kFingerAt);
     spriteFinger->setVisible(true);
     spriteFinger->runAction(RepeatForever::create(Sequence::create(
-        CallFunc::create([this] {
-            touchEffect(spriteFinger->getPosition() + Vec2(LayerTutorial::kTipX, -LayerTutorial::kTipY));
-        }),
+        CallFunc::create(
+            [this] { touchEffect(spriteFinger->getPosition() + Vec2(LayerTutorial::kTipX, -LayerTutorial::kTipY)); }),
         Animate::create(animationFinger))));
 }
 
@@ -227,8 +228,8 @@ void LayerTutorialGame::frameLoop(float dt) {
         distance = static_cast<int>(static_cast<float>(distance) + v * k);
         runnerInfo->setDistance(distance);
 
-        if (isTimePose == -1 && startLine - nodeCharacter->getPositionY() >
-                                    static_cast<float>(nodeBackground->getTotalDistance() / 2)) {
+        if (isTimePose == -1 &&
+            startLine - nodeCharacter->getPositionY() > static_cast<float>(nodeBackground->getTotalDistance() / 2)) {
             halfwayStop();
             // The race stands from this frame on, as it is.
             runnerInfo->setRunningSpeed(movement.getSpeed());

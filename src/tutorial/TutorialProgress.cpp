@@ -7,7 +7,9 @@
 #include <string>
 
 namespace {
-std::string path() { return engine::FileUtils::getInstance()->getWritablePath() + TutorialProgress::kFileName; }
+std::string path() {
+    return engine::FileUtils::getInstance()->getWritablePath() + TutorialProgress::kFileName;
+}
 } // namespace
 
 int TutorialProgress::load(int64_t memberUID) {

@@ -23,8 +23,8 @@ std::unordered_map<std::string, Vec2>& anchorCache() {
 
 bool CommonUtil::contains(engine::Node* node, const Vec2& point) {
     const engine::Size size = node->getBoundingBox().size;
-    const Vec2 world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                                         : node->getPosition();
+    const Vec2 world =
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
     const float left = world.x - node->getAnchorPoint().x * size.width;
     const float bottom = world.y - node->getAnchorPoint().y * size.height;
     return left <= point.x && point.x <= left + size.width && bottom <= point.y && point.y <= bottom + size.height;
@@ -160,4 +160,6 @@ Vec2 CommonUtil::getAnchorTextureCenterCached(const std::string& fileName) {
     return it->second;
 }
 
-void CommonUtil::clearAnchorTextureCenterCache() { anchorCache().clear(); }
+void CommonUtil::clearAnchorTextureCenterCache() {
+    anchorCache().clear();
+}

@@ -1,10 +1,10 @@
 #include "ui/LayerPopUpBase.h"
 
 #include "engine/Director.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/EventListener.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

@@ -21,7 +21,6 @@ constexpr float kButtonFontSize = 30;
 
 } // namespace
 
-
 bool LayerPopUpCommon::init() {
     if (!LayerPopUpBase::init()) return false;
     setContentSize(kDialogSize);
@@ -62,7 +61,6 @@ bool LayerPopUpCommon::init() {
     setVisible(false);
     return true;
 }
-
 
 bool LayerPopUpCommon::startOpening(const std::string& text) {
     if (!readyOpen()) return false;

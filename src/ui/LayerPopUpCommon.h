@@ -32,7 +32,6 @@ public:
     // Closed and detached at once, whatever the state (before leaving a scene that may keep it).
     void closePopUpNow();
 
-
     void callBackButtonNodeButton1();
     void callBackButtonNodeButton2();
 

@@ -15,7 +15,6 @@ constexpr uint8_t kDimOpacity = 150;
 
 } // namespace
 
-
 bool LayerPopUpIndicator::init() {
     if (!LayerPopUpBase::init()) return false;
     setContentSize(kScreen);
@@ -32,7 +31,6 @@ bool LayerPopUpIndicator::init() {
     setVisible(false);
     return true;
 }
-
 
 void LayerPopUpIndicator::showIndicator() {
     if (!readyOpen()) return;

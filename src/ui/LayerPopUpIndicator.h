@@ -21,7 +21,6 @@ public:
     // Ignored while not shown.
     void hideIndicator();
 
-
     engine::Sprite* getSpriteIndicator() const { return spriteIndicator; }
 
 protected:

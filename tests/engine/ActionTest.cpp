@@ -75,15 +75,15 @@ TEST_F(ActionTest, EasingCurves) {
         float expected;
     };
     auto move = [] { return MoveBy::create(1, Vec2(1, 0)); };
-    for (auto c : {Case{"in 2", EaseIn::create(move(), 2), 0.5f, 0.25f},
-                   Case{"in 3", EaseIn::create(move(), 3), 0.5f, 0.125f},
-                   Case{"out 2", EaseOut::create(move(), 2), 0.25f, 0.5f},
-                   Case{"out 3", EaseOut::create(move(), 3), 0.125f, 0.5f},
-                   Case{"in-out 2 first half", EaseInOut::create(move(), 2), 0.25f, 0.125f},
-                   Case{"in-out 2 middle", EaseInOut::create(move(), 2), 0.5f, 0.5f},
-                   Case{"in-out 2 second half", EaseInOut::create(move(), 2), 0.75f, 0.875f},
-                   Case{"elastic start", EaseElasticOut::create(move()), 0.0f, 0.0f},
-                   Case{"elastic end", EaseElasticOut::create(move()), 1.0f, 1.0f}}) {
+    for (auto c :
+         {Case{"in 2", EaseIn::create(move(), 2), 0.5f, 0.25f}, Case{"in 3", EaseIn::create(move(), 3), 0.5f, 0.125f},
+          Case{"out 2", EaseOut::create(move(), 2), 0.25f, 0.5f},
+          Case{"out 3", EaseOut::create(move(), 3), 0.125f, 0.5f},
+          Case{"in-out 2 first half", EaseInOut::create(move(), 2), 0.25f, 0.125f},
+          Case{"in-out 2 middle", EaseInOut::create(move(), 2), 0.5f, 0.5f},
+          Case{"in-out 2 second half", EaseInOut::create(move(), 2), 0.75f, 0.875f},
+          Case{"elastic start", EaseElasticOut::create(move()), 0.0f, 0.0f},
+          Case{"elastic end", EaseElasticOut::create(move()), 1.0f, 1.0f}}) {
         EXPECT_NEAR(c.ease->ease(c.at), c.expected, 1e-5) << c.name;
     }
     // The elastic curve overshoots the end, then settles.
@@ -104,10 +104,10 @@ TEST_F(ActionTest, EasedMoveFollowsTheCurveAndLandsExactly) {
 
 TEST_F(ActionTest, SequenceRunsStepsInOrderAndEachCallOnce) {
     std::vector<std::string> log;
-    node->runAction(Sequence::create(CallFunc::create([&] { log.push_back("a"); }),
-                                     MoveBy::create(0.1f, Vec2(10, 0)),
-                                     CallFunc::create([&] { log.push_back("b@" + std::to_string(int(node->getPositionX()))); }),
-                                     Hide::create(), CallFunc::create([&] { log.push_back("c"); })));
+    node->runAction(
+        Sequence::create(CallFunc::create([&] { log.push_back("a"); }), MoveBy::create(0.1f, Vec2(10, 0)),
+                         CallFunc::create([&] { log.push_back("b@" + std::to_string(int(node->getPositionX()))); }),
+                         Hide::create(), CallFunc::create([&] { log.push_back("c"); })));
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
     frames(5);
@@ -162,7 +162,8 @@ TEST_F(ActionTest, RepeatAndRepeatForever) {
 
 TEST_F(ActionTest, RepeatForeverCarriesLeftoverTimeIntoTheNextRound) {
     int rounds = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; }))));
     // 0.3 s frames: the rounds end at 0.25, 0.5, 0.75, 1.0, ... — four within 1.2 s.
     frames(4, 0.3f);
     EXPECT_EQ(rounds, 4);
@@ -198,8 +199,8 @@ TEST_F(ActionTest, RemoveSelfInsideASequenceStopsItSafely) {
     int after = 0;
     Node* child = Node::create();
     scene->addChild(child);
-    child->runAction(Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(),
-                                      CallFunc::create([&] { ++after; })));
+    child->runAction(
+        Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
     frames(10);
     // Removed with cleanup, so the rest of the sequence never ran; the node is gone.
     EXPECT_EQ(after, 0);
@@ -253,7 +254,8 @@ TEST_F(ActionTest, FlipFrameAnimationAndProgress) {
     EXPECT_EQ(sprite->frame, "run_2.png");
     frames(24);
     EXPECT_FLOAT_EQ(sprite->percentage, 80);
-    EXPECT_EQ(sprite->shown, (std::vector<std::string>{"run_1.png", "run_2.png", "run_1.png", "run_2.png", "idle.png"}));
+    EXPECT_EQ(sprite->shown,
+              (std::vector<std::string>{"run_1.png", "run_2.png", "run_1.png", "run_2.png", "idle.png"}));
 }
 
 TEST_F(ActionTest, PausedTargetStandsStill) {

@@ -84,8 +84,8 @@ TEST_F(DirectorTest, ReplacingDuringAFadeFinishesItFirst) {
     Scene* third = sceneWith("C");
     d->replaceScene(third);
     frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"A.exit", "A.cleanup", "B.enterDone", "B.exitStart", "B.exit",
-                                             "B.cleanup", "C.enter", "C.enterDone"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"A.exit", "A.cleanup", "B.enterDone", "B.exitStart", "B.exit", "B.cleanup",
+                                             "C.enter", "C.enterDone"}));
     EXPECT_EQ(d->getRunningScene(), third);
 }
 

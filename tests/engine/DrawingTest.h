@@ -22,9 +22,9 @@ protected:
         ASSERT_NE(view, nullptr);
         view->setDesignResolutionSize(540, 960, engine::ResolutionPolicy::EXACT_FIT);
         engine::Director::getInstance()->setOpenGLView(view);
-        folder = std::filesystem::temp_directory_path() /
-                 ("engine-drawing-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("engine-drawing-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
         engine::FileUtils::getInstance()->setSearchPaths({folder.string(), RUNNER_RESOURCE_DIR});
@@ -66,8 +66,8 @@ protected:
 inline ::testing::AssertionResult near(const engine::Color4B& got, const engine::Color4B& want, int tolerance = 3) {
     auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
     if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
-        return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                             << "), want (" << int(want.r) << ", " << int(want.g) << ", "
-                                             << int(want.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want (" << int(want.r)
+               << ", " << int(want.g) << ", " << int(want.b) << ")";
     return ::testing::AssertionSuccess();
 }

@@ -50,8 +50,8 @@ TEST_F(EventTest, NonSwallowingClaimantLetsOthersClaimToo) {
     listen(scene, "front", 1, true, false);
     listen(scene, "watcher", 3, false, true); // asks, does not claim: swallowing does not apply
     touch();
-    EXPECT_EQ(log, (std::vector<std::string>{"watcher.began", "front.began", "back.began", "front.moved",
-                                             "back.moved", "front.ended", "back.ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"watcher.began", "front.began", "back.began", "front.moved", "back.moved",
+                                             "front.ended", "back.ended"}));
 }
 
 TEST_F(EventTest, DrawOrderFollowsTheTreeNotJustLocalZ) {

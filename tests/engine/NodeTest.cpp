@@ -265,12 +265,21 @@ TEST_F(NodeTest, KeptTransformsFollowEveryChangeAtAnyLevel) {
         {"the middle one scales", [&] { middle->setScale(2); }, Rect(100, 50, 20, 40)},
         {"the leaf moves", [&] { leaf->setPosition(5, 5); }, Rect(110, 60, 20, 40)},
         {"the middle one turns a quarter", [&] { middle->setRotation(90); }, Rect(110, 20, 40, 20)},
-        {"the middle one turns back, scales in x", [&] { middle->setRotation(0); middle->setScaleX(1); },
+        {"the middle one turns back, scales in x",
+         [&] {
+             middle->setRotation(0);
+             middle->setScaleX(1);
+         },
          Rect(105, 60, 10, 40)},
         {"the leaf grows", [&] { leaf->setContentSize(Size(30, 20)); }, Rect(105, 60, 30, 40)},
-        {"the middle one's anchor moves", [&] { middle->setContentSize(Size(10, 10)); middle->setAnchorPoint(Vec2(1, 1)); },
+        {"the middle one's anchor moves",
+         [&] {
+             middle->setContentSize(Size(10, 10));
+             middle->setAnchorPoint(Vec2(1, 1));
+         },
          Rect(95, 40, 30, 40)},
-        {"the anchor rule of the middle one", [&] { middle->setIgnoreAnchorPointForPosition(true); }, Rect(105, 50, 30, 40)},
+        {"the anchor rule of the middle one", [&] { middle->setIgnoreAnchorPointForPosition(true); },
+         Rect(105, 50, 30, 40)},
         {"the leaf goes over to the outer node",
          [&] {
              leaf->retain();

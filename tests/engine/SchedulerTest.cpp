@@ -77,9 +77,12 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenByOrder) {
     std::vector<int> order;
     Scheduler* s = Director::getInstance()->getScheduler();
     int a, b, c;
-    s->scheduleUpdate(&a, 5, [&](float) { order.push_back(5); }, false);
-    s->scheduleUpdate(&b, -1, [&](float) { order.push_back(-1); }, false);
-    s->scheduleUpdate(&c, 5, [&](float) { order.push_back(55); }, false);
+    s->scheduleUpdate(
+        &a, 5, [&](float) { order.push_back(5); }, false);
+    s->scheduleUpdate(
+        &b, -1, [&](float) { order.push_back(-1); }, false);
+    s->scheduleUpdate(
+        &c, 5, [&](float) { order.push_back(55); }, false);
     frames(1);
     EXPECT_EQ(order, (std::vector<int>{-1, 5, 55}));
     s->unscheduleAllForTarget(&a);

@@ -4,9 +4,9 @@
 // every type (and the language table's pair loop) with the reader's own bound checked after each read.
 #include "data/BinaryDataReader.h"
 #include "data/UserData.h"
-#include "tutorial/TutorialProgress.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
+#include "tutorial/TutorialProgress.h"
 
 #include <unistd.h>
 
@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kFiles[] = {"gameData.dat",          "optionData.dat",          "policyData.dat", "reviewData.dat",
-                              "scheduledPushData.dat", TutorialProgress::kFileName};
+const char* const kFiles[] = {"gameData.dat",   "optionData.dat",        "policyData.dat",
+                              "reviewData.dat", "scheduledPushData.dat", TutorialProgress::kFileName};
 
 // In memory where the system has it: the saves sync every file they write, and a run writes thousands.
 std::filesystem::path scratchRoot() {

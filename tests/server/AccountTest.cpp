@@ -18,7 +18,8 @@ TEST_F(Account, MalformedRequestsGetAJsonRefusalNeverAnError) {
         {"{\"requestProtocol\":\"protocolNoSuchThing\"}", "알 수 없는 요청입니다."},
         // The envelope is missing or mistyped.
         {"{\"requestProtocol\":\"protocolMemberDataR\",\"memberUID\":1}", "잘못된 요청입니다."},
-        {"{\"requestProtocol\":\"protocolMemberDataR\",\"memberUID\":\"1\"," + envelope("d") + "}", "잘못된 요청입니다."},
+        {"{\"requestProtocol\":\"protocolMemberDataR\",\"memberUID\":\"1\"," + envelope("d") + "}",
+         "잘못된 요청입니다."},
         {"{\"requestProtocol\":\"protocolMemberDataR\",\"memberUID\":1,\"deviceID\":5,\"apiVersion\":\"0.0.1\","
          "\"dataVersion\":[]}",
          "잘못된 요청입니다."},
@@ -111,7 +112,8 @@ TEST_F(Account, NobodyActsForAnotherMember) {
     // A login naming another device's account is refused too.
     auto forged = postRaw("{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"device-alice\","
                           "\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"m\",\"osVersion\":\"1\","
-                          "\"appVersion\":\"0.1.1\"," + envelope("device-bob") + "}");
+                          "\"appVersion\":\"0.1.1\"," +
+                          envelope("device-bob") + "}");
     EXPECT_EQ(code(forged), 0);
 }
 
@@ -120,11 +122,20 @@ TEST_F(Account, NicknameRule) {
         const char* nickname;
         bool accepted;
     } cases[] = {
-        {"달리기왕", true},       {"가나다라마바", true},   {"가나다라마바사", false}, // 6 syllables at most
-        {"abcdefghijkl", true},  {"abcdefghijklm", false}, {"Runner12", true},
-        {"달리기abc123", true},   {"달리기abc1234", false}, // a syllable counts as two letters
-        {"run ner", false},      {"run_ner", false},       {"달리기!", false},
-        {"ㄱㄴㄷ", false},        {"", false},              {"\xed\x9f\xbf", false}, // past the last syllable
+        {"달리기왕", true},
+        {"가나다라마바", true},
+        {"가나다라마바사", false}, // 6 syllables at most
+        {"abcdefghijkl", true},
+        {"abcdefghijklm", false},
+        {"Runner12", true},
+        {"달리기abc123", true},
+        {"달리기abc1234", false}, // a syllable counts as two letters
+        {"run ner", false},
+        {"run_ner", false},
+        {"달리기!", false},
+        {"ㄱㄴㄷ", false},
+        {"", false},
+        {"\xed\x9f\xbf", false}, // past the last syllable
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -133,7 +144,8 @@ TEST_F(Account, NicknameRule) {
                         std::string("\"gender\":1,\"shirtsID\":-3,\"pantsID\":-4,\"nickname\":\"") + c.nickname + "\"");
         EXPECT_EQ(code(doc), c.accepted ? 1 : 0) << c.nickname;
         if (!c.accepted) {
-            EXPECT_EQ(message(doc), "닉네임은 한글 6자, 영문 12자 까지 입력 가능합니다.(특수문자 불가능)") << c.nickname;
+            EXPECT_EQ(message(doc), "닉네임은 한글 6자, 영문 12자 까지 입력 가능합니다.(특수문자 불가능)")
+                << c.nickname;
         }
     }
 }
@@ -178,7 +190,8 @@ TEST_F(Account, RegistrationStoresTheLookAndGivesTheTutorialHeadband) {
 TEST_F(Account, TutorialClearPaysOnceAndHandsOutTheNextQuest) {
     const int64_t uid = newMember("device-a");
     EXPECT_EQ(code(call("protocolMemberDataTutorialClearU", uid)), 0); // not registered yet
-    call("protocolMemberDataNicknameGenderU", uid, "\"gender\":0,\"shirtsID\":-1,\"pantsID\":-1,\"nickname\":\"달려라\"");
+    call("protocolMemberDataNicknameGenderU", uid,
+         "\"gender\":0,\"shirtsID\":-1,\"pantsID\":-1,\"nickname\":\"달려라\"");
     auto doc = call("protocolMemberDataTutorialClearU", uid);
     ASSERT_EQ(code(doc), 1) << message(doc);
     EXPECT_EQ(doc["memberData"]["memberGrade"].GetInt(), 2);

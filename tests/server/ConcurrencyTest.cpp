@@ -21,9 +21,9 @@ TEST_F(Concurrency, TwoPurchasesAtOnceCannotSpendTheSameGoldTwice) {
         int codes[2] = {-1, -1};
         auto buy = [&](int slot, int32_t item) {
             httplib::Client own("127.0.0.1", api->port());
-            const std::string body = "{\"requestProtocol\":\"protocolMemberDataEquipBuyU\",\"memberUID\":" +
-                                     std::to_string(uid) + ",\"equipID\":" + std::to_string(item) +
-                                     ",\"priceType\":0," + envelope(device) + "}";
+            const std::string body =
+                "{\"requestProtocol\":\"protocolMemberDataEquipBuyU\",\"memberUID\":" + std::to_string(uid) +
+                ",\"equipID\":" + std::to_string(item) + ",\"priceType\":0," + envelope(device) + "}";
             go.arrive_and_wait();
             auto result = own.Post(server::ApiServer::kPath, body, "application/json");
             rapidjson::Document doc;
@@ -52,7 +52,8 @@ TEST_F(Concurrency, ReadsRunBesideAWriteAndSeeItWholeOrNotAtAll) {
             auto result = own.Post(server::ApiServer::kPath, read, "application/json");
             rapidjson::Document doc;
             if (result) doc.Parse(result->body.c_str());
-            seen[slot].push_back(doc.IsObject() && doc.HasMember("memberData") ? doc["memberData"]["gold"].GetInt64() : -1);
+            seen[slot].push_back(doc.IsObject() && doc.HasMember("memberData") ? doc["memberData"]["gold"].GetInt64()
+                                                                               : -1);
         }
     };
     std::thread readers[3] = {std::thread(reader, 0), std::thread(reader, 1), std::thread(reader, 2)};

@@ -26,13 +26,13 @@ constexpr const char* kNotEnoughGold = "골드가 부족합니다.";
 constexpr const char* kNotEnoughCash = "보석이 부족합니다.";
 
 // Items of the real table with the prices the cases rely on (checked in PricesOfTheItemsUsedHere).
-constexpr int kGoldHead = 1;     // 야구 모자: 800 gold, +40 per level
-constexpr int kRabbitBand = 2;   // given by the tutorial
-constexpr int kGoldHair = 5;     // 짧은 머리: 800 gold, +40 per level
+constexpr int kGoldHead = 1;   // 야구 모자: 800 gold, +40 per level
+constexpr int kRabbitBand = 2; // given by the tutorial
+constexpr int kGoldHair = 5;   // 짧은 머리: 800 gold, +40 per level
 constexpr int kOtherHair = 6;
-constexpr int kHair2500 = 7;     // 뾰족 머리: 2,500 gold, +125 per level
-constexpr int kStartHair = 9;    // not for sale
-constexpr int kGemHair = 11;     // 양갈래 머리: 25 gems, +2 per level
+constexpr int kHair2500 = 7;  // 뾰족 머리: 2,500 gold, +125 per level
+constexpr int kStartHair = 9; // not for sale
+constexpr int kGemHair = 11;  // 양갈래 머리: 25 gems, +2 per level
 constexpr int kFace = 13;
 constexpr int kBothHair = 21;    // 아프로: 12,000 gold + 30 gems, +600 / +3 per level
 constexpr int kGoldenMedal = 33; // deco: 20,000 gold + 150 gems, +1,000 / +15 per level
@@ -156,9 +156,12 @@ TEST(EquipmentTable, PricesOfTheItemsUsedHere) {
     struct Case {
         int id, type, gold, cash, goldStep, cashStep, eachType, shop;
     } cases[] = {
-        {kGoldHead, 6, 800, 0, 40, 0, 0, 1},   {kGoldHair, 4, 800, 0, 40, 0, 0, 1},
-        {kHair2500, 4, 2500, 0, 125, 0, 0, 1}, {kStartHair, 4, 800, 0, 40, 0, 0, 0},
-        {kGemHair, 4, 0, 25, 0, 2, 0, 1},      {kBothHair, 4, 12000, 30, 600, 3, 1, 1},
+        {kGoldHead, 6, 800, 0, 40, 0, 0, 1},
+        {kGoldHair, 4, 800, 0, 40, 0, 0, 1},
+        {kHair2500, 4, 2500, 0, 125, 0, 0, 1},
+        {kStartHair, 4, 800, 0, 40, 0, 0, 0},
+        {kGemHair, 4, 0, 25, 0, 2, 0, 1},
+        {kBothHair, 4, 12000, 30, 600, 3, 1, 1},
         {kGoldenMedal, 7, 20000, 150, 1000, 15, 1, 1},
     };
     for (const Case& c : cases) {
@@ -187,10 +190,10 @@ TEST_F(Equipment, BuyingNewAndOwnedItemsCostsThePriceOfTheOwnedLevel) {
         {kGoldHead, 0, 0, 800, 0},
         {kGemHair, 1, 0, 0, 25},
         {kBothHair, -1, 0, 12000, 30},
-        {kHair2500, 0, 3, 2500 + 125 * 3, 0},                      // level 3 → 4
-        {kGemHair, 1, 5, 0, 25 + 2 * 5},                           // gems step per level
-        {kGoldHair, 0, 100, 800 + 1 * 40 * 100, 0},                // the gold factor is 1 up to level 100
-        {kGoldHair, 0, 101, 800 + 4 * 40 * 101, 0},                // and 4 from 101
+        {kHair2500, 0, 3, 2500 + 125 * 3, 0},       // level 3 → 4
+        {kGemHair, 1, 5, 0, 25 + 2 * 5},            // gems step per level
+        {kGoldHair, 0, 100, 800 + 1 * 40 * 100, 0}, // the gold factor is 1 up to level 100
+        {kGoldHair, 0, 101, 800 + 4 * 40 * 101, 0}, // and 4 from 101
         {kGoldenMedal, -1, 101, 20000 + 4 * 1000 * 101, 150 + 15 * 101},
         {kGoldenMedal, -1, 2001, 20000 + 32LL * 1000 * 2001, 150 + 15 * 2001},
     };
@@ -229,13 +232,13 @@ TEST_F(Equipment, BuyingRefusesWhatIsNotOfferedThatWay) {
         int id, priceType;
         const char* message;
     } cases[] = {
-        {kGoldHead, 1, kWrongPriceType},  // a gold item has no gem price
+        {kGoldHead, 1, kWrongPriceType}, // a gold item has no gem price
         {kGoldHead, -1, kWrongPriceType},
-        {kGemHair, 0, kWrongPriceType},   // a gem item has no gold price
-        {kBothHair, 0, kWrongPriceType},  // gold and gems together only
+        {kGemHair, 0, kWrongPriceType},  // a gem item has no gold price
+        {kBothHair, 0, kWrongPriceType}, // gold and gems together only
         {kBothHair, 1, kWrongPriceType},
         {kGoldHead, 2, kWrongPriceType},
-        {kStartHair, 0, kNotForSale},     // the new runners' looks
+        {kStartHair, 0, kNotForSale}, // the new runners' looks
         {kSkinItem, 0, kNotForSale},
         {9999, 0, kUnknownItem},
         {-3, 0, kUnknownItem},
@@ -260,8 +263,10 @@ TEST_F(Equipment, BuyingRefusesWhatIsNotOfferedThatWay) {
 
 TEST_F(Equipment, AOneCurrencyItemWithBothPricesSellsForEither) {
     // The item dialog shows both buttons when a one-currency item has both prices.
-    useTables({{kGoldHead, prices(800, 5, 40, 1)}, {kGoldHair, prices(800, 5, 40, 1, 2)},
-               {kOtherHair, prices(0, 0, 0, 0)}, {kFace, prices(0, 0, 0, 0, 1)}});
+    useTables({{kGoldHead, prices(800, 5, 40, 1)},
+               {kGoldHair, prices(800, 5, 40, 1, 2)},
+               {kOtherHair, prices(0, 0, 0, 0)},
+               {kFace, prices(0, 0, 0, 0, 1)}});
     const int64_t uid = registeredMember("device-a", "둘다");
     wallet(uid, 800, 5);
     ASSERT_EQ(code(buy(uid, kGoldHead, 1)), 1);
@@ -294,7 +299,7 @@ TEST_F(Equipment, UpgradePriceIsTheGamesGemPrice) {
         int id, level;
         int32_t price;
     } cases[] = {
-        {kGemHair, 4, 27},    // trunc(1.5 × (10 + 4 × 2))
+        {kGemHair, 4, 27}, // trunc(1.5 × (10 + 4 × 2))
         {kGemHair, 1, 18},
         {kGoldHair, 150, 915}, // (1,000 + 4 × 150 × 100) ÷ 100 = 610
         {kGoldHair, 100, 165}, // factor 1 at level 100: 11,000 ÷ 100 × 1.5
@@ -406,14 +411,29 @@ TEST_F(Equipment, WearingTakesColoursAndOwnedItemsOfTheSlot) {
         int type, id;
         const char* refusal; // null: worn
     } cases[] = {
-        {1, -12, nullptr},         {2, -5, nullptr},           {3, -1, nullptr},
-        {1, kSkinItem, nullptr},   {2, kShirt, nullptr},       {4, kGoldHair, nullptr},
-        {5, kFace, nullptr},       {6, kRabbitBand, nullptr},
-        {3, -13, kUnknownColour},  {1, 0, kUnknownItem},       {2, 9999, kUnknownItem},
-        {4, -1, kUnknownItem},     {5, -2, kUnknownItem},      {7, 0, kUnknownItem},
-        {4, kOtherHair, kNotOwned}, {3, 59, kNotOwned},        {7, kGoldenMedal, kNotOwned},
-        {4, kFace, kWrongSlot},    {6, kGoldHair, kWrongSlot}, {3, kShirt, kWrongSlot},
-        {0, -1, kUnknownSlot},     {8, kGoldHair, kUnknownSlot}, {-1, -1, kUnknownSlot},
+        {1, -12, nullptr},
+        {2, -5, nullptr},
+        {3, -1, nullptr},
+        {1, kSkinItem, nullptr},
+        {2, kShirt, nullptr},
+        {4, kGoldHair, nullptr},
+        {5, kFace, nullptr},
+        {6, kRabbitBand, nullptr},
+        {3, -13, kUnknownColour},
+        {1, 0, kUnknownItem},
+        {2, 9999, kUnknownItem},
+        {4, -1, kUnknownItem},
+        {5, -2, kUnknownItem},
+        {7, 0, kUnknownItem},
+        {4, kOtherHair, kNotOwned},
+        {3, 59, kNotOwned},
+        {7, kGoldenMedal, kNotOwned},
+        {4, kFace, kWrongSlot},
+        {6, kGoldHair, kWrongSlot},
+        {3, kShirt, kWrongSlot},
+        {0, -1, kUnknownSlot},
+        {8, kGoldHair, kUnknownSlot},
+        {-1, -1, kUnknownSlot},
     };
     for (const Case& c : cases) {
         const server::Member before = memberRow(uid);
@@ -448,9 +468,9 @@ TEST_F(Equipment, TakingOffEmptiesOrRecoloursButTheFaceStays) {
         const char* refusal;
         int32_t after;
     } cases[] = {
-        {1, nullptr, -1}, {2, nullptr, -1}, {3, nullptr, -1},     // back to the first colour
-        {4, nullptr, -1}, {6, nullptr, -1}, {7, nullptr, -1},     // empty
-        {7, nullptr, -1},                                         // nothing worn: nothing to do
+        {1, nullptr, -1},    {2, nullptr, -1},     {3, nullptr, -1}, // back to the first colour
+        {4, nullptr, -1},    {6, nullptr, -1},     {7, nullptr, -1}, // empty
+        {7, nullptr, -1},                                            // nothing worn: nothing to do
         {5, kFaceStays, 14}, {0, kUnknownSlot, 0}, {8, kUnknownSlot, 0},
     };
     for (const Case& c : cases) {

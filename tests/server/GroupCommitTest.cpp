@@ -43,7 +43,8 @@ TEST(GroupCommit, WritersWaitingTogetherShareOneSyncAndARefusedOneTakesOnlyItsel
 
     constexpr int kWriters = 6, kRefused = 3;
     std::vector<int64_t> uids;
-    for (int i = 0; i <= kWriters; ++i) uids.push_back(addMember(*store, "group-" + std::to_string(i), "묶음" + std::to_string(i)));
+    for (int i = 0; i <= kWriters; ++i)
+        uids.push_back(addMember(*store, "group-" + std::to_string(i), "묶음" + std::to_string(i)));
     const server::CommitStats before = store->commitStats();
 
     // The test holds the writing connection, so every writer queues behind it.

@@ -114,7 +114,9 @@ std::string termsRequest(const std::string& headers = "") {
            "Content-Type: application/json\r\nContent-Length: " + std::to_string(kTerms.size()) + "\r\n\r\n" + kTerms;
 }
 
-std::string nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 } // namespace
 
@@ -126,7 +128,7 @@ TEST_F(HostileRequestTest, DeepNestingIsRefusedAndTheServerGoesOn) {
     const std::string tooLarge = server::text::kTooLarge;
     struct Case {
         const char* name;
-        std::string body;    // empty: a login with a member `depth` levels deep (the login itself is one more)
+        std::string body; // empty: a login with a member `depth` levels deep (the login itself is one more)
         int depth;
         std::string refusal; // empty: served
     };
@@ -234,8 +236,10 @@ TEST_F(HostileRequestTest, HeaderFloodIsRefusedAndMemoryStaysFlat) {
         if (p.revents & POLLIN) {
             char buffer[4096];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) open = false;
-            else answer.append(buffer, static_cast<size_t>(n));
+            if (n <= 0)
+                open = false;
+            else
+                answer.append(buffer, static_cast<size_t>(n));
         } else if (p.revents & (POLLERR | POLLHUP)) {
             open = false;
         }
@@ -308,7 +312,8 @@ TEST_F(HostileConnectionTest, ConnectionsPastTheAddressLimitAreClosedAtOnce) {
     ASSERT_GE(over, 0); // the kernel completes the handshake; the server then closes it
     const auto began = std::chrono::steady_clock::now();
     EXPECT_TRUE(closedByServer(over));
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(250)) << "closed at once, not at a deadline";
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(250))
+        << "closed at once, not at a deadline";
     ::close(over);
     EXPECT_EQ(code(bodyOf(exchange(api->port(), termsRequest()))), 1);
     ::close(held.back());
@@ -345,8 +350,10 @@ TEST(HostileTableTest, DeepTableFileIsAnError) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const auto& entry : std::filesystem::directory_iterator(RUNNER_TABLES_DIR))
-        if (entry.path().extension() == ".json") std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
-    std::ofstream(folder / "configDB.json", std::ios::trunc) << "{\"dataVersion\":1,\"configDB\":" << nested(100000) << "}";
+        if (entry.path().extension() == ".json")
+            std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+    std::ofstream(folder / "configDB.json", std::ios::trunc)
+        << "{\"dataVersion\":1,\"configDB\":" << nested(100000) << "}";
     server::Tables tables;
     std::string error;
     EXPECT_FALSE(tables.load(folder.string(), error));

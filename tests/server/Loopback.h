@@ -28,8 +28,8 @@ inline rapidjson::Document login(int port, const std::string& device) {
         versions += (n > 1 ? "," : "") + std::string("{\"dataNo\":") + std::to_string(n) + ",\"dataVersion\":1}";
     return post(port, "{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" + device +
                           "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"test\",\"osVersion\":\"1\","
-                          "\"appVersion\":\"0.1.1\",\"deviceID\":\"" + device +
-                          "\",\"apiVersion\":\"0.0.1\",\"dataVersion\":[" + versions + "]}");
+                          "\"appVersion\":\"0.1.1\",\"deviceID\":\"" +
+                          device + "\",\"apiVersion\":\"0.0.1\",\"dataVersion\":[" + versions + "]}");
 }
 
 // The member a login answered with; -1 for both when it was refused or never answered.

@@ -37,8 +37,8 @@ struct ServerProcess {
     bool start(const std::string& database, const std::vector<std::string>& args = {},
                const std::string& stderrPath = "") {
         errors = stderrPath;
-        std::vector<std::string> argv = {RUNNER_SERVER_BINARY, "--port", "0", "--race-port", "0", "--db", database,
-                                         "--tables", RUNNER_TABLES_DIR};
+        std::vector<std::string> argv = {
+            RUNNER_SERVER_BINARY, "--port", "0", "--race-port", "0", "--db", database, "--tables", RUNNER_TABLES_DIR};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
@@ -113,8 +113,8 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
         std::string line;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{output, POLLIN, 0};
             char c;
             if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0 || read(output, &c, 1) != 1)

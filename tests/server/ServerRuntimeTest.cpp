@@ -1,7 +1,7 @@
 // Both servers over one database as the game embeds them: free ports, taken ports, the database lock, and a
 // stop that can be repeated and lets the next start have everything back.
-#include "Loopback.h"
 #include "ServerRuntime.h"
+#include "Loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ struct HeldPort {
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(fd, 1) == 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
             port = ntohs(address.sin_port);
     }
     ~HeldPort() {
@@ -42,9 +42,9 @@ bool accepts(int port) {
 class ServerRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("runner-runtime-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("runner-runtime-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         options.apiPort = 0;

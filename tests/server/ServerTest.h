@@ -26,9 +26,9 @@ protected:
     static constexpr int64_t kHour = 3600000;
 
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("runner-server-test-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("runner-server-test-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::string error;
@@ -44,7 +44,8 @@ protected:
         std::string error;
         store = server::openSqliteStore((folder / "runner.db").string(), error, false);
         ASSERT_TRUE(store) << error;
-        service = std::make_unique<server::ApiService>(*store, tables, server::ServiceOptions{}, [this] { return now.load(); });
+        service = std::make_unique<server::ApiService>(*store, tables, server::ServiceOptions{},
+                                                       [this] { return now.load(); });
         api = std::make_unique<server::ApiServer>(*service, apiOptions);
         ASSERT_TRUE(api->start("127.0.0.1", 0));
         client = std::make_unique<httplib::Client>("127.0.0.1", api->port());
@@ -94,7 +95,8 @@ protected:
                                 const std::string& appVersion = "0.1.1", int tableVersion = -1) {
         return postRaw("{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" + device +
                        "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"test\",\"osVersion\":\"1\","
-                       "\"appVersion\":\"" + appVersion + "\"" + extra + "," + envelope(device, tableVersion) + "}");
+                       "\"appVersion\":\"" +
+                       appVersion + "\"" + extra + "," + envelope(device, tableVersion) + "}");
     }
 
     // A new member logged in from `device`; its memberUID.

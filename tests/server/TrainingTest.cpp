@@ -90,7 +90,9 @@ protected:
     }
 };
 
-float sentFloat(const rapidjson::Value& v, const char* key) { return static_cast<float>(v[key].GetDouble()); }
+float sentFloat(const rapidjson::Value& v, const char* key) {
+    return static_cast<float>(v[key].GetDouble());
+}
 
 TEST_F(Training, StartsOnlyTheFourLengthsAndOnlyWhenIdle) {
     const int64_t uid = registeredMember("device-a", "달리기왕");
@@ -98,9 +100,9 @@ TEST_F(Training, StartsOnlyTheFourLengthsAndOnlyWhenIdle) {
         int64_t total;
         bool accepted;
     } cases[] = {
-        {kHour, true}, {3 * kHour, true}, {6 * kHour, true}, {12 * kHour, true},
-        {0, false}, {-kHour, false}, {2 * kHour, false}, {24 * kHour, false},
-        {std::numeric_limits<int64_t>::max(), false},
+        {kHour, true},      {3 * kHour, true},   {6 * kHour, true},
+        {12 * kHour, true}, {0, false},          {-kHour, false},
+        {2 * kHour, false}, {24 * kHour, false}, {std::numeric_limits<int64_t>::max(), false},
     };
     for (const Case& c : cases) {
         auto doc = call("protocolTrainingStart", uid, "\"trainingTotalTime\":" + std::to_string(c.total));
@@ -306,7 +308,7 @@ TEST_F(Training, TicketsFinishWhenTheyCoverTheRestAndShortenOtherwise) {
     const int64_t uid = registeredMember("device-a", "달리기왕");
     struct Case {
         int32_t owned, use;
-        int64_t left;     // 45 minutes: 5 units
+        int64_t left; // 45 minutes: 5 units
         int32_t ownedAfter;
         bool finishes;
     } cases[] = {
@@ -424,7 +426,11 @@ TEST_F(Training, ConfigurationWithoutPricesRefusesRatherThanGivesAway) {
         m.trainingFinishTime = now + kHour;
         m.trainingAddTime = 0;
     });
-    reopenWithConfig({{3, {0, 0, ""}}, {5, {0, 0, ""}}, {6, {0, 0.5, ""}}, {7, {0, 0, ""}}, {8, {0, 0, ""}},
+    reopenWithConfig({{3, {0, 0, ""}},
+                      {5, {0, 0, ""}},
+                      {6, {0, 0.5, ""}},
+                      {7, {0, 0, ""}},
+                      {8, {0, 0, ""}},
                       {12, {600000, 0.9, ""}}});
     struct Case {
         const char* protocol;

@@ -65,9 +65,15 @@ TEST_F(Batching, ABatchEndsWhereTextureBlendOrClipChanges) {
         unsigned calls;
     };
     const Case cases[] = {
-        {"one texture", [&](Scene* s) { for (int i = 0; i < 5; ++i) s->addChild(sprite("red.png", 40.0f + 40 * i, 100)); }, 1},
+        {"one texture",
+         [&](Scene* s) {
+             for (int i = 0; i < 5; ++i) s->addChild(sprite("red.png", 40.0f + 40 * i, 100));
+         },
+         1},
         {"textures taking turns",
-         [&](Scene* s) { for (int i = 0; i < 5; ++i) s->addChild(sprite(i % 2 ? "blue.png" : "red.png", 40.0f + 20 * i, 100)); },
+         [&](Scene* s) {
+             for (int i = 0; i < 5; ++i) s->addChild(sprite(i % 2 ? "blue.png" : "red.png", 40.0f + 20 * i, 100));
+         },
          5},
         {"a solid rectangle between",
          [&](Scene* s) {

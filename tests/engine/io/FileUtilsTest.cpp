@@ -97,12 +97,14 @@ TEST_F(FileTest, RelativeWritableFolderIsAnchoredSoSavesAreReadBack) {
     const auto work = std::filesystem::current_path();
 
     // `via` names where the relative folder comes from; `folder` is where it must end up, under `work`.
-    struct Case { const char* via; const char* given; const char* folder; };
+    struct Case {
+        const char* via;
+        const char* given;
+        const char* folder;
+    };
     for (auto c : {Case{"set", "d", "d/"}, Case{"set", "./a/../save//", "save/"},
-                   Case{"ENGINE_WRITABLE_PATH", "env-dir", "env-dir/"},
-                   Case{"XDG_DATA_HOME", "xdg", "xdg/files-test/"},
-                   Case{"HOME", "home", "home/.local/share/files-test/"},
-                   Case{"nothing", "", "files-test-data/"}}) {
+                   Case{"ENGINE_WRITABLE_PATH", "env-dir", "env-dir/"}, Case{"XDG_DATA_HOME", "xdg", "xdg/files-test/"},
+                   Case{"HOME", "home", "home/.local/share/files-test/"}, Case{"nothing", "", "files-test-data/"}}) {
         SCOPED_TRACE(std::string(c.via) + " " + c.given);
         std::filesystem::current_path(work);
         files->setWritablePath("");

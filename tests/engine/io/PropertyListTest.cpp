@@ -11,7 +11,9 @@ using engine::PropertyList;
 
 namespace {
 
-std::string particleFile(const std::string& name) { return std::string(RUNNER_RESOURCE_DIR) + "/particle/" + name; }
+std::string particleFile(const std::string& name) {
+    return std::string(RUNNER_RESOURCE_DIR) + "/particle/" + name;
+}
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -24,7 +26,9 @@ size_t countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-std::string plistOf(const std::string& body) { return "<plist version=\"1.0\"><dict>" + body + "</dict></plist>"; }
+std::string plistOf(const std::string& body) {
+    return "<plist version=\"1.0\"><dict>" + body + "</dict></plist>";
+}
 
 } // namespace
 
@@ -45,13 +49,13 @@ TEST(PropertyList, ValuesOfOurParticleFilesAreReadExactly) {
         const char* key;
         double real;
     };
-    for (auto c : {Case{"particle_texture.plist", "duration", -1.0}, Case{"particle_texture.plist", "emissionRate", 6.0},
-                   Case{"particle_texture.plist", "maxParticles", 50}, Case{"particle_touch.plist", "lifespan", 0.22},
-                   Case{"particle_touch.plist", "startColorGreen", 0.95},
-                   Case{"particle_touch.plist", "sourcePositionVarianceX", 6.0},
-                   Case{"particle_firework2.plist", "duration", 0.12},
-                   Case{"particle_firework2.plist", "maxParticles", 150},
-                   Case{"particle_firework2.plist", "emissionRate", 1000.0}}) {
+    for (auto c :
+         {Case{"particle_texture.plist", "duration", -1.0}, Case{"particle_texture.plist", "emissionRate", 6.0},
+          Case{"particle_texture.plist", "maxParticles", 50}, Case{"particle_touch.plist", "lifespan", 0.22},
+          Case{"particle_touch.plist", "startColorGreen", 0.95},
+          Case{"particle_touch.plist", "sourcePositionVarianceX", 6.0},
+          Case{"particle_firework2.plist", "duration", 0.12}, Case{"particle_firework2.plist", "maxParticles", 150},
+          Case{"particle_firework2.plist", "emissionRate", 1000.0}}) {
         SCOPED_TRACE(std::string(c.file) + " " + c.key);
         PropertyList plist;
         ASSERT_TRUE(plist.parseFile(particleFile(c.file))) << plist.getError();

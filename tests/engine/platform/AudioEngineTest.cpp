@@ -1,5 +1,5 @@
-#include "engine/io/FileUtils.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/SilentAudioBackend.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +27,35 @@ std::string describe(const SilentAudioBackend::Request& r, const std::string& ro
     std::string path = r.path.rfind(root, 0) == 0 ? r.path.substr(root.size()) : r.path;
     char text[256];
     switch (r.kind) {
-    case Kind::PRELOAD_MUSIC: return "preload_music " + path;
+    case Kind::PRELOAD_MUSIC:
+        return "preload_music " + path;
     case Kind::PLAY_MUSIC:
         std::snprintf(text, sizeof text, "play_music %s %s v=%g", path.c_str(), r.loop ? "loop" : "once", r.volume);
         return text;
-    case Kind::STOP_MUSIC: return r.releaseData ? "stop_music release" : "stop_music keep";
-    case Kind::PAUSE_MUSIC: return "pause_music";
-    case Kind::RESUME_MUSIC: return "resume_music";
-    case Kind::MUSIC_VOLUME: std::snprintf(text, sizeof text, "music_volume %g", r.volume); return text;
-    case Kind::PRELOAD_EFFECT: return "preload_effect " + path;
+    case Kind::STOP_MUSIC:
+        return r.releaseData ? "stop_music release" : "stop_music keep";
+    case Kind::PAUSE_MUSIC:
+        return "pause_music";
+    case Kind::RESUME_MUSIC:
+        return "resume_music";
+    case Kind::MUSIC_VOLUME:
+        std::snprintf(text, sizeof text, "music_volume %g", r.volume);
+        return text;
+    case Kind::PRELOAD_EFFECT:
+        return "preload_effect " + path;
     case Kind::PLAY_EFFECT:
         std::snprintf(text, sizeof text, "play_effect %s %s v=%g gain=%g pan=%g pitch=%g", path.c_str(),
                       r.loop ? "loop" : "once", r.volume, r.gain, r.pan, r.pitch);
         return text;
-    case Kind::STOP_EFFECT: return "stop_effect";
-    case Kind::STOP_ALL_EFFECTS: return "stop_all_effects";
-    case Kind::UNLOAD_EFFECT: return "unload_effect " + path;
-    case Kind::EFFECTS_VOLUME: std::snprintf(text, sizeof text, "effects_volume %g", r.volume); return text;
+    case Kind::STOP_EFFECT:
+        return "stop_effect";
+    case Kind::STOP_ALL_EFFECTS:
+        return "stop_all_effects";
+    case Kind::UNLOAD_EFFECT:
+        return "unload_effect " + path;
+    case Kind::EFFECTS_VOLUME:
+        std::snprintf(text, sizeof text, "effects_volume %g", r.volume);
+        return text;
     }
     return "?";
 }
@@ -164,7 +176,9 @@ TEST_F(AudioEngineTest, CallSequencesReachTheBackendAsRequested) {
 }
 
 TEST_F(AudioEngineTest, VolumeGettersReturnTheClampedValues) {
-    struct Case { float given, kept; };
+    struct Case {
+        float given, kept;
+    };
     for (auto c : {Case{0.4f, 0.4f}, Case{1.7f, 1.0f}, Case{-2.0f, 0.0f}, Case{std::nanf(""), 0.0f}}) {
         audio()->setBackgroundMusicVolume(c.given);
         audio()->setEffectsVolume(c.given);

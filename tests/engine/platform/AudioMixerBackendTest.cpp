@@ -50,8 +50,8 @@ protected:
     std::vector<std::string> _savedSearchPaths;
 };
 
-#define INSTALL_MIXER_OR_SKIP(var)                                                                               \
-    MixerAudioBackend* var = installMixer();                                                                     \
+#define INSTALL_MIXER_OR_SKIP(var)                                                                                     \
+    MixerAudioBackend* var = installMixer();                                                                           \
     if (!var) GTEST_SKIP() << "SDL's dummy audio driver does not open here"
 
 TEST_F(AudioMixerBackendTest, MusicPlaysPausesAndKeepsItsDataWhenStopped) {

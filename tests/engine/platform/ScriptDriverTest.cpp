@@ -155,7 +155,8 @@ TEST_F(ScriptDriverTest, UntilHoldsUntilTheValueComesOrItsLimitPasses) {
     for (const Case& c : cases) {
         SetUp();
         log.clear();
-        auto driver = play(c.script, [](ScriptDriver& d) { d.setExpectationHook(frameHook()); }, 100000);
+        auto driver = play(
+            c.script, [](ScriptDriver& d) { d.setExpectationHook(frameHook()); }, 100000);
         EXPECT_EQ(driver->getExitCode(), c.exitCode) << c.script;
         EXPECT_EQ(driver->getErrorMessage().substr(0, std::string(c.message).size()), c.message) << c.script;
         EXPECT_EQ(log.size(), c.exitCode == 0 ? 2u : 0u) << c.script;

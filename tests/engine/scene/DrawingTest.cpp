@@ -70,10 +70,16 @@ TEST_F(DrawingTest, FlipAndRotationTurnThePicture) {
         Vec2 probe;
         Color4B want;
     } cases[] = {
-        {false, false, 0, {260, 480}, kRed},  {false, false, 0, {280, 485}, kGreen}, {false, false, 0, {280, 475}, kBlue},
-        {true, false, 0, {260, 485}, kGreen}, {true, false, 0, {280, 480}, kRed},    {false, true, 0, {280, 485}, kBlue},
+        {false, false, 0, {260, 480}, kRed},
+        {false, false, 0, {280, 485}, kGreen},
+        {false, false, 0, {280, 475}, kBlue},
+        {true, false, 0, {260, 485}, kGreen},
+        {true, false, 0, {280, 480}, kRed},
+        {false, true, 0, {280, 485}, kBlue},
         // A quarter turn clockwise: the left half ends on top, the picture's top on the right.
-        {false, false, 90, {270, 490}, kRed}, {false, false, 90, {275, 470}, kGreen}, {false, false, 90, {265, 470}, kBlue},
+        {false, false, 90, {270, 490}, kRed},
+        {false, false, 90, {275, 470}, kGreen},
+        {false, false, 90, {265, 470}, kBlue},
     };
     auto* sprite = Sprite::create("halves.png");
     sprite->setPosition(Vec2(270, 480));

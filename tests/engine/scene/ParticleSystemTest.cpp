@@ -136,7 +136,8 @@ TEST_F(ParticleSystemTest, CreateReadsThePlistAndItsTextureBesideIt) {
 
     EXPECT_EQ(ParticleSystem::create("particle/no_such.plist"), nullptr);
     TemporaryFolder folder;
-    const std::string broken = folder.write("broken.plist", resourceText("particle/particle_touch.plist").substr(0, 500));
+    const std::string broken =
+        folder.write("broken.plist", resourceText("particle/particle_touch.plist").substr(0, 500));
     EXPECT_EQ(ParticleSystem::create(broken), nullptr);
 }
 

@@ -26,8 +26,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 using namespace engine;
@@ -38,8 +42,8 @@ TEST_F(DrawingTest, DrawingAFrameAllocatesNothing) {
         Sprite* sprite = Sprite::create("dot.png");
         sprite->setPosition(Vec2(20.0f + 12 * i, 100.0f + 7 * (i % 9)));
         sprite->runAction(RepeatForever::create(
-            Spawn::create(RotateBy::create(1, 90), Sequence::create(MoveBy::create(0.5f, Vec2(10, 4)),
-                                                                   MoveBy::create(0.5f, Vec2(-10, -4))))));
+            Spawn::create(RotateBy::create(1, 90),
+                          Sequence::create(MoveBy::create(0.5f, Vec2(10, 4)), MoveBy::create(0.5f, Vec2(-10, -4))))));
         scene->addChild(sprite, i % 3);
     }
     Scale9Sprite* panel = Scale9Sprite::create("common/pop_up_0.png", Rect(25, 25, 10, 10));

@@ -1,5 +1,5 @@
-#include "GameTest.h"
 #include "ui/CommonUtil.h"
+#include "GameTest.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,23 +10,35 @@
 using engine::Vec2;
 
 TEST(CommonUtilFormat, RemainingTime) {
-    struct Case { int64_t now, target; const char* text; };
+    struct Case {
+        int64_t now, target;
+        const char* text;
+    };
     for (auto c : {Case{1000, 3661999, "01:01:00"}, Case{3661999, 1000, "00:00:00"}, Case{0, 0, "00:00:00"},
                    Case{0, 999, "00:00:00"}, Case{0, 100LL * 3600 * 1000, "100:00:00"}})
         EXPECT_EQ(CommonUtil::getTimeRemainDigital(c.now, c.target), c.text) << c.now << " " << c.target;
 }
 
 TEST(CommonUtilFormat, RemainingMinutesAndSeconds) {
-    struct Case { int64_t now, target; const char* text; };
+    struct Case {
+        int64_t now, target;
+        const char* text;
+    };
     for (auto c : {Case{0, 59999, "00:59"}, Case{0, 3723000, "02:03"}, Case{5, 4, "00:00"}})
         EXPECT_EQ(CommonUtil::getTimeRemainDigitalMMSS(c.now, c.target), c.text) << c.target;
 }
 
 TEST(CommonUtilFormat, RecordsAndNumbers) {
-    struct Time { int64_t ms; const char* text; };
+    struct Time {
+        int64_t ms;
+        const char* text;
+    };
     for (auto c : {Time{5, "0.005"}, Time{83456, "83.456"}, Time{0, "0.000"}, Time{-1, "00.00"}})
         EXPECT_EQ(CommonUtil::getMilliSecondsToTime(c.ms), c.text);
-    struct Number { int value; const char* text; };
+    struct Number {
+        int value;
+        const char* text;
+    };
     for (auto c : {Number{0, "0"}, Number{999, "999"}, Number{1000, "1,000"}, Number{123456, "123,456"},
                    Number{1234567, "1,234,567"}, Number{2147483647, "2,147,483,647"}, Number{-1234, "-1,234"},
                    Number{-123, "-123"}})
@@ -34,14 +46,19 @@ TEST(CommonUtilFormat, RecordsAndNumbers) {
 }
 
 TEST(CommonUtilFormat, ReplaceAll) {
-    struct Case { const char *text, *from, *to, *result; };
+    struct Case {
+        const char *text, *from, *to, *result;
+    };
     for (auto c : {Case{"a\\nb", "\\n", "\n", "a\nb"}, Case{"aaa", "a", "aa", "aaaaaa"}, Case{"abc", "", "x", "abc"},
                    Case{"aaaa", "aa", "b", "bb"}, Case{"", "a", "b", ""}, Case{"xyz", "q", "r", "xyz"}})
         EXPECT_EQ(CommonUtil::replaceAll(c.text, c.from, c.to), c.result) << c.text;
 }
 
 TEST(CommonUtilMath, AngleRunsCounterClockwiseFromTheRight) {
-    struct Case { Vec2 to; float degrees; };
+    struct Case {
+        Vec2 to;
+        float degrees;
+    };
     for (auto c : {Case{Vec2(1, 0), 0}, Case{Vec2(0, 1), 90}, Case{Vec2(-1, 0), 180}, Case{Vec2(0, -1), 270},
                    Case{Vec2(1, -1), 315}})
         EXPECT_NEAR(CommonUtil::getAngleBetweenTwoPoint(Vec2(0, 0), c.to), c.degrees, 1e-3);
@@ -82,7 +99,10 @@ TEST_F(CommonUtilNodeTest, ContainsCountsBothEdgesInside) {
     node->setAnchorPoint(Vec2(0.5f, 0.5f));
     node->setPosition(Vec2(40, 60)); // (100, 100) in the world
     parent->addChild(node);
-    struct Case { Vec2 point; bool inside; };
+    struct Case {
+        Vec2 point;
+        bool inside;
+    };
     for (auto c : {Case{Vec2(80, 90), true}, Case{Vec2(120, 110), true}, Case{Vec2(100, 100), true},
                    Case{Vec2(121, 100), false}, Case{Vec2(100, 89), false}})
         EXPECT_EQ(CommonUtil::contains(node, c.point), c.inside) << c.point.x << "," << c.point.y;
@@ -99,10 +119,9 @@ protected:
         GameTest::SetUp();
         engine::FileUtils::getInstance()->setSearchPaths({writable.string() + "/", RUNNER_RESOURCE_DIR});
     }
-    void paint(const std::string& name, int w, int h, bool alpha,
-               const std::function<uint8_t(int x, int y)>& value) {
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormat(0, w, h, alpha ? 32 : 24, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    void paint(const std::string& name, int w, int h, bool alpha, const std::function<uint8_t(int x, int y)>& value) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, alpha ? 32 : 24,
+                                                        alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * (alpha ? 4 : 3);

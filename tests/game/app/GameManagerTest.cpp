@@ -1,7 +1,7 @@
+#include "app/GameManager.h"
 #include "GameTest.h"
 #include "api/ApplicationManager.h"
 #include "app/GameApp.h"
-#include "app/GameManager.h"
 #include "app/LanguageManager.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
@@ -12,11 +12,11 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SilentAudioBackend.h"
+#include "tutorial/LayerTutorial.h"
+#include "ui/CommonUtil.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"
-#include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
 
 #include <filesystem>
 #include <fstream>
@@ -81,7 +81,10 @@ TEST_F(GameManagerTest, ServerClockFollowsTheTrimmedMeanOfTheSamples) {
     for (const Case& c : std::vector<Case>{
              {"no samples: the reported gap", 250, {}, 250, {}},
              {"six samples still the gap", -40, {1, 2, 3, 4, 5, 6}, -40, {1, 2, 3, 4, 5, 6}},
-             {"seven: every copy of both extremes left out", 0, {100, 100, 200, 300, 400, 500, 500}, 300,
+             {"seven: every copy of both extremes left out",
+              0,
+              {100, 100, 200, 300, 400, 500, 500},
+              300,
               {100, 100, 200, 300, 400, 500, 500}},
              {"mean truncates toward zero", 0, {-100, -1, -2, -2, 50, 50, 50}, -1, {-100, -1, -2, -2, 50, 50, 50}},
              {"only extremes: the reported gap", 77, {5, 9, 5, 9, 5, 9, 5}, 77, {5, 9, 5, 9, 5, 9, 5}},
@@ -274,7 +277,10 @@ TEST_F(LanguageTest, DamagedOrMissingFilesLoadWhatTheyHold) {
 
 TEST(LanguageCode, EnglishDevicesReadEnglishAndEveryOtherKorean) {
     using engine::LanguageType;
-    struct Case { LanguageType language; const char* code; };
+    struct Case {
+        LanguageType language;
+        const char* code;
+    };
     for (auto c : {Case{LanguageType::ENGLISH, "en"}, Case{LanguageType::KOREAN, "ko"},
                    Case{LanguageType::JAPANESE, "ko"}, Case{LanguageType::OTHER, "ko"}})
         EXPECT_EQ(LanguageManager::codeForLanguage(c.language), c.code);

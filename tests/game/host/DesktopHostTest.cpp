@@ -95,7 +95,7 @@ TEST_F(DesktopHostTest, VideoOverlayReportsTheFinishedVideoAfterItsSeconds) {
     app()->showVideoAD([&] { ++successes; }, [&] { ++failures; });
     EXPECT_EQ(overlays(), 1);
     tap(Vec2(270, 480)); // a rewarded video cannot be tapped away
-    frames(117); // 119 frames in all, short of the 2 s
+    frames(117);         // 119 frames in all, short of the 2 s
     EXPECT_EQ(overlays(), 1);
     EXPECT_EQ(successes, 0);
     frames(13);
@@ -132,7 +132,8 @@ TEST_F(DesktopHostTest, NotificationBookkeepingAndItsFiles) {
 TEST_F(DesktopHostTest, ADamagedNotificationFileKeepsOnlyWholeLines) {
     install();
     std::ofstream(file(DesktopHost::kNotificationFile), std::ios::binary)
-        << "4\t60\tgood\n\t\t\nx\t1\tbad id\n5\t\n99999999999\t1\ttoo big\n6\t2\t\n" << std::string("\0\xff", 2);
+        << "4\t60\tgood\n\t\t\nx\t1\tbad id\n5\t\n99999999999\t1\ttoo big\n6\t2\t\n"
+        << std::string("\0\xff", 2);
     app()->localPush(3, "new", 8);
     EXPECT_EQ(slurp(DesktopHost::kNotificationFile), "4\t60\tgood\n6\t2\t\n8\t3\tnew\n");
 }
@@ -143,11 +144,11 @@ TEST_F(DesktopHostTest, OnlyHttpAndHttpsUrlsOpen) {
         const char* url;
         bool opens;
     };
-    for (const Case& c : {Case{"https://example.com/store?id=1", true}, Case{"HTTP://example.com", true},
-                          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                          Case{"market://details?id=x", false}, Case{"https://", false},
-                          Case{"https://example.com/a b", false}, Case{"https://example.com/\n--x", false},
-                          Case{"-https://example.com", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"https://example.com/store?id=1", true}, Case{"HTTP://example.com", true},
+          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}, Case{"market://details?id=x", false},
+          Case{"https://", false}, Case{"https://example.com/a b", false}, Case{"https://example.com/\n--x", false},
+          Case{"-https://example.com", false}, Case{"", false}}) {
         EXPECT_EQ(DesktopHost::isOpenableUrl(c.url), c.opens) << c.url;
         EXPECT_EQ(host->openUrl(c.url), c.opens) << c.url;
     }
@@ -157,8 +158,9 @@ TEST_F(DesktopHostTest, TextDialogAnswersOnOkAndNotOnCancel) {
     DesktopHost* host = install();
     std::vector<std::string> answers;
     auto ask = [&] {
-        app()->openTextInput("닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
-                             [&](const std::string& text) { answers.push_back(text); }, true);
+        app()->openTextInput(
+            "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
+            [&](const std::string& text) { answers.push_back(text); }, true);
     };
     ask();
     ASSERT_TRUE(host->isTextInputOpen());
@@ -181,8 +183,8 @@ TEST_F(DesktopHostTest, TextDialogAnswersOnOkAndNotOnCancel) {
 TEST(LayerHostTextInputEditing, TypingComposingAndDeleting) {
     engine::Director::getInstance()->reset();
     std::string entered;
-    LayerHostTextInput* dialog =
-        LayerHostTextInput::create("t", "m", "Ok", "Cancel", [&](const std::string& text) { entered = text; }, nullptr);
+    LayerHostTextInput* dialog = LayerHostTextInput::create(
+        "t", "m", "Ok", "Cancel", [&](const std::string& text) { entered = text; }, nullptr);
     dialog->retain();
     dialog->insertText("곰\t돌\x01이");
     EXPECT_EQ(dialog->getText(), "곰돌이");

@@ -30,7 +30,8 @@ JavaVM* javaVM() {
         args.options = options;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         // As the host activity does: the class loads the bridge, whose JNI_OnLoad records the VM.
         jclass host = env->FindClass(kHost);
         if (!host) return static_cast<JavaVM*>(nullptr);
@@ -128,7 +129,8 @@ TEST_F(JniHostTest, EveryCallReachesTheHostMethodWithItsArguments) {
         {[a] { a->openNotice(77); }, "openNotice(77)"},
         {[a] { a->showBoard("달리는곰", 77); }, "showBoard(달리는곰,77)"},
         {[a] { a->retention("arena_enter_3"); }, "retention(arena_enter_3)"},
-        {[a] { a->loadURLOnDeviceBrowser("https://example.com/a?b=1"); }, "loadURLOnDeviceBrowser(https://example.com/a?b=1)"},
+        {[a] { a->loadURLOnDeviceBrowser("https://example.com/a?b=1"); },
+         "loadURLOnDeviceBrowser(https://example.com/a?b=1)"},
         {[a] { a->copyTextClipBoard("복사 🏃"); }, "copyTextClipBoard(복사 🏃)"},
         {[a] { a->hideNavigationBar(); }, "hideNavigation()"},
         {[a] { a->checkPermission(nullptr, nullptr); }, "checkSelfPermission()"},
@@ -231,8 +233,9 @@ TEST_F(JniHostTest, SignInRunsItsCallbackOnce) {
 TEST_F(JniHostTest, EnteredTextReachesTheGameAfterTheDelay) {
     std::string entered;
     int answers = 0;
-    app()->openTextInput("닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
-                         [&](const std::string& text) { entered = text, ++answers; }, true);
+    app()->openTextInput(
+        "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
+        [&](const std::string& text) { entered = text, ++answers; }, true);
     report("nativeCallBackTextInput", "달리기🏃왕");
     EXPECT_EQ(app()->getInputTextString(), "달리기🏃왕");
     frames(11);
@@ -259,7 +262,8 @@ TEST_F(JniHostTest, AnswersFromAHostThreadWaitForTheMainLoop) {
     int granted = 0;
     std::string entered;
     app()->checkPermission([&] { ++granted; }, [] {});
-    app()->openTextInput("t", "m", "Ok", "Cancel", [&](const std::string& text) { entered = text; }, false);
+    app()->openTextInput(
+        "t", "m", "Ok", "Cancel", [&](const std::string& text) { entered = text; }, false);
     report("androidPermissionSuccess", "", true);
     report("nativeCallBackTextInput", "곰", true);
     EXPECT_EQ(granted, 0);
@@ -276,8 +280,12 @@ TEST(JniStrings, MalformedUtf8BecomesReplacementCharacters) {
         std::string utf8;
         std::u16string utf16;
     };
-    for (const Case& c : {Case{"a\xFF" "b", u"a\uFFFDb"}, Case{"\xED\x95", u"\uFFFD"}, Case{"\xC0\xAF", u"\uFFFD\uFFFD"},
-                          Case{"\xED\xA0\x80", u"\uFFFD"}, Case{"🏃", u"\U0001F3C3"}, Case{std::string("a\0b", 3), std::u16string(u"a\0b", 3)}}) {
+    for (const Case& c :
+         {Case{"a\xFF"
+               "b",
+               u"a\uFFFDb"},
+          Case{"\xED\x95", u"\uFFFD"}, Case{"\xC0\xAF", u"\uFFFD\uFFFD"}, Case{"\xED\xA0\x80", u"\uFFFD"},
+          Case{"🏃", u"\U0001F3C3"}, Case{std::string("a\0b", 3), std::u16string(u"a\0b", 3)}}) {
         EXPECT_EQ(utf16FromUtf8(c.utf8), c.utf16);
     }
     const char16_t lone[] = {u'x', 0xD800, u'y'};

@@ -129,9 +129,9 @@ TEST_F(MenuTest, LeavingTrainingUploadsTheTapsOfARunningTrainingFirst) {
         int64_t tapsAfter;
     };
     const Case cases[] = {
-        {-1, 500, kDone, false, 1, 500},                                              // no training
-        {9'000'000'000'000, 0, kDone, false, 1, 0},                                   // nothing to send
-        {9'000'000'000'000, 500, kDone, true, 1, 0},                                  // sent, then left
+        {-1, 500, kDone, false, 1, 500},                                                      // no training
+        {9'000'000'000'000, 0, kDone, false, 1, 0},                                           // nothing to send
+        {9'000'000'000'000, 500, kDone, true, 1, 0},                                          // sent, then left
         {9'000'000'000'000, 500, R"({"resultCode":0,"resultMessage":"실패"})", true, 3, 500}, // stays on training
     };
     for (const Case& c : cases) {
@@ -148,7 +148,8 @@ TEST_F(MenuTest, LeavingTrainingUploadsTheTapsOfARunningTrainingFirst) {
             EXPECT_EQ(menu->getMenuType(), LayerMenu::kTabTraining); // waits for the answer
         }
         settle();
-        EXPECT_EQ(protocols(), c.sends ? std::vector<std::string>{"protocolTrainingAddTime"} : std::vector<std::string>{});
+        EXPECT_EQ(protocols(),
+                  c.sends ? std::vector<std::string>{"protocolTrainingAddTime"} : std::vector<std::string>{});
         EXPECT_EQ(menu->getMenuType(), c.tabAfter);
         EXPECT_EQ(user()->getTPAddTime(), c.tapsAfter);
         if (c.tabAfter == LayerMenu::kTabTraining) {
@@ -199,9 +200,10 @@ TEST_F(MenuTest, BadgesFollowTheMailsTheMedalsTheAdBoxAndTheTraining) {
         bool shown;
         const char* picture;
     };
-    for (const Training t : {Training{-1, 0, true, "sprite/info_3.png"}, Training{now - 1000, 0, true, "sprite/info_2.png"},
-                             Training{now + 3'600'000, 3'700'000, true, "sprite/info_2.png"},
-                             Training{now + 3'600'000, 0, false, nullptr}}) {
+    for (const Training t :
+         {Training{-1, 0, true, "sprite/info_3.png"}, Training{now - 1000, 0, true, "sprite/info_2.png"},
+          Training{now + 3'600'000, 3'700'000, true, "sprite/info_2.png"},
+          Training{now + 3'600'000, 0, false, nullptr}}) {
         member()->setTrainingFinishTime(t.finish);
         member()->setTrainingAddTime(t.added);
         menu->updateNewSprite();
@@ -221,10 +223,10 @@ TEST_F(MenuTest, TheArrivalSequenceFollowsTheGradeAndTodaysReward) {
         bool ad;
     };
     const Case cases[] = {
-        {1, 0, 2, true, "", false, false},                          // the tutorial is not over
-        {2, 0, 2, true, "protocolMemberAttendanceR", true, false},  // today's card
-        {2, 1, 2, true, "", false, true},                           // reward taken: an advertisement
-        {3, 0, 2, true, "", false, false},                          // only grade 2 is asked
+        {1, 0, 2, true, "", false, false},                         // the tutorial is not over
+        {2, 0, 2, true, "protocolMemberAttendanceR", true, false}, // today's card
+        {2, 1, 2, true, "", false, true},                          // reward taken: an advertisement
+        {3, 0, 2, true, "", false, false},                         // only grade 2 is asked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "grade " << c.grade << ", reward " << c.reward);

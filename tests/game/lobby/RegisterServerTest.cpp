@@ -44,7 +44,8 @@ TEST_F(RegisterServerTest, ARefusedNickNameCanBeChangedAndTheStoredRegistrationL
     answer("달리기!");
     confirm();
     EXPECT_EQ(toast()->getParent(), scene);
-    EXPECT_EQ(toast()->getLabelMessage()->getString(), "닉네임은 한글 6자, 영문 12자 까지 입력 가능합니다.(특수문자 불가능)");
+    EXPECT_EQ(toast()->getLabelMessage()->getString(),
+              "닉네임은 한글 6자, 영문 12자 까지 입력 가능합니다.(특수문자 불가능)");
     EXPECT_EQ(member->getMemberGrade(), 0);
 
     tapAndWait(nickName());

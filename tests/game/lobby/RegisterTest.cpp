@@ -155,11 +155,8 @@ TEST_F(RegisterTest, OkWithoutGenderOrNickNameSaysSoAndSendsNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"달리기왕", false, kNoGender},
-        {std::nullopt, false, kNoGender},
-        {std::nullopt, true, kNoNickName},
-        {"", true, kNoNickName},
-        {std::string(kHint), true, kNoNickName},
+        {"달리기왕", false, kNoGender}, {std::nullopt, false, kNoGender},        {std::nullopt, true, kNoNickName},
+        {"", true, kNoNickName},        {std::string(kHint), true, kNoNickName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.value_or("(never typed)"));

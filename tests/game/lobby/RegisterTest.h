@@ -59,7 +59,6 @@ protected:
         ScreenTest::TearDown();
     }
 
-
     // A new registration screen in place of the last one, with the member's nickname back to none.
     void newLayer() {
         if (layer) layer->removeFromParent();

@@ -107,9 +107,7 @@ protected:
 
     static ObjectMemberData* member() { return UserData::getInstance()->getObjectMemberData(); }
     static LayerPopUpCommon* common() { return GameManager::getInstance()->getLayerPopUpCommon(); }
-    static Vec2 centre(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
+    static Vec2 centre(engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
     // A touch through the scene's listeners, then the press animation.
     static void tap(const Vec2& p) {
         engine::Director::getInstance()->handleTouch(engine::EventTouch::Code::BEGAN, p);
@@ -351,7 +349,8 @@ TEST_F(StadiumTest, TheButtonsOverThePagesAnswerTheirOwnTouches) {
         EXPECT_EQ(menu->getLayerPopUpRanking()->getState() != LayerPopUpBase::kStateClosed, c.opens);
         if (!c.opens) {
             ASSERT_NE(GameManager::getInstance()->getLayerToastMessage()->getLabelMessage(), nullptr);
-            EXPECT_EQ(GameManager::getInstance()->getLayerToastMessage()->getLabelMessage()->getString(), "잠시 후 다시");
+            EXPECT_EQ(GameManager::getInstance()->getLayerToastMessage()->getLabelMessage()->getString(),
+                      "잠시 후 다시");
         }
     }
 }

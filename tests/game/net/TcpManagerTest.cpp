@@ -196,11 +196,10 @@ TEST_F(NetTest, TheServerDrivesTheRaceStatesAndResults) {
     // Positions: unknown runners are skipped; one that reached the finish only moves.
     peer.sendFrame(2023, Bytes().i32(1).i64(6).i32(9000).f32(1.5f).i64(700));
     ASSERT_TRUE(pumpUntil([&] { return six->getDistance() == 9000; }));
-    peer.sendFrame(2023, Bytes()
-                             .i32(3)
-                             .i64(99).i32(1).f32(1).i64(1)
-                             .i64(5).i32(500).f32(3.5f).i64(1000)
-                             .i64(6).i32(9600).f32(9.0f).i64(2000));
+    peer.sendFrame(
+        2023,
+        Bytes().i32(3).i64(99).i32(1).f32(1).i64(1).i64(5).i32(500).f32(3.5f).i64(1000).i64(6).i32(9600).f32(9.0f).i64(
+            2000));
     ASSERT_TRUE(pumpUntil([&] { return five->getDistance() == 500; }));
     EXPECT_FLOAT_EQ(five->getRunningSpeed(), 3.5f);
     EXPECT_EQ(five->getTargetTime(), 1000);
@@ -213,11 +212,10 @@ TEST_F(NetTest, TheServerDrivesTheRaceStatesAndResults) {
     EXPECT_EQ(user->getReadyTime(), 654321);
 
     const int sixRank = six->getRank();
-    peer.sendFrame(2009, Bytes()
-                             .i32(12)
-                             .i32(2)
-                             .i64(99).i32(1).i64(1).i32(1).i32(1).i32(1)
-                             .i64(5).i32(1).i64(30123).i32(1).i32(100).i32(10));
+    peer.sendFrame(
+        2009,
+        Bytes().i32(12).i32(2).i64(99).i32(1).i64(1).i32(1).i32(1).i32(1).i64(5).i32(1).i64(30123).i32(1).i32(100).i32(
+            10));
     ASSERT_TRUE(pumpUntil([] { return layer()->getRoomState() == LayerGame::STATE_GAMEOVER; }));
     EXPECT_EQ(user->getCompletedQuestID(), 12);
     EXPECT_EQ(five->getRank(), 1);
@@ -246,11 +244,10 @@ TEST_F(NetTest, AServerErrorIsShownTheConnectionClosedAndConfirmingLeavesTheRace
     EXPECT_EQ(GameManager::getInstance()->getLayerPopUpIndicator()->getParent(), nullptr);
     EXPECT_TRUE(peer.clientClosed());
 
-    frames(12);   // the dialog has opened
+    frames(12); // the dialog has opened
     popup()->callBackButtonNodeButton1();
-    ASSERT_TRUE(pumpUntil([] {
-        return dynamic_cast<SceneMenu*>(engine::Director::getInstance()->getRunningScene()) != nullptr;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [] { return dynamic_cast<SceneMenu*>(engine::Director::getInstance()->getRunningScene()) != nullptr; }));
 }
 
 TEST_F(NetTest, AnUnknownOpcodeShowsAPopupAndKeepsTheConnection) {
@@ -342,7 +339,7 @@ TEST_F(NetTest, NothingIsSentWithoutAnOpenConnection) {
     tcp()->disconnect();
     EXPECT_EQ(tcp()->getSocket(), nullptr);
     EXPECT_EQ(tcp()->NetSend(1028, payload, 8), 0);
-    tcp()->disconnect();   // a second one does nothing
+    tcp()->disconnect(); // a second one does nothing
     EXPECT_TRUE(peer.clientClosed());
     // Leaving on purpose is no lost connection.
     frames(5);

@@ -145,7 +145,7 @@ TEST_F(NetTest, APeerThatStopsInsideAFrameCannotHoldUpTheClose) {
     frames(10);
     socket->close();
     EXPECT_EQ(recorder.closes, 1);
-    delete socket;   // joins the worker, which gives up the read
+    delete socket; // joins the worker, which gives up the read
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(peer.clientClosed());
 }

@@ -38,13 +38,15 @@ TEST(FirstRun, ANewPlayerReachesTheMenuAndTheNextStartGoesStraightThere) {
     RunnerProcess first;
     std::string script = toTouchToStart(true);
     script += "tap 270 300\nuntil 10 scene register\nwait 0.5\nshot register\n";
-    script += std::string("tap ") + kManPanel + "\nwait 0.1\ntap " + kDice + "\nwait 0.1\ntap " + kNicknameButton + "\n";
+    script +=
+        std::string("tap ") + kManPanel + "\nwait 0.1\ntap " + kDice + "\nwait 0.1\ntap " + kNicknameButton + "\n";
     script += registerAs("달리기왕", "nickname");
     script += "until 30 scene menu\nwait 1.5\nshot menu\n";
     ASSERT_TRUE(first.play("new-player", data, script));
     EXPECT_TRUE(std::filesystem::exists(data / "server.db"));
     EXPECT_TRUE(std::filesystem::exists(data / "policyData.dat"));
-    for (const char* shot : {"title-start", "terms", "title-login", "title-ready", "register", "nickname-typed", "menu"})
+    for (const char* shot :
+         {"title-start", "terms", "title-login", "title-ready", "register", "nickname-typed", "menu"})
         EXPECT_TRUE(std::filesystem::exists(first.shots / (std::string(shot) + ".png"))) << shot;
 
     // The terms were accepted and the member registered: the title goes straight to the menu.
@@ -61,7 +63,8 @@ TEST(FirstRun, ANewPlayerReachesTheMenuInAWindow) {
     RunnerProcess run;
     run.launcher = {RUNNER_XVFB_RUN, "-a", "-s", "-screen 0 720x1280x24"};
     std::string script = toTouchToStart(true) + "tap 270 300\nuntil 10 scene register\n";
-    script += std::string("tap ") + kManPanel + "\nwait 0.1\ntap " + kNicknameButton + "\n" + registerAs("창문", "window");
+    script +=
+        std::string("tap ") + kManPanel + "\nwait 0.1\ntap " + kNicknameButton + "\n" + registerAs("창문", "window");
     script += "until 30 scene menu\n";
     EXPECT_TRUE(run.play("window", folder.path / "data", script));
 #endif
@@ -92,21 +95,21 @@ TEST(FirstRun, ATakenNicknameIsRefusedAndAnotherOneTaken) {
     TemporaryFolder folder;
     ServerProcess server;
     ASSERT_TRUE(server.start((folder.path / "server.db").string()));
-    const std::vector<std::string> apart = {"--api-host", "127.0.0.1", "--api-port", std::to_string(server.port),
+    const std::vector<std::string> apart = {"--api-host",  "127.0.0.1",
+                                            "--api-port",  std::to_string(server.port),
                                             "--race-port", std::to_string(server.racePort)};
     const std::string toRegister = toTouchToStart(true) + "tap 270 300\nuntil 10 scene register\ntap " + kManPanel +
                                    "\nwait 0.1\ntap " + kNicknameButton + "\n";
     RunnerProcess first;
-    ASSERT_TRUE(first.play("nickname-first", folder.path / "one", toRegister + registerAs("번개", "") +
-                                                                      "until 30 scene menu\n",
-                           apart));
+    ASSERT_TRUE(first.play("nickname-first", folder.path / "one",
+                           toRegister + registerAs("번개", "") + "until 30 scene menu\n", apart));
     // Another device (another folder) on the same server asks for the same name.
     RunnerProcess second;
     EXPECT_TRUE(second.play("nickname-taken", folder.path / "two",
                             toRegister + registerAs("번개", "") +
                                 "until 10 text 이미 사용중인 닉네임입니다.\nexpect scene register\nshot taken\n"
-                                "wait 2.5\ntap " + kNicknameButton + "\n" + registerAs("번개2", "") +
-                                "until 30 scene menu\n",
+                                "wait 2.5\ntap " +
+                                kNicknameButton + "\n" + registerAs("번개2", "") + "until 30 scene menu\n",
                             apart));
 }
 
@@ -115,9 +118,9 @@ TEST(FirstRun, AServerThatCannotBeReachedLeavesTheTitleToQuit) {
     RunnerProcess run;
     // The terms are the first request: their failure text ends the app with its one button.
     EXPECT_TRUE(run.playToQuit("unreachable", folder.path / "data",
-                         std::string("until 60 popup common\nexpect title 1\nshot unreachable\n") +
-                             "key back\nexpect popup common\ntap " + kDialogOk + "\n",
-                         {"--api-host", "127.0.0.1", "--api-port", std::to_string(closedPort())}));
+                               std::string("until 60 popup common\nexpect title 1\nshot unreachable\n") +
+                                   "key back\nexpect popup common\ntap " + kDialogOk + "\n",
+                               {"--api-host", "127.0.0.1", "--api-port", std::to_string(closedPort())}));
 }
 
 TEST(FirstRun, ALoginThatFailsLeavesTheTitleToTheBackKey) {
@@ -125,13 +128,17 @@ TEST(FirstRun, ALoginThatFailsLeavesTheTitleToTheBackKey) {
     const auto data = folder.path / "data";
     // The terms accepted on an earlier run: the login is the first request, and it cannot reach the server.
     RunnerProcess accept;
-    ASSERT_TRUE(accept.play("accept-terms", data, std::string("until 60 popup policy\n") + kTickTerms + "until 60 title 2\n"));
+    ASSERT_TRUE(
+        accept.play("accept-terms", data, std::string("until 60 popup policy\n") + kTickTerms + "until 60 title 2\n"));
     RunnerProcess run;
-    EXPECT_TRUE(run.playToQuit("login-failed", data,
-                         std::string("until 60 popup common\nexpect text 네트워크연결을 확인 후\nexpect title 1\n") +
-                             "shot login-failed\ntap " + kDialogOk + "\nuntil 5 popup none\nwait 0.5\ntap 270 300\nexpect title 1\n"
-                             "key back\nuntil 5 popup common\nexpect text 종료 하시겠습니까?\ntap " + kDialogLeft + "\n",
-                         {"--api-host", "127.0.0.1", "--api-port", std::to_string(closedPort())}));
+    EXPECT_TRUE(
+        run.playToQuit("login-failed", data,
+                       std::string("until 60 popup common\nexpect text 네트워크연결을 확인 후\nexpect title 1\n") +
+                           "shot login-failed\ntap " + kDialogOk +
+                           "\nuntil 5 popup none\nwait 0.5\ntap 270 300\nexpect title 1\n"
+                           "key back\nuntil 5 popup common\nexpect text 종료 하시겠습니까?\ntap " +
+                           kDialogLeft + "\n",
+                       {"--api-host", "127.0.0.1", "--api-port", std::to_string(closedPort())}));
 }
 
 TEST(FirstRun, ASecondGameOnTheSameFolderIsRefusedWhileTheFirstRuns) {

@@ -15,11 +15,12 @@ namespace {
 
 // The finishing window is long enough that a player still tapping when the first runner finishes sees its
 // countdown afterwards.
-const std::vector<std::string> kQuickRooms = {"--realtime",         "--room-wait-ms", "1500", "--ready-ms", "1000",
-                                              "--finish-window-ms", "15000",          "--results-linger-ms", "3000"};
+const std::vector<std::string> kQuickRooms = {"--realtime", "--room-wait-ms",     "1500",  "--ready-ms",
+                                              "1000",       "--finish-window-ms", "15000", "--results-linger-ms",
+                                              "3000"};
 
 constexpr const char* kPlayButton = "270 220"; // the shown arena's start
-constexpr const char* kRunTap = "270 250"; // clear of the dialog a dropped race shows
+constexpr const char* kRunTap = "270 250";     // clear of the dialog a dropped race shows
 constexpr const char* kBoosterButton = "472 48";
 constexpr const char* kResultClose = "242 48";
 constexpr const char* kResultRoulette = "70 48";
@@ -29,7 +30,9 @@ constexpr const char* kRouletteClose = "460 715";
 // Into the race scene from the menu's stadium tab, through the room and the ready call.
 std::string enterFirstArena() {
     return "wait 0.5\nexpect tab 1\nexpect gold-over 999\nshot stadium\n"
-           "tap " + std::string(kPlayButton) + "\nuntil 30 scene game\nwait 0.3\nexpect race room\nshot room\n"
+           "tap " +
+           std::string(kPlayButton) +
+           "\nuntil 30 scene game\nwait 0.3\nexpect race room\nshot room\n"
            "until 30 race start\n";
 }
 
@@ -73,10 +76,12 @@ TEST(RacePlay, ARaceNotFinishedSpinsTheRouletteAndItsPrizeIsMailed) {
     ASSERT_TRUE(pastTheTutorial("roulette-tutorial", "구경꾼", folder.path / "data", kQuickRooms));
     std::string script = backPastTheTutorial() + enterFirstArena();
     // No taps: the server's runners finish, the window closes, and the player has not.
-    script += "until 90 popup result\nwait 1\nshot result-unfinished\nexpect mails 0\ntap " + std::string(kResultRoulette) +
-              "\nuntil 10 popup roulette\nwait 0.5\nshot roulette\ntap " + kRouletteSpin +
+    script += "until 90 popup result\nwait 1\nshot result-unfinished\nexpect mails 0\ntap " +
+              std::string(kResultRoulette) + "\nuntil 10 popup roulette\nwait 0.5\nshot roulette\ntap " +
+              kRouletteSpin +
               // The free spin is paid for by a rewarded video: the player agrees, watches it, and the wheel turns.
-              "\nuntil 5 popup common\nshot roulette-ask\ntap " + kDialogLeft + "\nuntil 30 popup toast\nwait 0.5\nshot roulette-prize\nwait 2\ntap " + kRouletteClose +
+              "\nuntil 5 popup common\nshot roulette-ask\ntap " + kDialogLeft +
+              "\nuntil 30 popup toast\nwait 0.5\nshot roulette-prize\nwait 2\ntap " + kRouletteClose +
               "\nwait 0.5\nexpect popup result\ntap " + kResultClose + "\nuntil 30 scene menu\nuntil 10 mails 1\n";
     RunnerProcess run;
     EXPECT_TRUE(run.play("roulette", folder.path / "data", script, kQuickRooms));
@@ -87,8 +92,14 @@ TEST(RacePlay, ARaceServerGoneMidRaceIsToldOnceAndTheMenuFollows) {
     ServerProcess server;
     ASSERT_TRUE(server.start((folder.path / "server.db").string(),
                              {"--room-wait-ms", "1500", "--ready-ms", "1000", "--finish-window-ms", "15000"}));
-    const std::vector<std::string> apart = {"--realtime", "--api-host", "127.0.0.1", "--api-port",
-                                            std::to_string(server.port), "--race-host", "127.0.0.1", "--race-port",
+    const std::vector<std::string> apart = {"--realtime",
+                                            "--api-host",
+                                            "127.0.0.1",
+                                            "--api-port",
+                                            std::to_string(server.port),
+                                            "--race-host",
+                                            "127.0.0.1",
+                                            "--race-port",
                                             std::to_string(server.racePort)};
     ASSERT_TRUE(pastTheTutorial("dropped-tutorial", "끊김", folder.path / "data", apart));
     RunnerProcess run;

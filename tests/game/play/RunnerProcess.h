@@ -61,8 +61,8 @@ public:
         errors = data.parent_path() / (data.filename().string() + "-" + name + ".stderr");
 
         std::vector<std::string> argv = launcher;
-        argv.insert(argv.end(), {RUNNER_BINARY, "--script", script.string(), "--shots", shots.string(),
-                                 "--data-dir", data.string()});
+        argv.insert(argv.end(), {RUNNER_BINARY, "--script", script.string(), "--shots", shots.string(), "--data-dir",
+                                 data.string()});
         if (launcher.empty()) argv.push_back("--headless");
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;

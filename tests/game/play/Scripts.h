@@ -20,7 +20,8 @@ constexpr const char* kDialogLeft = "185 412";
 inline std::string toTouchToStart(bool terms) {
     std::string s = "expect scene title\nexpect title 1\n";
     if (terms) s += "wait 0.5\nshot title-start\n";
-    if (terms) s += std::string("until 60 popup policy\nwait 0.3\nshot terms\n") + kTickTerms + "wait 0.2\nshot title-login\n";
+    if (terms)
+        s += std::string("until 60 popup policy\nwait 0.3\nshot terms\n") + kTickTerms + "wait 0.2\nshot title-login\n";
     s += "until 60 title 2\nuntil 10 popup overlay\nwait 2.5\ntap 270 300\nuntil 10 popup none\nshot title-ready\n";
     return s;
 }
@@ -51,8 +52,8 @@ constexpr const char* kBoard = "tap 256 100\nwait 0.4\n";
 // Stage 0 in the menu: the greeting, then the first arena's start button; on into the tutorial race.
 inline std::string greeting(const std::string& p = "") {
     // The menu comes in with a 1 s fade, which takes no touches.
-    return "until 10 tutorial-step 1\nwait 1.2\n" + shot(p, "greeting") + kBoard + kBoard +
-           "expect tutorial-step 3\n" + shot(p, "start") + "tap 270 222\nuntil 10 scene tutorial\nexpect tutorial 1\n";
+    return "until 10 tutorial-step 1\nwait 1.2\n" + shot(p, "greeting") + kBoard + kBoard + "expect tutorial-step 3\n" +
+           shot(p, "start") + "tap 270 222\nuntil 10 scene tutorial\nexpect tutorial 1\n";
 }
 
 // Stage 1, the tutorial race from its first words: tapped to halfway, the booster, tapped to the finish; back
@@ -80,8 +81,7 @@ inline std::string headband(const std::string& p = "") {
 // instructor's word about the taps.
 inline std::string training(bool alreadyRunning, const std::string& p = "") {
     std::string s = "tap 270 40\nwait 0.5\nexpect tab 3\n";
-    if (!alreadyRunning)
-        s += "tap 270 156\nuntil 5 popup training\nwait 0.4\n" + shot(p, "chooser") + "tap 270 377\n";
+    if (!alreadyRunning) s += "tap 270 156\nuntil 5 popup training\nwait 0.4\n" + shot(p, "chooser") + "tap 270 377\n";
     return s + "until 10 tutorial-step 11\nwait 0.4\n";
 }
 

@@ -59,7 +59,10 @@ TEST_F(RaceTest, TheFinishingCountdownOnlyGoesDown) {
     RacePeer peer;
     connectTo(peer);
     startRace(peer);
-    struct Case { int64_t endIn; int countDown; };
+    struct Case {
+        int64_t endIn;
+        int countDown;
+    };
     // Ms from now to the end the server sends, and the number shown after it.
     const Case cases[] = {{60000, 10000}, {3500, 4}, {60000, 4}, {4200, 4}, {1500, 2}};
     for (const Case& c : cases) {
@@ -77,7 +80,8 @@ TEST_F(RaceTest, EveryFrameReportsTheRunAlsoAfterTheOwnFinish) {
     RacePeer peer;
     connectTo(peer);
     startRace(peer);
-    while (peer.readFrame(200)) {}   // what earlier frames sent
+    while (peer.readFrame(200)) {
+    } // what earlier frames sent
 
     tap(270, 400);
     frames(1);
@@ -109,7 +113,7 @@ TEST_F(RaceTest, EveryFrameReportsTheRunAlsoAfterTheOwnFinish) {
     }
     ASSERT_GE(finishedAt, 0);
     EXPECT_GT(previous, 960);
-    EXPECT_FALSE(peer.readFrame(200));   // exactly one a frame
+    EXPECT_FALSE(peer.readFrame(200)); // exactly one a frame
     const float record = layer()->getMyRecord();
     frames(30);
     EXPECT_FLOAT_EQ(layer()->getMyRecord(), record);
@@ -132,20 +136,21 @@ TEST_F(RaceTest, TheBoosterFiresFromAFullGaugeOnlyAndRunsOutOnTime) {
     EXPECT_EQ(layer()->getCharacterMoveState(), 0);
 
     frames(4);
-    tap(270, 400);   // fills it
+    tap(270, 400); // fills it
     frames(1);
     EXPECT_EQ(hud.spriteBoost->getFileName(), "sprite/btn_on.png");
     EXPECT_TRUE(hud.spriteBoostEffect->isVisible());
-    tap(kBoosterX, kBoosterY);   // inside the tap block: the button still answers
+    tap(kBoosterX, kBoosterY); // inside the tap block: the button still answers
     frames(1);
     EXPECT_EQ(layer()->getCharacterMoveState(), 1);
     EXPECT_FLOAT_EQ(layer()->getBoosterGauage(), 0);
     EXPECT_EQ(hud.progressBoosterGauage->getSprite()->getFileName(), "sprite/gauge_boost_2.png");
     std::optional<RacePeer::Frame> frame;
-    while ((frame = peer.readFrame()) && frame->opcode != 1028) {}
+    while ((frame = peer.readFrame()) && frame->opcode != 1028) {
+    }
     ASSERT_TRUE(frame);
 
-    frames(62);   // the booster's second and a little
+    frames(62); // the booster's second and a little
     EXPECT_EQ(layer()->getCharacterMoveState(), 0);
     EXPECT_EQ(hud.spriteBoost->getFileName(), "sprite/btn_off.png");
     EXPECT_FALSE(hud.spriteBoostEffect->isVisible());
@@ -166,9 +171,8 @@ void RaceTest::expectLostRaceLeadsToTheMenu(const std::function<void(RacePeer&)>
     EXPECT_TRUE(raceRunning());
     EXPECT_EQ(popup()->getState(), LayerPopUpBase::kStateOpen);
     popup()->callBackButtonNodeButton1();
-    ASSERT_TRUE(pumpUntil([] {
-        return dynamic_cast<SceneMenu*>(engine::Director::getInstance()->getRunningScene()) != nullptr;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [] { return dynamic_cast<SceneMenu*>(engine::Director::getInstance()->getRunningScene()) != nullptr; }));
     frames(30);
     EXPECT_FALSE(popupShows(TcpManager::kLostConnectionText));
 }

@@ -55,7 +55,8 @@ TEST_F(RaceShots, RoomRunningBoosterAndCountdown) {
     member->setSkinID(-1);
     member->setShirtsID(-3);
     member->setPantsID(-5);
-    const char* const names[] = {"가나다라마바", "WWWWWWWWWWWW", "", "번개처럼달려", "runner12", "AI", "바람돌이", "최고기록왕"};
+    const char* const names[] = {"가나다라마바", "WWWWWWWWWWWW", "",         "번개처럼달려",
+                                 "runner12",     "AI",           "바람돌이", "최고기록왕"};
     for (int lane = 1; lane <= 8; ++lane) {
         if (lane == 3) continue;
         ObjectPlayerInfo* info = runner(lane, names[lane - 1], lane, lane);

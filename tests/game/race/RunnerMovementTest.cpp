@@ -27,10 +27,13 @@ double decayed(double v0, double t) {
 } // namespace
 
 TEST(RunnerMovement, SpeedDecaysFromTenAlongTheDragCurveAndNeverBelowZero) {
-    struct Case { int frames; double speed, tolerance; };
+    struct Case {
+        int frames;
+        double speed, tolerance;
+    };
     // The first frame loses 3.5 per second's worth; later frames stay on the curve.
-    const Case cases[] = {{1, 10 - 3.5 / 60, 1e-4}, {60, decayed(10, 1), 0.02}, {300, decayed(10, 5), 0.02},
-                          {3600, 0, 0.01}};
+    const Case cases[] = {
+        {1, 10 - 3.5 / 60, 1e-4}, {60, decayed(10, 1), 0.02}, {300, decayed(10, 5), 0.02}, {3600, 0, 0.01}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         RunnerMovement m = runner();
@@ -50,7 +53,9 @@ TEST(RunnerMovement, SpeedDecaysFromTenAlongTheDragCurveAndNeverBelowZero) {
 }
 
 TEST(RunnerMovement, ASpeedAboveTheTopIsCutInTheSameFrameWithAFullRunGauge) {
-    struct Case { float speed, after, gauge; };
+    struct Case {
+        float speed, after, gauge;
+    };
     const Case cases[] = {{15, 12, 100}, {12.1f, 12, 100}, {6, 6 - static_cast<float>((1.2 + 0.324) / 60), 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
@@ -64,12 +69,17 @@ TEST(RunnerMovement, ASpeedAboveTheTopIsCutInTheSameFrameWithAFullRunGauge) {
 
 TEST(RunnerMovement, TapsInsideTheBlockAreRefusedButTheBoosterButtonStillFires) {
     // Frames passed since the first tap, whether on the booster button, and what the second touch does.
-    struct Case { int frames; bool onBooster; float gauge; RunnerMovement::Tap tap; };
+    struct Case {
+        int frames;
+        bool onBooster;
+        float gauge;
+        RunnerMovement::Tap tap;
+    };
     using Tap = RunnerMovement::Tap;
     const Case cases[] = {
-        {0, false, 0, Tap::REFUSED},      {3, false, 0, Tap::REFUSED},       // 0.05 s: still blocked
-        {4, false, 0, Tap::SPEED_UP},     {3, true, 100, Tap::FIRE_BOOSTER}, // 0.067 s: open again
-        {3, true, 0, Tap::FIRE_BOOSTER},                                     // the booster itself says "too little"
+        {0, false, 0, Tap::REFUSED},     {3, false, 0, Tap::REFUSED},       // 0.05 s: still blocked
+        {4, false, 0, Tap::SPEED_UP},    {3, true, 100, Tap::FIRE_BOOSTER}, // 0.067 s: open again
+        {3, true, 0, Tap::FIRE_BOOSTER},                                    // the booster itself says "too little"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.frames << (c.onBooster ? " booster" : ""));
@@ -125,20 +135,24 @@ TEST(RunnerMovement, CrossingTheEndLineStopsTheRunnerAndTheRecordButNotTheReport
     std::vector<RunnerMovement::Frame> frames;
     for (int i = 0; i < 5; ++i) frames.push_back(m.step(kDt, kStart, kEnd));
     EXPECT_FALSE(frames[0].finishedNow);
-    EXPECT_TRUE(frames[1].finishedNow);   // 480 + 20 − 12 − ~11.9 < 480
+    EXPECT_TRUE(frames[1].finishedNow); // 480 + 20 − 12 − ~11.9 < 480
     EXPECT_FALSE(frames[1].ranThisFrame);
-    EXPECT_FALSE(frames[2].finishedNow);  // once only
+    EXPECT_FALSE(frames[2].finishedNow); // once only
     EXPECT_EQ(m.getMoveState(), RunnerMovement::MOVE_STOPPED);
     EXPECT_FLOAT_EQ(m.getSpeed(), 0);
     EXPECT_NEAR(m.getRecord(), kDt, 1e-6);
     EXPECT_EQ(frames[4].distance, frames[2].distance);
     EXPECT_GT(frames[4].distance, static_cast<int>(kStart - kEnd));
-    m.boosterEnded();   // a booster running out after the finish does not bring the runner back
+    m.boosterEnded(); // a booster running out after the finish does not bring the runner back
     EXPECT_EQ(m.getMoveState(), RunnerMovement::MOVE_STOPPED);
 }
 
 TEST(RunnerMovement, RankCountsOnlyRunnersStrictlyAhead) {
-    struct Case { float own; std::vector<float> others; int rank; };
+    struct Case {
+        float own;
+        std::vector<float> others;
+        int rank;
+    };
     const Case cases[] = {{500, {}, 1}, {500, {500, 500.4f}, 1}, {500.7f, {500.2f}, 1}, {500, {499.9f, 600, 10}, 3}};
     for (const Case& c : cases) EXPECT_EQ(RunnerMovement::rank(c.own, c.others), c.rank);
 }

@@ -95,8 +95,8 @@ TEST_F(ResultTest, AFirstPlaceInTheFirstArenaAsksForAReviewOnce) {
     };
     auto* second = ObjectArenaDB::create();
     DataBase::getInstance()->getMapArenaDB()->insert(2, second);
-    for (const Case c : {Case{1, 1, false, true}, Case{1, 1, true, false}, Case{2, 1, false, false},
-                         Case{1, 2, false, false}}) {
+    for (const Case c :
+         {Case{1, 1, false, true}, Case{1, 1, true, false}, Case{2, 1, false, false}, Case{1, 2, false, false}}) {
         SCOPED_TRACE(testing::Message() << "rank " << c.rank << ", arena " << c.arena << ", reviewed " << c.reviewed);
         std::filesystem::remove(file("reviewData.dat"));
         user()->getListRoomPlayerInfo()->clear();

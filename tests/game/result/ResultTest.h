@@ -47,10 +47,7 @@ protected:
         result->setPosition(270, 480);
         result->setLayerPopUpRoulette(roulette);
     }
-    void TearDown() override {
-        ScreenTest::TearDown();
-    }
-
+    void TearDown() override { ScreenTest::TearDown(); }
 
     // A runner of the room with the results the race server sent for him.
     struct Runner {
@@ -86,7 +83,6 @@ protected:
         result->openPopUp();
         frames(kOpeningFrames);
     }
-
 
     LayerPopUpRoulette* roulette = nullptr;
     LayerPopUpResult* result = nullptr;

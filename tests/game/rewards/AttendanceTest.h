@@ -37,11 +37,7 @@ protected:
         popup = keep(LayerPopUpAttendance::create());
         popup->setPosition(270, 480);
     }
-    void TearDown() override {
-        ScreenTest::TearDown();
-    }
-
-
+    void TearDown() override { ScreenTest::TearDown(); }
 
     // One character per stamp, day 1 first: '1' shown in full, '0' hidden, '~' still fading in.
     std::string stamps() const {

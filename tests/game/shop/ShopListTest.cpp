@@ -40,9 +40,9 @@ protected:
         const auto pictures = writable / "pictures";
         std::filesystem::create_directories(pictures / "sprite/character");
         for (int i = 0; i < kItems; ++i)
-            std::filesystem::copy_file(
-                std::filesystem::path(RUNNER_RESOURCE_DIR) / ("sprite/character/" + std::to_string(i % kDrawnPictures + 1) + ".png"),
-                pictures / ("sprite/character/" + std::to_string(kFirstID + i) + ".png"));
+            std::filesystem::copy_file(std::filesystem::path(RUNNER_RESOURCE_DIR) /
+                                           ("sprite/character/" + std::to_string(i % kDrawnPictures + 1) + ".png"),
+                                       pictures / ("sprite/character/" + std::to_string(kFirstID + i) + ".png"));
         engine::FileUtils::getInstance()->setSearchPaths({pictures.string(), RUNNER_RESOURCE_DIR});
         for (int i = 0; i < kItems; ++i) {
             ObjectEquipDB* row = item(kFirstID + i, NodeShop::kTypeDeco, "장식");
@@ -94,7 +94,8 @@ TEST_F(ShopListTest, EachPictureIsLoadedOnceWhateverTheScrolling) {
         frames(30);
     }
     EXPECT_NE(shop->getScrollListView()->getInnerContainerPosition().y,
-              shop->getScrollListView()->getContentSize().height - shop->getScrollListView()->getInnerContainerSize().height);
+              shop->getScrollListView()->getContentSize().height -
+                  shop->getScrollListView()->getInnerContainerSize().height);
     // Leaving the category (for one whose button pictures are loaded already) and coming back builds 200 entries
     // again, from the cache.
     shop->changeTap(NodeShop::kTypeHair, false);

@@ -19,7 +19,9 @@ constexpr const char* kEquipColour = "134 158";
 constexpr const char* kUpgrade = "193 158";
 constexpr const char* kUpgradeBuy = "270 357";
 
-std::string tap(const char* at) { return std::string("tap ") + at + "\nwait 0.4\n"; }
+std::string tap(const char* at) {
+    return std::string("tap ") + at + "\nwait 0.4\n";
+}
 
 } // namespace
 
@@ -38,10 +40,13 @@ TEST(ShopPlay, WearTakeOffLevelUpAndAColour) {
     // (800 + 40) gold ÷ 200 per gem × 1.5 = 6 gems from Lv.1 to Lv.2.
     script += tap(kUpgrade) + "until 5 popup upgrade\nwait 0.3\nexpect text [Lv.1 -> Lv.2]\nexpect text 6\n"
                               "shot shop-upgrade\n";
-    script += tap(kUpgradeBuy) + "until 5 popup common\nexpect text 6보석으로 구매하시겠습니까?\nshot shop-upgrade-confirm\n";
-    script += std::string("tap ") + kDialogLeft + "\nuntil 10 text 구매 완료\nuntil 5 text Lv.2\nexpect text 부스터 +0.11\n"
+    script +=
+        tap(kUpgradeBuy) + "until 5 popup common\nexpect text 6보석으로 구매하시겠습니까?\nshot shop-upgrade-confirm\n";
+    script += std::string("tap ") + kDialogLeft +
+              "\nuntil 10 text 구매 완료\nuntil 5 text Lv.2\nexpect text 부스터 +0.11\n"
               "wait 0.5\nshot shop-upgraded\n";
-    script += tap(kSkinButton) + "shot shop-skin\n" + tap(kSecondEntry) + "expect text 장착하기\nshot shop-colour-tried\n";
+    script +=
+        tap(kSkinButton) + "shot shop-skin\n" + tap(kSecondEntry) + "expect text 장착하기\nshot shop-colour-tried\n";
     script += tap(kEquipColour) + "until 5 text 장착됨\nwait 0.3\nshot shop-colour-worn\n";
     RunnerProcess game;
     EXPECT_TRUE(game.play("shop", folder.path / "data", script));

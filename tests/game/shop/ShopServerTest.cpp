@@ -53,8 +53,8 @@ TEST_F(ShopServerTest, BuyingWithGoldAndWithGemsChangesTheMoneyAndWhatIsOwned) {
     const int64_t gold = member()->getGold();
     const int cash = member()->getCash();
     NodeShop* shop = open();
-    ObjectEquipDB* plaster = db()->getMapEquipDB()->at(3);  // 800 gold
-    ObjectEquipDB* scarf = db()->getMapEquipDB()->at(27);   // 25 gems
+    ObjectEquipDB* plaster = db()->getMapEquipDB()->at(3); // 800 gold
+    ObjectEquipDB* scarf = db()->getMapEquipDB()->at(27);  // 25 gems
     ASSERT_TRUE(plaster && scarf);
     ASSERT_FALSE(plaster->isHaveItem());
     ASSERT_FALSE(scarf->isHaveItem());

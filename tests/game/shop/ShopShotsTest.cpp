@@ -51,8 +51,7 @@ protected:
 
 TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
     // A wardrobe: some of everything, one item levelled up, one with two abilities.
-    for (int id : {2, 1, 12, 5, 7, 11, 14, 13, 15, 3, 24, 27, 33, 21})
-        own(id, id == 24 ? 12 : 1);
+    for (int id : {2, 1, 12, 5, 7, 11, 14, 13, 15, 3, 24, 27, 33, 21}) own(id, id == 24 ? 12 : 1);
     member()->setHairID(12);
     member()->setFaceID(14);
     member()->setHeadID(2);

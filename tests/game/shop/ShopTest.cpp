@@ -117,8 +117,8 @@ TEST_F(ShopTest, RowsAndArrowsOfTheDetailPanel) {
         EXPECT_EQ(shop->getSpriteOptionArrow(i)->getFileName(), arrows[i]);
         // Label, gap and arrow centred on x 183.
         const float left = shop->getLabelOptionRow(i)->getPositionX();
-        const float right = shop->getSpriteOptionArrow(i)->getPositionX() +
-                            shop->getSpriteOptionArrow(i)->getContentSize().width;
+        const float right =
+            shop->getSpriteOptionArrow(i)->getPositionX() + shop->getSpriteOptionArrow(i)->getContentSize().width;
         EXPECT_NEAR((left + right) / 2, 183, 0.01);
     }
     EXPECT_EQ(entry(shop, 2)->getLabelOptionValue()->getString(), "가속도 +0.050\n최고속도 +0.50\n골드보너스 +1.00");
@@ -147,10 +147,18 @@ TEST_F(ShopTest, EquipStatesAndCaptions) {
         member()->setHairID(-1);
         member()->setDecoID(-1);
         switch (c.type) {
-        case kFace: member()->setFaceID(10 + c.type); break;
-        case kHead: member()->setHeadID(10 + c.type); break;
-        case kHair: member()->setHairID(10 + c.type); break;
-        default: member()->setDecoID(10 + c.type); break;
+        case kFace:
+            member()->setFaceID(10 + c.type);
+            break;
+        case kHead:
+            member()->setHeadID(10 + c.type);
+            break;
+        case kHair:
+            member()->setHairID(10 + c.type);
+            break;
+        default:
+            member()->setDecoID(10 + c.type);
+            break;
         }
         NodeShop* shop = open();
         shop->changeTap(c.type, true);
@@ -216,11 +224,11 @@ TEST_F(ShopTest, UpgradePrices) {
     struct Case {
         int priceGold, priceCash, addGold, addCash, level, price;
     };
-    for (const Case c : {Case{0, 10, 0, 2, 4, 27},              // a gem item: trunc(1.5 × 18)
-                         Case{1000, 0, 100, 0, 150, 915},       // (1000 + 4 × 150 × 100) ÷ 100 = 610
-                         Case{1000, 0, 100, 0, 100, 165},       // factor 1 at level 100: 110
-                         Case{1000, 0, 100, 0, 101, 621},       // factor 4 at level 101: 414
-                         Case{800, 0, 40, 0, 1, 12}}) {         // 840 ÷ 100 = 8.4 → 12.6
+    for (const Case c : {Case{0, 10, 0, 2, 4, 27},        // a gem item: trunc(1.5 × 18)
+                         Case{1000, 0, 100, 0, 150, 915}, // (1000 + 4 × 150 × 100) ÷ 100 = 610
+                         Case{1000, 0, 100, 0, 100, 165}, // factor 1 at level 100: 110
+                         Case{1000, 0, 100, 0, 101, 621}, // factor 4 at level 101: 414
+                         Case{800, 0, 40, 0, 1, 12}}) {   // 840 ÷ 100 = 8.4 → 12.6
         SCOPED_TRACE(c.price);
         db()->getListEquipDB()->clear();
         db()->getMapEquipDB()->clear();

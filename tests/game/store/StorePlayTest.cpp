@@ -33,7 +33,8 @@ TEST(StorePlay, ANewPlayerBuysBoostsExchangesAndRenews) {
     std::string script = newPlayerToMenu("상점왕");
     // The tutorial leaves 30 - 6 (its training finished at once) + 50 (its reward) = 74 gems.
     script += walkTutorial() + "wait 0.5\n";
-    script += std::string("tap ") + kStoreTab + "\nwait 0.5\nexpect tab 4\nexpect text 어서 오세요!\nshot store-items\n";
+    script +=
+        std::string("tap ") + kStoreTab + "\nwait 0.5\nexpect tab 4\nexpect text 어서 오세요!\nshot store-items\n";
     // Slot 0 always holds a grade-1 item, 800 gold: the new member's 1000 pay it.
     script += std::string("tap ") + kFirstSlot + "\nuntil 5 popup storeitem\nwait 0.3\nshot store-item\ntap " +
               kBuyForGold + "\nuntil 5 popup common\nwait 0.3\ntap " + kDialogLeft + "\nuntil 10 text 구매 완료\n" +
@@ -52,10 +53,11 @@ TEST(StorePlay, ANewPlayerBuysBoostsExchangesAndRenews) {
              "\nuntil 5 popup common\nwait 0.3\ntap " + kDialogLeft + "\nuntil 10 text 구매 성공\nexpect text 24\n" +
              "wait 1\nshot store-timed-booster\nwait 2\n";
     // 24 gems: the knob moved 102 points is 8 of 24 steps, 1600 gold.
-    again += std::string("tap ") + kGoldPlus + "\nuntil 5 popup goldchange\nwait 0.3\npress " + kKnob +
-             "\nmove 220 530\nrelease 220 530\nwait 0.2\nexpect text 8\nexpect text 1600\nshot store-gold-change\ntap " +
-             kExchange + "\nuntil 10 text 골드 교환 완료\nexpect text 16\nwait 0.3\ntap " + kExchangeClose +
-             "\nuntil 5 popup none\nwait 2.5\n";
+    again +=
+        std::string("tap ") + kGoldPlus + "\nuntil 5 popup goldchange\nwait 0.3\npress " + kKnob +
+        "\nmove 220 530\nrelease 220 530\nwait 0.2\nexpect text 8\nexpect text 1600\nshot store-gold-change\ntap " +
+        kExchange + "\nuntil 10 text 골드 교환 완료\nexpect text 16\nwait 0.3\ntap " + kExchangeClose +
+        "\nuntil 5 popup none\nwait 2.5\n";
     // The renewal for the refresh price of 5 gems.
     again += std::string("tap ") + kItemTab + "\nwait 0.3\ntap " + kRefresh + "\nuntil 5 popup store\nwait 0.3\n" +
              "shot store-refresh\ntap " + kRefreshForGems + "\nuntil 10 text 상점 상품이 갱신되었습니다.\n" +

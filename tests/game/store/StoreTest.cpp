@@ -56,9 +56,10 @@ TEST(StoreSlider, StepsBelowAHundredGemsPercentagesAbove) {
         float snapped;
     };
     const float left = LayerPopUpGoldChange::kKnobLeft;
-    for (const Case c : {Case{4, left + 30, 0, left}, Case{4, left + 40, 1, 126.5f}, Case{4, left + 306, 4, 356},
-                         Case{250, left + 153, 125, left + 153}, Case{250, left + 0.999f * 306, 247, left + 0.999f * 306},
-                         Case{250, left + 306, 250, left + 306}, Case{0, left + 200, 0, left + 200}}) {
+    for (const Case c :
+         {Case{4, left + 30, 0, left}, Case{4, left + 40, 1, 126.5f}, Case{4, left + 306, 4, 356},
+          Case{250, left + 153, 125, left + 153}, Case{250, left + 0.999f * 306, 247, left + 0.999f * 306},
+          Case{250, left + 306, 250, left + 306}, Case{0, left + 200, 0, left + 200}}) {
         SCOPED_TRACE(testing::Message() << c.gems << " gems, knob " << c.knob);
         EXPECT_EQ(LayerPopUpGoldChange::gemsAt(c.knob, c.gems), c.count);
         EXPECT_FLOAT_EQ(LayerPopUpGoldChange::snappedKnob(c.knob, c.gems), c.snapped);
@@ -74,9 +75,9 @@ TEST_F(StoreTest, DrawsOfTwentyNineAndEighty) {
         std::vector<int> random;
         std::vector<int> offer;
     };
-    for (const Case& c : {Case{{29, 1, 0, 2, 1}, {11, 13, 22, 31, 43, 52}},
-                          Case{{80, 0, 1, 0, 1}, {15, 22, 31, 41, 42, 52}},
-                          Case{{60, 2, 0, 1, 0}, {13, 21, 31, 32, 41, 51}}})
+    for (const Case& c :
+         {Case{{29, 1, 0, 2, 1}, {11, 13, 22, 31, 43, 52}}, Case{{80, 0, 1, 0, 1}, {15, 22, 31, 41, 42, 52}},
+          Case{{60, 2, 0, 1, 0}, {13, 21, 31, 32, 41, 51}}})
         EXPECT_EQ(NodeStore::drawOffer(scripted(c.random)), c.offer) << c.random[0];
     // Items the server does not sell are left out, as the lowest ids and as random picks.
     db()->getMapEquipDB()->at(11)->setIsShopAllow(0);
@@ -210,11 +211,11 @@ TEST_F(StoreTest, TheSlotsPriceButtonsFollowThePriceType) {
         const char* goldText;
         const char* cashText;
     };
-    for (const Case& c : {Case{800, 0, 0, "sprite/btn_shop_3.png", nullptr, "800", ""},
-                          Case{0, 7, 0, "sprite/btn_shop_4.png", nullptr, "", "7"},
-                          Case{800, 7, 0, "sprite/btn_shop_1.png", "sprite/btn_shop_2.png", "800", "7"},
-                          Case{800, 7, 1, "sprite/btn_shop_3.png", nullptr, "800", "7"},
-                          Case{800, 7, 2, nullptr, nullptr, "", ""}}) {
+    for (const Case& c :
+         {Case{800, 0, 0, "sprite/btn_shop_3.png", nullptr, "800", ""},
+          Case{0, 7, 0, "sprite/btn_shop_4.png", nullptr, "", "7"},
+          Case{800, 7, 0, "sprite/btn_shop_1.png", "sprite/btn_shop_2.png", "800", "7"},
+          Case{800, 7, 1, "sprite/btn_shop_3.png", nullptr, "800", "7"}, Case{800, 7, 2, nullptr, nullptr, "", ""}}) {
         SCOPED_TRACE(testing::Message() << c.gold << "/" << c.cash << " type " << c.type);
         NodeStoreItem* slot = keepItem();
         slot->initStoreItem(0, equip(1, 1, c.gold, c.cash, c.type));
@@ -225,8 +226,10 @@ TEST_F(StoreTest, TheSlotsPriceButtonsFollowThePriceType) {
         EXPECT_EQ(slot->getCashText(), c.cashText);
     }
     // The grade lights, and a shirt (type 2) shows its own icon picture.
-    for (auto [grade, light] : {std::pair{1, "sprite/light_grade1.png"}, {2, "sprite/light_grade1.png"},
-                                {3, "sprite/light_grade2.png"}, {4, "sprite/light_grade2.png"},
+    for (auto [grade, light] : {std::pair{1, "sprite/light_grade1.png"},
+                                {2, "sprite/light_grade1.png"},
+                                {3, "sprite/light_grade2.png"},
+                                {4, "sprite/light_grade2.png"},
                                 {5, "sprite/light_grade3.png"}})
         EXPECT_STREQ(NodeStoreItem::gradeLight(grade), light);
     ObjectEquipDB* shirt = equip(54, 1, 100, 0, 0, 2);
@@ -297,7 +300,8 @@ TEST(StoreItemText, LevelAndAbilityLines) {
     row->setAddBoosterDurationPerLevel(0.1f);
     row->setEquipEndurance(0);
     EXPECT_EQ(LayerPopUpStoreItem::optionText(row, 0), "[Lv.1]\n가속도 +0.100\n부스터 +0.50");
-    EXPECT_EQ(LayerPopUpStoreItem::optionText(row, 3), "[Lv.3 -> Lv.4]\n가속도 +0.120 -> +0.130\n부스터 +0.70 -> +0.80");
+    EXPECT_EQ(LayerPopUpStoreItem::optionText(row, 3),
+              "[Lv.3 -> Lv.4]\n가속도 +0.120 -> +0.130\n부스터 +0.70 -> +0.80");
     row->setEquipAcceleration(0);
     row->setEquipBoosterDuration(0);
     EXPECT_EQ(LayerPopUpStoreItem::optionText(row, 2), "효과 없음");
@@ -325,7 +329,8 @@ TEST_F(StoreTest, TheItemDialogAsksBuysMarksTheSlotAndCloses) {
     // Refused: the server's text, the dialog stays.
     press(popup->getNodeButtonBuyGold());
     frames(10);
-    EXPECT_EQ(dialog()->getLabelMessage()->getString(), "[아이템" + std::to_string(id) + "]\n100골드로 구매하시겠습니까?");
+    EXPECT_EQ(dialog()->getLabelMessage()->getString(),
+              "[아이템" + std::to_string(id) + "]\n100골드로 구매하시겠습니까?");
     server.setAnswer(R"({"resultCode":0,"resultMessage":"골드가 부족합니다."})");
     press(dialog()->getNodeButton1());
     settle();

@@ -21,9 +21,10 @@ protected:
         ASSERT_TRUE(reference.store) << error;
         // The server believes taps only as fast as its own clock allows; the test moves that clock on
         // instead of waiting.
-        reference.service = std::make_unique<server::ApiService>(
-            *reference.store, reference.tables, server::ServiceOptions{},
-            [this] { return CommonUtil::getCurrentMilliSeconds() + serverAhead.load(); });
+        reference.service =
+            std::make_unique<server::ApiService>(*reference.store, reference.tables, server::ServiceOptions{}, [this] {
+                return CommonUtil::getCurrentMilliSeconds() + serverAhead.load();
+            });
         reference.api = std::make_unique<server::ApiServer>(*reference.service);
         ASSERT_TRUE(reference.api->start("127.0.0.1", 0));
         app()->setApiHost("127.0.0.1", reference.port());

@@ -59,10 +59,10 @@ TEST(TrainingState, TheResultTextTitlesAJackpotOfZero) {
         float acceleration, maxSpeed, endurance, booster;
         const char* text;
     };
-    for (const Case c : {Case{0, 0.0125f, 0.5f, -1, 0.25f, "[ 훈련결과 대성공! ]\n가속도+0.013\n최고속도+0.50\n부스터+0.25"},
-                         Case{1, -1, -1, 2.0f, 0, "[ 훈련결과 ]\n골드보너스+2.00"},
-                         Case{1, -1, 0, -1, -1, "[ 훈련결과 ]\n"},
-                         Case{0, 0, 0, 0, 0, "[ 훈련결과 대성공! ]\n"}}) {
+    for (const Case c :
+         {Case{0, 0.0125f, 0.5f, -1, 0.25f, "[ 훈련결과 대성공! ]\n가속도+0.013\n최고속도+0.50\n부스터+0.25"},
+          Case{1, -1, -1, 2.0f, 0, "[ 훈련결과 ]\n골드보너스+2.00"}, Case{1, -1, 0, -1, -1, "[ 훈련결과 ]\n"},
+          Case{0, 0, 0, 0, 0, "[ 훈련결과 대성공! ]\n"}}) {
         UserData::resetInstanceForTests();
         UserData* user = UserData::getInstance();
         user->setIsJackpot(c.jackpot);
@@ -173,9 +173,9 @@ TEST_F(TrainingTest, TheEarlyFinishPaysGemsUpToExactlyThePriceOrTheTicketsThereA
         bool sends;
         int useCash, useTicket;
     };
-    for (const Case c : {Case{2, 0, 12 * 60'000, "2", true, 2, 0},      // exactly the price
-                         Case{3, 0, 11 * 60'000, "2", true, 2, 0}, // exactly ten minutes: TrainingState above
-                         Case{1, 0, 12 * 60'000, "2", false, 0, 0},     // short
+    for (const Case c : {Case{2, 0, 12 * 60'000, "2", true, 2, 0},     // exactly the price
+                         Case{3, 0, 11 * 60'000, "2", true, 2, 0},     // exactly ten minutes: TrainingState above
+                         Case{1, 0, 12 * 60'000, "2", false, 0, 0},    // short
                          Case{0, 3, 45 * 60'000, "3 / 3", true, 0, 3}, // 5 units, 3 tickets
                          Case{0, 9, 45 * 60'000, "5 / 9", true, 0, 5}}) {
         SCOPED_TRACE(c.cash * 100 + c.tickets);
@@ -188,8 +188,8 @@ TEST_F(TrainingTest, TheEarlyFinishPaysGemsUpToExactlyThePriceOrTheTicketsThereA
         frames(1);
         EXPECT_EQ(page->getQuickType(), c.tickets ? NodeTraining::kQuickTicket : NodeTraining::kQuickCash);
         EXPECT_EQ(page->getLabelQuickPrice()->getString(), c.label);
-        EXPECT_EQ(page->getLabelQuickPrice()->getTextColor(), c.sends ? engine::Color4B::WHITE
-                                                                       : engine::Color4B(255, 60, 60, 255));
+        EXPECT_EQ(page->getLabelQuickPrice()->getTextColor(),
+                  c.sends ? engine::Color4B::WHITE : engine::Color4B(255, 60, 60, 255));
         server.setAnswer(kDone); // no increments: nothing to show
         touch(worldOf(page->getNodeButtonQuick()));
         frames(5);
@@ -268,9 +268,9 @@ TEST_F(TrainingTest, TheChooserDragsInBandsSnapsAndStartsTheChosenLength) {
         const char* percent;
     };
     auto* director = engine::Director::getInstance();
-    for (const Case c : {Case{173, 108, 1, "10%"}, Case{174, 109, 2, "20%"}, Case{269, 204, 2, "20%"},
-                         Case{270, 205, 3, "30%"}, Case{375, 310, 3, "30%"}, Case{431, 366, 4, "50%"},
-                         Case{432, -1, 1, "10%"}, Case{112, -1, 1, "10%"}}) {
+    for (const Case c :
+         {Case{173, 108, 1, "10%"}, Case{174, 109, 2, "20%"}, Case{269, 204, 2, "20%"}, Case{270, 205, 3, "30%"},
+          Case{375, 310, 3, "30%"}, Case{431, 366, 4, "50%"}, Case{432, -1, 1, "10%"}, Case{112, -1, 1, "10%"}}) {
         SCOPED_TRACE(c.dragTo);
         chooser->closePopUp();
         frames(20);

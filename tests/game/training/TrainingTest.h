@@ -21,9 +21,7 @@ protected:
 
     using MenuScreenTest::config;
     // A row with an int and a text; its float stays unset.
-    static void config(int id, int value, const std::string& text) {
-        config(id, value)->setConfigString(text.c_str());
-    }
+    static void config(int id, int value, const std::string& text) { config(id, value)->setConfigString(text.c_str()); }
 
     // The menu, through its arrival, on the training tab.
     NodeTraining* open() {

@@ -35,6 +35,6 @@ TEST(TutorialPlay, LeavingInTheMiddleComesBackToTheStage) {
     RunnerProcess third;
     EXPECT_TRUE(third.play("tutorial-back-menu", data,
                            toTouchToStart(false) + "tap 270 300\nuntil 10 scene menu\nexpect tutorial 2\n" +
-                               tutorial::headband("back") + "expect text 장착해제\n" + tutorial::training(true, "back") +
-                               tutorial::finish()));
+                               tutorial::headband("back") + "expect text 장착해제\n" +
+                               tutorial::training(true, "back") + tutorial::finish()));
 }

@@ -30,9 +30,9 @@
 
 #include "engine/platform/OffscreenView.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
 
 #include <set>
 #include <string>
