@@ -5,6 +5,7 @@
 #include "AddressCrowd.h"
 #include "RaceProtocol.h"
 #include "Rules.h"
+#include "Transaction.h"
 
 #include <boost/asio.hpp>
 
@@ -116,47 +117,36 @@ struct Admission {
 // Loads the member and takes the arena's fee, in one transaction.
 Admission admit(Store& store, int64_t memberUID, int32_t arenaID, int32_t fee) {
     Admission a;
-    store.begin();
-    try {
+    const Ran ran = runTransaction(store, Transaction::Kind::WRITE, [&](Transaction&) {
+        a = Admission{};
         auto member = store.findMember(memberUID);
-        if (!member)
+        if (!member) {
             a.status = Admission::NOT_MEMBER;
-        else if (member->gold < fee)
-            a.status = Admission::NOT_ENOUGH_GOLD;
-        else {
-            member->gold -= fee;
-            if (store.updateMember(*member)) {
-                a.member = std::move(*member);
-                a.equip = store.listEquip(memberUID);
-                a.trackRecord = store.bestRecord(arenaID);
-                a.status = Admission::ADMITTED;
-            }
+            return false;
         }
-    } catch (const std::exception&) {
-        a.status = Admission::STORAGE_FAILED;
-    }
-    if (a.status == Admission::ADMITTED && store.commit()) return a;
-    if (a.status == Admission::ADMITTED)
-        a.status = Admission::STORAGE_FAILED;
-    else
-        store.rollback();
+        if (member->gold < fee) {
+            a.status = Admission::NOT_ENOUGH_GOLD;
+            return false;
+        }
+        member->gold -= fee;
+        if (!store.updateMember(*member)) return false;
+        a.member = std::move(*member);
+        a.equip = store.listEquip(memberUID);
+        a.trackRecord = store.bestRecord(arenaID);
+        a.status = Admission::ADMITTED;
+        return true;
+    });
+    if (ran != Ran::COMMITTED && a.status == Admission::ADMITTED) a.status = Admission::STORAGE_FAILED;
+    if (ran == Ran::FAILED) a.status = Admission::STORAGE_FAILED;
     return a;
 }
 
 void refundFee(Store& store, int64_t memberUID, int32_t fee) {
-    store.begin();
-    bool ok = false;
-    try {
+    const Ran ran = runTransaction(store, Transaction::Kind::WRITE, [&](Transaction&) {
         auto member = store.findMember(memberUID);
-        ok = member && rules::addGold(*member, fee) && store.updateMember(*member);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (ok)
-        ok = store.commit();
-    else
-        store.rollback();
-    if (!ok)
+        return member && rules::addGold(*member, fee) && store.updateMember(*member);
+    });
+    if (ran != Ran::COMMITTED)
         std::fprintf(stderr, "runner-server: could not give member %lld back his fee of %d\n",
                      static_cast<long long>(memberUID), fee);
 }

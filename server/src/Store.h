@@ -116,9 +116,21 @@ struct CommitStats {
     int32_t waiting = 0;  // requests waiting this moment for the writing connection
 };
 
+// How the transaction a thread holds (or held last) stands.
+enum class TransactionState {
+    OK,
+    FAILED,   // a call failed: what it returned is not to be trusted (a read may be cut short), commit refuses
+    CONFLICT, // it lost to another transaction at the same moment (a serialisation failure, a deadlock, a
+              // unique key taken meanwhile): the same work run again from the start may well succeed
+};
+
 // Where players live. Narrow on purpose: whole rows in and out, each request kept or dropped whole, so a second
 // store (PostgreSQL, for servers that outgrow one machine) is a second implementation of this interface.
 // Every call is made by the one request holding the transaction; implementations need not be reentrant.
+//
+// Every call reports its failure: a write by its result, and every call, reads included, by marking the
+// transaction failed (state()), after which the request is refused whole. Use it through a Transaction
+// (Transaction.h), which begins, commits and rolls back.
 class Store {
 public:
     virtual ~Store() = default;
@@ -128,12 +140,20 @@ public:
     // happens between begin and commit/rollback, on one thread. Writes that queue up meanwhile may share one
     // sync to the disk (group commit): each is still kept or dropped whole, and a commit (or a rollback after
     // writes of others) returns only once those are durable, so nothing is answered before it is on disk.
+    // Each begin starts the thread's state() afresh.
     virtual void begin() = 0;
     // A transaction that only reads: it may run beside others on a snapshot (a write in it fails).
     virtual void beginRead() { begin(); }
     virtual bool commit() = 0;
     virtual void rollback() = 0;
     virtual CommitStats commitStats() { return {}; }
+
+    // The state of this thread's transaction. The first failure is what it says: once one statement has
+    // failed, later ones may fail only because of it.
+    static TransactionState state() { return t_state; }
+    static void markFailed(TransactionState why) {
+        if (t_state == TransactionState::OK) t_state = why;
+    }
 
     virtual std::optional<Member> findMember(int64_t memberUID) = 0;
     virtual std::optional<Member> findMemberByAccount(int32_t accountType, const std::string& accountID) = 0;
@@ -183,6 +203,12 @@ public:
     // first; days are settled in that order.
     virtual std::vector<int32_t> listUnsettledMedalDays(int32_t beforeDay) = 0;
     virtual bool markMedalDaySettled(int32_t day) = 0;
+
+protected:
+    static void startState() { t_state = TransactionState::OK; }
+
+private:
+    static inline thread_local TransactionState t_state = TransactionState::OK;
 };
 
 // SQLite in WAL mode; the schema is created or migrated when it opens. ":memory:" for a private database.
