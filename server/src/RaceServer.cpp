@@ -191,7 +191,10 @@ struct RaceServer::Impl : RoomHost {
         : store(s), tables(t), peers(p), options(std::move(o)), clock(std::move(c)), acceptor(io),
           poller(io, ::epoll_create1(EPOLL_CLOEXEC)), timer(io) {
         random.seed(options.seed ? options.seed : std::random_device{}());
-        instance = std::to_string(clock());
+        // Race ids are this name and a room's number: no other run of a race server, here or in another
+        // process on the same database, has it.
+        instance = store.uniqueRunName(clock());
+        if (instance.empty()) instance = std::to_string(clock()) + "." + std::to_string(std::random_device{}());
         options.maxFramesPerSecond = std::max(1, options.maxFramesPerSecond);
         options.room.broadcastMs = std::max<int64_t>(1, options.room.broadcastMs);
         watchSockets();

@@ -23,6 +23,17 @@ std::string address(const std::string& host, int port) {
 
 } // namespace
 
+std::string databaseName(const std::string& where) {
+    if (!isPostgresUrl(where)) return where;
+    // A password written into the URL is never shown: "postgresql://user:secret@host" is "user:…@host".
+    const size_t from = where.find("://") + 3;
+    const size_t at = where.find('@', from), slash = where.find('/', from);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return where;
+    const size_t colon = where.find(':', from);
+    if (colon == std::string::npos || colon > at) return where;
+    return where.substr(0, colon + 1) + "…" + where.substr(at);
+}
+
 ServerRuntime::ServerRuntime() = default;
 
 ServerRuntime::~ServerRuntime() {
@@ -69,18 +80,19 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
         stop();
         return false;
     }
-    // Before the store opens: a database in use must not even be migrated.
-    if (!lockDatabase(_database, error)) {
+    // Before the store opens: a database in use must not even be migrated. PostgreSQL is made for many
+    // processes at once and keeps what they share itself.
+    if (!isPostgresUrl(_database) && !lockDatabase(_database, error)) {
         stop();
         return false;
     }
-    _store = openSqliteStore(_database, why);
+    _store = openStore(_database, why);
     if (!_store) {
-        error = "cannot open the database " + _database + ": " + why;
+        error = "cannot open the database " + databaseName(_database) + ": " + why;
         stop();
         return false;
     }
-    _peers = std::make_unique<RecentPeers>();
+    _peers = std::make_unique<RecentPeers>(_store.get());
     _service = std::make_unique<ApiService>(*_store, *_tables, options.service, systemNowMs);
     _service->setRecentPeers(_peers.get());
 

@@ -17,12 +17,15 @@ struct ServerRuntimeOptions {
     int apiPort = ApiServer::kDefaultPort;   // 0 picks a free port
     int racePort = RaceServer::kDefaultPort; // 0 picks a free port
     bool freePortWhenTaken = false;          // a taken port falls back to a free one instead of failing
-    std::string database;                    // SQLite file, created and migrated at start
+    std::string database;                    // SQLite file or postgresql:// URL, created (a file) and migrated at start
     std::string tablesDir;
     ServiceOptions service;
     ApiServerOptions api;
     RaceServerOptions race;
 };
+
+// The database as logs may show it: a PostgreSQL URL without its password.
+std::string databaseName(const std::string& where);
 
 // Both servers over one database, as runner-server runs them and as the game embeds them on loopback.
 //

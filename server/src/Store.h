@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -204,6 +205,26 @@ public:
     virtual std::vector<int32_t> listUnsettledMedalDays(int32_t beforeDay) = 0;
     virtual bool markMedalDaySettled(int32_t day) = 0;
 
+    // --- Outside any transaction: what several processes on one database must share. ---------------------
+
+    // Whether the race login's binding (RecentPeers) lives here. A store only one process may open (SQLite,
+    // under its lock) leaves it to that process's memory, which is faster and loses only logins in flight.
+    virtual bool sharesPeers() const { return false; }
+    // The member's latest API request came from `address` at `now`.
+    virtual void sawPeer(int64_t memberUID, const std::string& address, int64_t now) {
+        (void)memberUID, (void)address, (void)now;
+    }
+    // His latest one: the address and when; nothing when none is known (or the store failed).
+    virtual std::optional<std::pair<std::string, int64_t>> latestPeer(int64_t memberUID) {
+        (void)memberUID;
+        return std::nullopt;
+    }
+    // A name for one run of a race server that no other run, in this process or another, ever had: race ids
+    // are made from it. Empty on a storage failure.
+    virtual std::string uniqueRunName(int64_t now) { return std::to_string(now); }
+    // Whether the database answers now (the balancer's health check).
+    virtual bool reachable() { return true; }
+
 protected:
     static void startState() { t_state = TransactionState::OK; }
 
@@ -216,5 +237,15 @@ private:
 // commit reaches the disk before the answer (it survives a power cut); without it a commit survives the
 // process being killed but not the machine losing power (tests use that: it is much faster).
 std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit = true);
+
+// PostgreSQL, for many server processes on one database: `url` is libpq's ("postgresql://user@host:port/db",
+// with its parameters; a password from ~/.pgpass or PGPASSFILE, never the command line). The schema is
+// created or migrated at start. Up to `connections` requests run at once, each on a connection of its own;
+// one that breaks (the database went away) is opened again for the next request.
+std::unique_ptr<Store> openPostgresStore(const std::string& url, std::string& error, size_t connections = 16);
+
+// "postgresql://…" or "postgres://…" is PostgreSQL, anything else a SQLite file.
+bool isPostgresUrl(const std::string& where);
+std::unique_ptr<Store> openStore(const std::string& where, std::string& error, bool syncEveryCommit = true);
 
 } // namespace server

@@ -38,7 +38,8 @@ int usage(const char* error) {
                  "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
                  "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
                  "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
-                 "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db)\n"
+                 "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db),\n"
+                 "                     or postgresql://USER@HOST:PORT/DB for many processes on one database\n"
                  "  --tables           folder of the data tables (default: the build's resources/tables)\n"
                  "  --min-app-version  older apps are told to update\n"
                  "  --download-url     where they are sent to update\n"
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("runner-server: API on http://%s:%d%s, database %s\n", runtime.host.c_str(), servers.apiPort(),
-                server::ApiServer::kPath, servers.databasePath().c_str());
+                server::ApiServer::kPath, server::databaseName(servers.databasePath()).c_str());
     std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
     std::fflush(stdout);
 

@@ -56,8 +56,8 @@ TEST_F(StoreFaultTest, AReadCutShortIsAFailureOfTheStoreItself) {
     fillAndDamage("member_quest", [&](int id) { return store->putQuest(uid, server::MemberQuest{id, 0, 1}); });
     server::Transaction t(*store, server::Transaction::Kind::READ);
     const auto quests = store->listQuests(uid);
-    EXPECT_GT(quests.size(), 0u);                 // rows before the damaged page came back
-    EXPECT_LT(quests.size(), kFillerRows + 1u);   // ... but not all of them
+    EXPECT_GT(quests.size(), 0u);               // rows before the damaged page came back
+    EXPECT_LT(quests.size(), kFillerRows + 1u); // ... but not all of them
     EXPECT_TRUE(t.failed());
     EXPECT_FALSE(t.commit());
 }
