@@ -1,22 +1,22 @@
-#include "app/GameManager.h"
+#include "ui/GameManager.h"
 #include "GameTest.h"
 #include "api/ApplicationManager.h"
 #include "app/GameApp.h"
-#include "app/LanguageManager.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
 #include "app/SceneTitle.h"
 #include "data/BinaryDataWriter.h"
 #include "data/DataBase.h"
+#include "data/LanguageManager.h"
 #include "data/UserData.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SilentAudioBackend.h"
 #include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"
+#include "util/CommonUtil.h"
 
 #include <filesystem>
 #include <fstream>
@@ -188,8 +188,9 @@ TEST_F(GameManagerTest, MenuSceneFinishesTheTutorialOnlyPastGradeOne) {
         std::filesystem::remove(file("optionData.dat"));
         UserData* user = UserData::getInstance();
         user->getObjectMemberData()->setMemberGrade(grade);
-        SceneMenu* menu = GameManager::getInstance()->prepareSceneMenu();
-        EXPECT_EQ(GameManager::getInstance()->getSceneMenu(), menu);
+        engine::Scene* made = GameManager::getInstance()->prepareSceneMenu();
+        SceneMenu* menu = GameManager::getInstance()->getSceneMenu();
+        EXPECT_EQ(static_cast<engine::Scene*>(menu), made);
         if (grade == 2) {
             EXPECT_TRUE(user->getIsShowAd());
             EXPECT_EQ(user->getTutorialState(), 3);
