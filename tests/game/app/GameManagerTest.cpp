@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using engine::AudioEngine;
@@ -203,6 +204,34 @@ TEST_F(GameManagerTest, MenuSceneFinishesTheTutorialOnlyPastGradeOne) {
             ASSERT_NE(menu->getLayerTutorial(), nullptr);
             EXPECT_EQ(menu->getLayerTutorial()->getLocalZOrder(), 5);
         }
+    }
+}
+
+// A remembered scene is forgotten when it goes: the stadium, its pages and the tutorial's card once reached a
+// menu scene through a pointer that outlived it.
+TEST_F(GameManagerTest, ARememberedSceneIsForgottenWhenItGoes) {
+    GameManager* game = GameManager::getInstance();
+    game->initManager();
+    UserData::getInstance()->getObjectMemberData()->setMemberGrade(2);
+    struct Case {
+        const char* kind;
+        engine::Scene* (GameManager::*prepare)();
+        std::function<engine::Scene*()> remembered;
+    };
+    const Case cases[] = {
+        {"title", &GameManager::prepareSceneTitle,
+         [game] { return static_cast<engine::Scene*>(game->getSceneTitle()); }},
+        {"menu", &GameManager::prepareSceneMenu, [game] { return static_cast<engine::Scene*>(game->getSceneMenu()); }},
+        {"race", &GameManager::prepareSceneGame, [game] { return static_cast<engine::Scene*>(game->getSceneGame()); }},
+    };
+    for (const Case& c : cases) {
+        engine::Director::getInstance()->runWithScene((game->*c.prepare)());
+        frames(2);
+        ASSERT_NE(c.remembered(), nullptr) << c.kind;
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        frames(3);
+        EXPECT_EQ(c.remembered(), nullptr) << c.kind;
+        engine::Director::getInstance()->reset();
     }
 }
 
