@@ -45,10 +45,10 @@ std::string memberSchema() {
     for (const Column& c : kMemberColumns) {
         sql += ", ";
         sql += c.name;
-        sql += std::holds_alternative<std::string Member::*>(c.field)  ? " TEXT NOT NULL DEFAULT ''"
-               : std::holds_alternative<float Member::*>(c.field)      ? " REAL NOT NULL DEFAULT 0"
-               : std::holds_alternative<int64_t Member::*>(c.field)    ? " BIGINT NOT NULL DEFAULT 0"
-                                                                       : " INTEGER NOT NULL DEFAULT 0";
+        sql += std::holds_alternative<std::string Member::*>(c.field) ? " TEXT NOT NULL DEFAULT ''"
+               : std::holds_alternative<float Member::*>(c.field)     ? " REAL NOT NULL DEFAULT 0"
+               : std::holds_alternative<int64_t Member::*>(c.field)   ? " BIGINT NOT NULL DEFAULT 0"
+                                                                      : " INTEGER NOT NULL DEFAULT 0";
     }
     return sql + ")";
 }
@@ -171,7 +171,8 @@ public:
         : _keys(std::move(keys)), _values(std::move(values)), _limit(std::max<size_t>(1, limit)),
           _setup(std::move(setup)) {
         // A statement that runs away, or a transaction left open, must not hold a member's row for ever.
-        _setup.insert(_setup.begin(), {"SET statement_timeout = 10000", "SET idle_in_transaction_session_timeout = 30000"});
+        _setup.insert(_setup.begin(),
+                      {"SET statement_timeout = 10000", "SET idle_in_transaction_session_timeout = 30000"});
     }
 
     // A connection that answers, or null (the database cannot be reached, or every connection stayed busy
@@ -192,37 +193,45 @@ public:
                 c = _all.back().get();
             }
         }
-        if (!c->conn || PQstatus(c->conn) != CONNECTION_OK) {
-            // Broken since its last use (the database restarted, say): a new session, whose statements are
-            // prepared afresh.
-            PQfinish(c->conn);
-            c->prepared.clear();
-            std::vector<const char*> keys, values;
-            for (size_t i = 0; i < _keys.size(); ++i) {
-                keys.push_back(_keys[i].c_str());
-                values.push_back(_values[i].c_str());
-            }
-            keys.push_back(nullptr);
-            values.push_back(nullptr);
-            c->conn = PQconnectdbParams(keys.data(), values.data(), 1);
-            bool ready = PQstatus(c->conn) == CONNECTION_OK;
-            // The server's notices ("… does not exist, skipping") are nothing an operator must read.
-            if (ready) PQsetNoticeProcessor(c->conn, [](void*, const char*) {}, nullptr);
-            for (size_t i = 0; ready && i < _setup.size(); ++i) {
-                PGresult* r = PQexec(c->conn, _setup[i].c_str());
-                ready = PQresultStatus(r) == PGRES_COMMAND_OK;
-                PQclear(r);
-            }
-            if (!ready) {
-                if (error) *error = PQerrorMessage(c->conn);
-                PQfinish(c->conn);
-                c->conn = nullptr;
-                give(c);
-                return nullptr;
-            }
+        if ((!c->conn || PQstatus(c->conn) != CONNECTION_OK) && !reconnect(c, error)) {
+            give(c);
+            return nullptr;
         }
         return c;
     }
+    // A new session for a connection that has broken (the database restarted, say), whose statements are
+    // prepared afresh. False (the connection left closed) when the database cannot be reached.
+    bool reconnect(Connection* c, std::string* error = nullptr) {
+        PQfinish(c->conn);
+        c->prepared.clear();
+        std::vector<const char*> keys, values;
+        for (size_t i = 0; i < _keys.size(); ++i) {
+            keys.push_back(_keys[i].c_str());
+            values.push_back(_values[i].c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        c->conn = PQconnectdbParams(keys.data(), values.data(), 1);
+        bool ready = PQstatus(c->conn) == CONNECTION_OK;
+        // The server's notices ("… does not exist, skipping") are nothing an operator must read.
+        if (ready)
+            PQsetNoticeProcessor(
+                c->conn, [](void*, const char*) {}, nullptr);
+        for (size_t i = 0; ready && i < _setup.size(); ++i) {
+            PGresult* r = PQexec(c->conn, _setup[i].c_str());
+            ready = PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+        }
+        if (!ready) {
+            if (error) *error = PQerrorMessage(c->conn);
+            PQfinish(c->conn);
+            c->conn = nullptr;
+        }
+        return ready;
+    }
+    // Whether a failure on `c` was its session ending (the server gone or restarted), not the statement's.
+    static bool broken(const Connection* c) { return c->conn && PQstatus(c->conn) != CONNECTION_OK; }
+
     void give(Connection* c) {
         {
             std::lock_guard<std::mutex> hold(_lock);
@@ -260,8 +269,8 @@ Rows execute(Connection* c, const std::string& sql, const Params& params, bool m
     }
     std::vector<const char*> values;
     for (const std::string& v : params.values()) values.push_back(v.c_str());
-    PGresult* r = PQexecPrepared(c->conn, it->second.c_str(), static_cast<int>(values.size()), values.data(),
-                                 nullptr, nullptr, 0);
+    PGresult* r = PQexecPrepared(c->conn, it->second.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                 nullptr, 0);
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) return failed(r);
     return Rows(r);
@@ -315,15 +324,14 @@ public:
         return readMember(run(writing() ? locking : sql, Params() << memberUID));
     }
     std::optional<Member> findMemberByAccount(int32_t accountType, const std::string& accountID) override {
-        static const std::string sql = "SELECT member_uid, " + memberColumnList() +
-                                       " FROM members WHERE account_type = $1 AND account_id = $2";
+        static const std::string sql =
+            "SELECT member_uid, " + memberColumnList() + " FROM members WHERE account_type = $1 AND account_id = $2";
         static const std::string locking = sql + " FOR UPDATE";
         return readMember(run(writing() ? locking : sql, Params() << accountType << accountID));
     }
     bool isNicknameTaken(const std::string& nickname, int64_t exceptMemberUID) override {
         return run("SELECT 1 FROM members WHERE nickname = $1 AND member_uid <> $2", Params()
-                                                                                          << nickname
-                                                                                          << exceptMemberUID)
+                                                                                         << nickname << exceptMemberUID)
                    .count() > 0;
     }
     bool insertMember(Member& member) override {
@@ -487,7 +495,8 @@ public:
                      " ORDER BY arena_id",
                      Params() << memberUID);
         std::vector<MemberRace> out;
-        for (int i = 0; i < r.count(); ++i) out.push_back({r.i32(i, 0), r.i64(i, 1), r.i32(i, 2) != 0, r.i32(i, 3) != 0});
+        for (int i = 0; i < r.count(); ++i)
+            out.push_back({r.i32(i, 0), r.i64(i, 1), r.i32(i, 2) != 0, r.i32(i, 3) != 0});
         return out;
     }
     bool putLatestRace(int64_t memberUID, const MemberRace& race) override {
@@ -544,8 +553,8 @@ public:
                       " silver_medal_count = excluded.silver_medal_count,"
                       " bronze_medal_count = excluded.bronze_medal_count, medal_point = excluded.medal_point,"
                       " updated_at = excluded.updated_at",
-                      Params() << d.day << d.memberUID << d.goldMedalCount << d.silverMedalCount
-                               << d.bronzeMedalCount << d.medalPoint << d.updatedAt));
+                      Params() << d.day << d.memberUID << d.goldMedalCount << d.silverMedalCount << d.bronzeMedalCount
+                               << d.medalPoint << d.updatedAt));
     }
     std::vector<MedalRankRow> listMedalRanking(int32_t day, int32_t limit) override {
         static const std::string sql =
@@ -558,8 +567,7 @@ public:
         std::vector<MedalRankRow> out;
         for (int i = 0; i < r.count(); ++i) {
             MedalRankRow row;
-            row.medals =
-                MedalDay{day, r.i64(i, 0), r.i32(i, 1), r.i32(i, 2), r.i32(i, 3), r.i32(i, 4), r.i64(i, 5)};
+            row.medals = MedalDay{day, r.i64(i, 0), r.i32(i, 1), r.i32(i, 2), r.i32(i, 3), r.i32(i, 4), r.i64(i, 5)};
             row.nickname = r.text(i, 6);
             for (int k = 0; k < 7; ++k) row.look[k] = r.i32(i, 7 + k);
             out.push_back(std::move(row));
@@ -592,11 +600,11 @@ public:
     bool sharesPeers() const override { return true; }
     void sawPeer(int64_t memberUID, const std::string& address, int64_t now) override {
         side([&](Connection* c) {
-            return execute(c,
-                           "INSERT INTO member_peer (member_uid, address, seen_at) VALUES ($1, $2, $3)"
-                           " ON CONFLICT (member_uid) DO UPDATE SET address = excluded.address,"
-                           " seen_at = excluded.seen_at WHERE member_peer.seen_at <= excluded.seen_at",
-                           Params() << memberUID << address << now, false);
+            return ok(execute(c,
+                              "INSERT INTO member_peer (member_uid, address, seen_at) VALUES ($1, $2, $3)"
+                              " ON CONFLICT (member_uid) DO UPDATE SET address = excluded.address,"
+                              " seen_at = excluded.seen_at WHERE member_peer.seen_at <= excluded.seen_at",
+                              Params() << memberUID << address << now, false));
         });
     }
     std::optional<std::pair<std::string, int64_t>> latestPeer(int64_t memberUID) override {
@@ -605,7 +613,7 @@ public:
             Rows r = execute(c, "SELECT address, seen_at FROM member_peer WHERE member_uid = $1", Params() << memberUID,
                              false);
             if (r.count() == 1) found.emplace(r.text(0, 0), r.i64(0, 1));
-            return r;
+            return static_cast<bool>(r);
         });
         return found;
     }
@@ -614,7 +622,7 @@ public:
         side([&](Connection* c) {
             Rows r = execute(c, "SELECT nextval('race_server_run')", Params(), false);
             if (r.count() == 1) name = std::to_string(now) + "." + r.text(0, 0);
-            return r;
+            return static_cast<bool>(r);
         });
         return name;
     }
@@ -623,7 +631,7 @@ public:
         side([&](Connection* c) {
             Rows r = execute(c, "SELECT 1", Params(), false);
             answered = r.count() == 1;
-            return r;
+            return answered;
         });
         return answered;
     }
@@ -632,7 +640,7 @@ private:
     template <class F> void side(F work) {
         Connection* c = _side.take();
         if (!c) return;
-        work(c);
+        if (!work(c) && Pool::broken(c) && _side.reconnect(c)) work(c);
         _side.give(c);
     }
 
@@ -642,7 +650,12 @@ private:
         t_connection = c;
         if (!c) return markFailed(TransactionState::FAILED);
         c->writing = !readOnly;
-        control(c, readOnly ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN");
+        const char* begin = readOnly ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN";
+        // A session that ended while the connection was idle (the database restarted) shows only now: one new
+        // session, and the request goes on as if nothing happened.
+        if (control(c, begin, false)) return;
+        if (Pool::broken(c) && _requests.reconnect(c) && control(c, begin, false)) return;
+        markFailed(TransactionState::FAILED);
     }
     Connection* release() {
         Connection* c = t_connection;
@@ -660,8 +673,7 @@ private:
 
     static Params memberParams(const Member& m) {
         Params p;
-        for (const Column& c : kMemberColumns)
-            std::visit([&](auto pointer) { p << m.*pointer; }, c.field);
+        for (const Column& c : kMemberColumns) std::visit([&](auto pointer) { p << m.*pointer; }, c.field);
         return p;
     }
     static std::optional<Member> readMember(const Rows& r) {

@@ -65,7 +65,8 @@ private:
         PGconn* c = PQconnectdb(_server.c_str());
         bool ok = PQstatus(c) == CONNECTION_OK;
         if (ok) {
-            PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+            PQsetNoticeProcessor(
+                c, [](void*, const char*) {}, nullptr);
             PGresult* r = PQexec(c, sql.c_str());
             ok = PQresultStatus(r) == PGRES_COMMAND_OK;
             PQclear(r);
