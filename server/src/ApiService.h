@@ -99,6 +99,8 @@ public:
     void addOpenOperation(const std::string& name, Handler handler, Access access = Access::WRITE);
 
     int64_t now() const { return _clock(); }
+    // Whether the database answers now (the balancer's health check asks).
+    bool databaseReachable() { return _store.reachable(); }
     void setRecentPeers(RecentPeers* peers) { _peers = peers; }
 
 private:

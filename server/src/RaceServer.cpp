@@ -158,8 +158,9 @@ struct RaceServer::Impl : RoomHost {
         uint64_t id = 0;
         int fd = -1; // non-blocking, in `poller`
         std::string address;
-        std::string crowd;    // the key of waitingFrom
-        bool waiting = false; // counted in the waiting pool: connected, not logged in
+        std::string crowd;          // the key of waitingFrom
+        bool waiting = false;       // counted in the waiting pool: connected, not logged in
+        bool awaitingProxy = false; // from a balancer: its PROXY header comes before anything else
         std::array<uint8_t, 2 * kMaxFrameBytes> in{};
         size_t have = 0;
         std::deque<Frame> out;
@@ -316,7 +317,10 @@ struct RaceServer::Impl : RoomHost {
     void opened(tcp::socket peer) {
         boost::system::error_code ec;
         const auto remote = peer.remote_endpoint(ec);
-        const std::string crowd = ec ? std::string() : crowdOf(remote.address());
+        // A balancer's connection is counted by its client's address, which its PROXY header names: until that
+        // has come it counts only in the pool's total.
+        const bool viaBalancer = !ec && options.proxyFrom.allows(remote.address());
+        const std::string crowd = ec || viaBalancer ? std::string() : crowdOf(remote.address());
         if (ec || !canWait(crowd)) {
             if (!ec) sendNow(peer, frameError(say::kBusy));
             peer.close(ec);
@@ -335,12 +339,40 @@ struct RaceServer::Impl : RoomHost {
         s->address = RecentPeers::normalize(remote.address().to_string());
         s->connectedAt = s->heardAt = clock();
         sessions[s->id] = s;
-        s->crowd = crowd;
         s->waiting = true;
         ++waitingTotal;
-        ++waitingFrom[crowd];
+        s->crowd = crowd;
+        if (!crowd.empty()) ++waitingFrom[crowd];
         sessionCount = sessions.size();
+        s->awaitingProxy = viaBalancer;
+        if (!viaBalancer) send(s->id, frameHello());
+    }
+
+    // The balancer's header at the front of the input: the session takes its client's address, and is greeted.
+    // False when the connection is closed (a broken header, or the client's address has its share already).
+    bool takeProxyHeader(const SessionPtr& s) {
+        const ProxyHeader h = ProxyHeader::parse(s->in.data(), s->have);
+        if (h.status == ProxyHeader::Status::NEED_MORE) return true;
+        if (h.status == ProxyHeader::Status::MALFORMED) {
+            close(s);
+            return false;
+        }
+        if (h.status == ProxyHeader::Status::PROXIED) {
+            const std::string crowd = crowdOf(h.address);
+            if (!canWait(crowd)) {
+                sendNow(*s, frameError(say::kBusy));
+                close(s);
+                return false;
+            }
+            s->address = RecentPeers::normalize(h.address.to_string());
+            s->crowd = crowd;
+            ++waitingFrom[crowd];
+        }
+        std::memmove(s->in.data(), s->in.data() + h.bytes, s->have - h.bytes);
+        s->have -= h.bytes;
+        s->awaitingProxy = false;
         send(s->id, frameHello());
+        return true;
     }
 
     size_t players() const { return sessions.size() - waitingTotal; }
@@ -350,6 +382,7 @@ struct RaceServer::Impl : RoomHost {
     // is thus turned away at its address, and whatever gets into the pool never takes a player's place.
     bool canWait(const std::string& crowd) const {
         if (players() >= options.maxConnections || waitingTotal >= options.maxWaitingConnections) return false;
+        if (crowd.empty()) return true; // a balancer's, its client not named yet
         auto it = waitingFrom.find(crowd);
         return it == waitingFrom.end() || it->second < options.maxWaitingPerAddress;
     }
@@ -358,6 +391,7 @@ struct RaceServer::Impl : RoomHost {
         if (!s.waiting) return;
         s.waiting = false;
         --waitingTotal;
+        if (s.crowd.empty()) return;
         auto it = waitingFrom.find(s.crowd);
         if (--it->second == 0) waitingFrom.erase(it);
     }
@@ -366,6 +400,9 @@ struct RaceServer::Impl : RoomHost {
     static void sendNow(tcp::socket& peer, const Frame& frame) {
         boost::system::error_code ec;
         asio::write(peer, asio::buffer(*frame), ec);
+    }
+    static void sendNow(const Session& s, const Frame& frame) {
+        (void)!::send(s.fd, frame->data(), frame->size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
     // --- the sockets -------------------------------------------------------------------------------------
@@ -449,6 +486,7 @@ struct RaceServer::Impl : RoomHost {
 
     // Takes every whole frame off the front of the input; false once the connection is closed.
     bool consume(const SessionPtr& s, int64_t now) {
+        if (s->awaitingProxy && (!takeProxyHeader(s) || s->awaitingProxy)) return isOpen(s);
         size_t at = 0;
         while (true) {
             const FrameSplit split = splitFrame(s->in.data() + at, s->have - at);

@@ -35,9 +35,8 @@ protected:
 
     // A runner-server on the test's database with quick rooms.
     void startProcess(ServerProcess& p, const std::string& db = "") {
-        ASSERT_TRUE(p.start(db.empty() ? url : db,
-                            {"--room-wait-ms", "300", "--ready-ms", "100", "--finish-window-ms", "200",
-                             "--results-linger-ms", "200"}));
+        ASSERT_TRUE(p.start(db.empty() ? url : db, {"--room-wait-ms", "300", "--ready-ms", "100", "--finish-window-ms",
+                                                    "200", "--results-linger-ms", "200"}));
     }
 
     static rapidjson::Document post(int port, const std::string& body) {
@@ -211,15 +210,23 @@ TEST_F(Cluster, ADatabaseThatGoesAwayIsRefusedClearlyAndServesAgainWhenBackWithN
         }
         return code;
     };
+    auto health = [&] {
+        httplib::Client client("127.0.0.1", p.port);
+        auto result = client.Get("/health");
+        return result ? result->status : -1;
+    };
     for (int i = 0; i < 5; ++i) EXPECT_EQ(exchange(), 1);
+    EXPECT_EQ(health(), 200);
     ASSERT_EQ(std::system((script + " pause " + dir).c_str()), 0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(exchange(), 0) << "the database is away";
+    EXPECT_EQ(health(), 503) << "the balancer is told";
     ASSERT_EQ(std::system((script + " resume " + dir).c_str()), 0);
     // Back: the process opens its connections again by itself.
     int back = -1;
     for (int i = 0; i < 50 && back != 1; ++i) back = exchange();
     EXPECT_EQ(back, 1);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(exchange(), 1);
+    EXPECT_EQ(health(), 200);
     EXPECT_EQ(p.stop(SIGTERM, std::chrono::seconds(10)), 0) << "no crash";
 
     server::Transaction t(*direct, server::Transaction::Kind::READ);
