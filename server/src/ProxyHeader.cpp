@@ -51,9 +51,9 @@ ProxyHeader ProxyHeader::parse(const uint8_t* data, size_t size) {
         boost::asio::ip::address_v6::bytes_type source;
         std::memcpy(source.data(), at, source.size());
         const boost::asio::ip::address_v6 v6(source);
-        h.address = v6.is_v4_mapped() ? boost::asio::ip::address(boost::asio::ip::make_address_v4(
-                                            boost::asio::ip::v4_mapped, v6))
-                                      : boost::asio::ip::address(v6);
+        h.address = v6.is_v4_mapped()
+                        ? boost::asio::ip::address(boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6))
+                        : boost::asio::ip::address(v6);
         h.port = static_cast<uint16_t>(at[32] << 8 | at[33]);
     } else {
         // A client the header cannot name (UDP, a Unix socket, no address at all) is nobody we can bind or

@@ -99,31 +99,37 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
     // Neither server can say why a bind failed, so a fallback is tried for any failure: an address that cannot
     // be bound at all fails on port 0 as well, and the error names the port that was asked for.
     const auto fallBack = [&options](int port) { return options.freePortWhenTaken && port != 0; };
-    auto api = std::make_unique<ApiServer>(*_service, options.api);
-    if (!api->start(options.host, options.apiPort) && !(fallBack(options.apiPort) && api->start(options.host, 0))) {
-        error = "cannot listen on " + address(options.host, options.apiPort);
-        api.reset();
-        stop();
-        return false;
+    if (options.serveApi) {
+        auto api = std::make_unique<ApiServer>(*_service, options.api);
+        if (!api->start(options.host, options.apiPort) && !(fallBack(options.apiPort) && api->start(options.host, 0))) {
+            error = "cannot listen on " + address(options.host, options.apiPort);
+            api.reset();
+            stop();
+            return false;
+        }
+        _api = std::move(api);
+        _apiPort = _api->port();
     }
-    _api = std::move(api);
-    auto race = std::make_unique<RaceServer>(*_store, *_tables, *_peers, options.race, systemNowMs);
-    if (!race->listen(options.host, options.racePort) &&
-        !(fallBack(options.racePort) && race->listen(options.host, 0))) {
-        error = "cannot listen for races on " + address(options.host, options.racePort);
-        race.reset();
-        stop();
-        return false;
+    if (options.serveRace) {
+        auto race = std::make_unique<RaceServer>(*_store, *_tables, *_peers, options.race, systemNowMs);
+        if (!race->listen(options.host, options.racePort) &&
+            !(fallBack(options.racePort) && race->listen(options.host, 0))) {
+            error = "cannot listen for races on " + address(options.host, options.racePort);
+            race.reset();
+            stop();
+            return false;
+        }
+        race->start();
+        _race = std::move(race);
+        _racePort = _race->port();
     }
-    race->start();
-    _race = std::move(race);
-    _apiPort = _api->port();
-    _racePort = _race->port();
+    _running = true;
     return true;
 }
 
 void ServerRuntime::stop() {
     // Each finishes its work in progress before the store under it closes.
+    _running = false;
     if (_race) _race->stop();
     if (_api) _api->stop();
     _race.reset();

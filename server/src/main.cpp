@@ -122,6 +122,14 @@ int main(int argc, char** argv) {
         } else if (count) {
             if (!parseNumber(value, 1, 1'000'000, n)) return usage((flag + " takes 1 to 1000000").c_str());
             *count->value = static_cast<size_t>(n);
+        } else if (flag == "--serve") {
+            if (value != "api" && value != "race" && value != "both") return usage("--serve takes api, race or both");
+            runtime.serveApi = value != "race";
+            runtime.serveRace = value != "api";
+        } else if (flag == "--proxy-from") {
+            std::string why;
+            if (!runtime.api.proxyFrom.parse(value, why)) return usage(("--proxy-from: " + why).c_str());
+            runtime.race.proxyFrom = runtime.api.proxyFrom;
         } else if (flag == "--db")
             runtime.database = value;
         else if (flag == "--tables")
@@ -134,6 +142,9 @@ int main(int argc, char** argv) {
             return usage(("unknown flag " + flag).c_str());
     }
     if (runtime.database.empty()) runtime.database = defaultDatabase();
+    // Alone, a server needs the other's process to share its database: only PostgreSQL is shared.
+    if (!(runtime.serveApi && runtime.serveRace) && !server::isPostgresUrl(runtime.database))
+        return usage("--serve api or race needs a postgresql:// database");
 
     // A signal sent to the process goes to any one of its threads that does not block it; taken on one of the
     // servers' threads it would never wake this one. Blocked here, before any thread starts (they inherit the
@@ -150,9 +161,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runner-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("runner-server: API on http://%s:%d%s, database %s\n", runtime.host.c_str(), servers.apiPort(),
-                server::ApiServer::kPath, server::databaseName(servers.databasePath()).c_str());
-    std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
+    if (runtime.serveApi)
+        std::printf("runner-server: API on http://%s:%d%s, database %s\n", runtime.host.c_str(), servers.apiPort(),
+                    server::ApiServer::kPath, server::databaseName(servers.databasePath()).c_str());
+    if (runtime.serveRace)
+        std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
     std::fflush(stdout);
 
     int caught = 0;

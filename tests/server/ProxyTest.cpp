@@ -86,7 +86,7 @@ TEST(ProxySources, AddressesAndNetworksOfBothFamilies) {
     struct Case {
         const char* peer;
         bool allowed;
-    } cases[] = {{"10.1.2.3", true},      {"10.2.0.1", false},       {"192.0.2.5", true}, {"192.0.2.6", false},
+    } cases[] = {{"10.1.2.3", true},        {"10.2.0.1", false},     {"192.0.2.5", true},   {"192.0.2.6", false},
                  {"::ffff:10.1.9.9", true}, {"2001:db8:1::1", true}, {"2001:db9::1", false}};
     for (const Case& c : cases) EXPECT_EQ(s.allows(boost::asio::ip::make_address(c.peer)), c.allowed) << c.peer;
     for (const char* bad : {"10.0.0.0/33", "nobody", "10.0.0.1/", "::1/129"}) EXPECT_FALSE(s.parse(bad, error)) << bad;
