@@ -238,6 +238,8 @@ void LayerTutorial::initTalkList() {
                     "잘했어! 좋은 아이템일 수록 더 빨라 질수 있어!\n이번엔 트레이닝을 해보자.",
                     "트레이닝에서는 터치를 해서 시간을 줄일 수 있어.\n한번 훈련시간을 줄여보도록 하자.",
                     "트레이닝은 터치 할 수록 시간이 줄어들어!\n이제 트레이닝을 즉시 완료 해보자.",
+                    // One line of talk, split to fit the line length.
+                    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                     "트레이닝으로 캐릭터의 능력치를 업그레이드 할 수 있어.\n경기장 메뉴로 돌아가서 퀘스트를 "
                     "확인해보자.",
                     "퀘스트에 좋은 보상들도 있으니\n해결해가며 보상 받는것도 잊지마!",
