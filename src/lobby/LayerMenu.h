@@ -6,6 +6,7 @@
 #include "engine/event/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
+#include "ui/LifeToken.h"
 
 #include <string>
 
@@ -164,4 +165,6 @@ private:
     engine::RefVector<engine::ParticleSystem> listTouchParticle;
     // Every popup, for releasing them with the layer.
     engine::RefVector<engine::Ref> retainedPopUps;
+    // Answers of the API client, the host and the shared dialog come back only while this screen is there.
+    LifeToken life;
 };
