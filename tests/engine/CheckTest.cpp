@@ -106,8 +106,9 @@ TEST_F(CheckTest, AMisusedCallSaysWhatWasWrongAndChangesNothing) {
          }},
         {"no action", "Node::runAction: no action", [] { EXPECT_EQ(Node::create()->runAction(nullptr), nullptr); }},
         {"repeating no action", "Repeat::create: no action", [] { EXPECT_EQ(Repeat::create(nullptr, 2), nullptr); }},
-        {"a listener registered twice", "EventDispatcher::addEventListenerWithSceneGraphPriority: the listener is "
-                                        "registered already",
+        {"a listener registered twice",
+         "EventDispatcher::addEventListenerWithSceneGraphPriority: the listener is "
+         "registered already",
          [scene] {
              Node* first = Node::create();
              Node* second = Node::create();
