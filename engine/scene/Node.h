@@ -41,6 +41,8 @@ public:
     ~Node() override;
 
     // ---- tree ----
+    // A node has one parent: a child that has one already, or the node itself or one of its ancestors, is
+    // refused as misuse (engine/base/Check.h).
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
