@@ -42,28 +42,30 @@ void Node::addChild(Node* child) {
 }
 
 void Node::addChild(Node* child, int localZOrder) {
-    if (!canAdopt(child)) return;
+    ENGINE_CHECK(child, "Node::addChild: no child");
+    if (!canAdopt(*child)) return;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!canAdopt(child)) return;
+    ENGINE_CHECK(child, "Node::addChild: no child");
+    if (!canAdopt(*child)) return;
     child->_tag = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!canAdopt(child)) return;
+    ENGINE_CHECK(child, "Node::addChild: no child");
+    if (!canAdopt(*child)) return;
     child->_name = name;
     insertChild(child, localZOrder);
 }
 
-bool Node::canAdopt(const Node* child) const {
-    ENGINE_CHECK(child, "Node::addChild: no child", false);
+bool Node::canAdopt(const Node& child) const {
     // A node has one parent; adding it elsewhere first needs removeFromParent.
-    ENGINE_CHECK(!child->_parent, "Node::addChild: the child has a parent already", false);
+    ENGINE_CHECK(!child._parent, "Node::addChild: the child has a parent already", false);
     for (const Node* n = this; n; n = n->_parent)
-        ENGINE_CHECK(n != child, "Node::addChild: the child is the node itself or one of its ancestors", false);
+        ENGINE_CHECK(n != &child, "Node::addChild: the child is the node itself or one of its ancestors", false);
     return true;
 }
 

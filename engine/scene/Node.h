@@ -207,8 +207,8 @@ public:
 protected:
     Node();
 
-    // Whether `child` may be added here: it exists, has no parent and is neither this node nor an ancestor.
-    bool canAdopt(const Node* child) const;
+    // Whether `child` may be added here: it has no parent and is neither this node nor an ancestor.
+    bool canAdopt(const Node& child) const;
     // Adds a child that canAdopt() accepted.
     void insertChild(Node* child, int z);
     void sortChildrenNow();

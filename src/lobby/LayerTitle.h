@@ -6,7 +6,7 @@
 #include "engine/event/Touch.h"
 #include "engine/scene/Layer.h"
 #include "race/NodeCharacter.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <string>
 

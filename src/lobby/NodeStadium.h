@@ -3,7 +3,7 @@
 #include "data/DataProperty.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/PageView.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <string>
 #include <vector>

@@ -14,9 +14,9 @@ class LifeToken {
 public:
     LifeToken() = default;
     // A copy belongs to another owner: it is a token of its own, and the callbacks of the original go with the
-    // original.
+    // original. Nor does an owner take another's token.
     LifeToken(const LifeToken&) : LifeToken() {}
-    LifeToken& operator=(const LifeToken&) { return *this; }
+    LifeToken& operator=(const LifeToken&) = delete;
 
     template <class F> auto whileAlive(F fn) const {
         return [life = std::weak_ptr<const bool>(alive), fn = std::move(fn)](auto&&... args) {
