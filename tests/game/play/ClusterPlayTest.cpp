@@ -21,16 +21,24 @@ struct Cluster {
     bool start(const std::filesystem::path& folder) {
         output = folder / "cluster.out";
         const std::string script = std::string(RUNNER_SOURCE_DIR) + "/scripts/cluster";
-        std::vector<std::string> argv = {script,           "--",   "--room-wait-ms",     "1500",
-                                         "--ready-ms",     "1000", "--finish-window-ms", "15000",
-                                         "--results-linger-ms", "3000"};
+        std::vector<std::string> argv = {script,
+                                         "--",
+                                         "--room-wait-ms",
+                                         "1500",
+                                         "--ready-ms",
+                                         "1000",
+                                         "--finish-window-ms",
+                                         "15000",
+                                         "--results-linger-ms",
+                                         "3000"};
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> env = {"RUNNER_BUILD=" + std::string(RUNNER_BUILD_DIR), "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+        std::vector<std::string> env = {"RUNNER_BUILD=" + std::string(RUNNER_BUILD_DIR),
+                                        "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -58,8 +66,8 @@ struct Cluster {
         return false;
     }
     std::vector<std::string> gameFlags() const {
-        return {"--api-scheme", "https",     "--ca-file",   caFile,      "--api-host", "localhost", "--api-port",
-                apiPort,        "--race-host", "127.0.0.1", "--race-port", racePort};
+        return {"--api-scheme", "https", "--ca-file",   caFile,      "--api-host",  "localhost",
+                "--api-port",   apiPort, "--race-host", "127.0.0.1", "--race-port", racePort};
     }
     ~Cluster() {
         if (pid <= 0) return;
@@ -87,8 +95,8 @@ TEST(ClusterPlay, ANewPlayerReachesTheMenuOverTlsAndRunsARaceThroughTheBalancer)
     ASSERT_TRUE(cluster.start(folder.path)) << "scripts/cluster did not start";
     std::vector<std::string> flags = cluster.gameFlags();
     RunnerProcess tutorial;
-    ASSERT_TRUE(tutorial.play("cluster-tutorial", folder.path / "data",
-                              newPlayerToMenu("클러스터") + walkTutorial(), pacedByFrames(flags)));
+    ASSERT_TRUE(tutorial.play("cluster-tutorial", folder.path / "data", newPlayerToMenu("클러스터") + walkTutorial(),
+                              pacedByFrames(flags)));
     flags.push_back("--realtime");
     std::string script = backPastTheTutorial() + "wait 0.5\nexpect tab 1\ntap " + kPlayButton +
                          "\nuntil 30 scene game\nuntil 30 race start\n" + taps(14) + "until 60 race finish\n" +
