@@ -2,6 +2,7 @@
 
 #include "api/ApplicationManager.h"
 #include "app/LanguageManager.h"
+#include "app/RaceScreens.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
 #include "app/SceneRegister.h"
@@ -93,6 +94,9 @@ void GameManager::initManager() {
         layerPopUpIndicator->setPosition(Vec2(270, 480));
         layerPopUpIndicator->retain();
     }
+
+    // The race session's news for the menu and the dialogs comes through here.
+    RaceScreens::install();
 
     timeGap = 0;
     listTimeGap.clear();
