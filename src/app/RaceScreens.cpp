@@ -1,10 +1,10 @@
 #include "app/RaceScreens.h"
 
-#include "app/GameManager.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
 #include "lobby/LayerMenu.h"
 #include "net/TcpManager.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 

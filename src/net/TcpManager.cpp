@@ -6,11 +6,11 @@
 #include "net/TsThreadHelper.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/ObjectMemberData.h"
 #include "data/ObjectPlayerInfo.h"
 #include "data/UserData.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
+#include "util/ServerClock.h"
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
@@ -121,7 +121,7 @@ void TcpManager::initManager() {
     errorMessage.clear();
     dataLength = 0;
     stringLog = "START";
-    lastHeartBeat = GameManager::getInstance()->getCurrentServerTime();
+    lastHeartBeat = ServerClock::getInstance()->getCurrentServerTime();
     heartBeatInterval = 0;
     nickName.clear();
     photoUrl.clear();
@@ -267,7 +267,7 @@ void TcpManager::socketProtocolUserRun(int distance, float speed) {
     startWithMember(packet);
     packet << static_cast<unsigned int>(distance);
     packet << speed;
-    packet << static_cast<unsigned long long>(GameManager::getInstance()->getCurrentServerTime());
+    packet << static_cast<unsigned long long>(ServerClock::getInstance()->getCurrentServerTime());
     sendPacket(race::OP_USER_RUN, packet);
 }
 
@@ -393,11 +393,11 @@ void TcpManager::onHeartBeat(const char* frame, int length) {
     int64_t serverTime = 0;
     if (!race::decodeInt64(frame, length, serverTime)) return;
     ApplicationManager::ccLog("HEART_BEAT");
-    GameManager* game = GameManager::getInstance();
-    const int64_t now = game->getCurrentServerTime();
+    ServerClock* clock = ServerClock::getInstance();
+    const int64_t now = clock->getCurrentServerTime();
     heartBeatInterval = now - lastHeartBeat;
     lastHeartBeat = now;
-    game->getListTimeGap()->push_back(serverTime - CommonUtil::getCurrentMilliSeconds());
+    clock->getListTimeGap()->push_back(serverTime - CommonUtil::getCurrentMilliSeconds());
     deferOnRaceLayer([](RaceSessionListener* race) { race->receiveHeartBeat(); }, true);
 }
 
@@ -534,7 +534,7 @@ void TcpManager::onRoomIn(const char* frame, int length) {
     if (!race::decodeRoomIn(frame, length, message)) return;
     ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_ROOM_IN");
     UserData* user = UserData::getInstance();
-    GameManager::getInstance()->setTimeGap(
+    ServerClock::getInstance()->setTimeGap(
         static_cast<int32_t>(message.serverTime - CommonUtil::getCurrentMilliSeconds()));
     user->setReadyTime(message.readyTime);
     user->setTrackRecord(message.trackRecord);

@@ -1,6 +1,5 @@
 #include "race/NodeCharacter.h"
 
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "engine/action/ActionEase.h"
@@ -10,7 +9,8 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 

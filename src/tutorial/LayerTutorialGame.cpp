@@ -1,12 +1,11 @@
 #include "tutorial/LayerTutorialGame.h"
 
-#include "app/GameManager.h"
-#include "app/SceneTutorial.h"
 #include "data/ObjectPlayerInfo.h"
 #include "race/NodeBackground.h"
 #include "race/NodeCharacter.h"
 #include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
+#include "util/CommonUtil.h"
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -29,9 +28,12 @@ constexpr float kEndFactor = 0.94f;
 constexpr float kTutorialTouchDelay = 0.7f;
 constexpr float kFinishPause = 1.5f;
 
-LayerTutorial* overlay() {
-    SceneTutorial* scene = GameManager::getInstance()->getSceneTutorial();
-    return scene ? scene->getLayerTutorial() : nullptr;
+// The overlay over the race: its sibling in the tutorial scene.
+LayerTutorial* overlayOf(const Node* race) {
+    if (!race->getParent()) return nullptr;
+    for (Node* child : race->getParent()->getChildren())
+        if (auto* found = dynamic_cast<LayerTutorial*>(child)) return found;
+    return nullptr;
 }
 } // namespace
 
@@ -128,11 +130,11 @@ bool LayerTutorialGame::ownRunFinished(float speedBefore) {
 }
 
 void LayerTutorialGame::tellTutorial() {
-    LayerTutorial* tutorial = overlay();
+    LayerTutorial* tutorial = overlayOf(this);
     if (!tutorial) return;
     tutorial->next(nullptr, nullptr);
-    runAction(Sequence::create(DelayTime::create(kTutorialTouchDelay), CallFunc::create([] {
-                                   if (LayerTutorial* later = overlay())
+    runAction(Sequence::create(DelayTime::create(kTutorialTouchDelay), CallFunc::create([this] {
+                                   if (LayerTutorial* later = overlayOf(this))
                                        if (later->getTouchListener()) later->getTouchListener()->setEnabled(true);
                                })));
 }
