@@ -86,7 +86,7 @@ void TCPSocket::send(short opcode, const char* payload, short length) {
     if (length < 0 || length > race::kMaxFrame - race::kHeaderSize) return;
 
     Data frame;
-    frame.bytes.resize(static_cast<size_t>(length + race::kHeaderSize));
+    frame.bytes.resize(static_cast<size_t>(length) + race::kHeaderSize);
     const short total = static_cast<short>(frame.bytes.size());
     std::memcpy(frame.bytes.data(), &opcode, 2);
     std::memcpy(frame.bytes.data() + 2, &total, 2);
