@@ -1,9 +1,11 @@
 #include "ApiService.h"
 
+#include "Log.h"
 #include "Transaction.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -168,12 +170,12 @@ ApiService::ApiService(Store& store, const Tables& tables, ServiceOptions option
 }
 
 void ApiService::addMemberOperation(const std::string& name, Handler handler, Access access) {
-    _operations[name] = Operation{std::move(handler), true, access, false};
+    _operations[name] = Operation{std::move(handler), true, access, false, name};
 }
 
 void ApiService::addOpenOperation(const std::string& name, Handler handler, Access access) {
     // The terms are read before any login, so they come without the envelope the game adds to the rest.
-    _operations[name] = Operation{std::move(handler), false, access, name == "protocolTermsR"};
+    _operations[name] = Operation{std::move(handler), false, access, name == "protocolTermsR", name};
 }
 
 std::string ApiService::refusal(const std::string& message) {
@@ -181,12 +183,28 @@ std::string ApiService::refusal(const std::string& message) {
 }
 
 std::string ApiService::handle(std::string_view body, std::string_view peer) {
+    const auto started = std::chrono::steady_clock::now();
+    Served served;
+    std::string answer = serve(body, peer, served);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (logs(LogLevel::DEBUG))
+        logLine(LogLevel::DEBUG, "request " + (served.operation ? *served.operation : std::string("(unread)")) +
+                                     " from " + std::string(peer) + ", device " + served.device + ": resultCode " +
+                                     std::to_string(served.resultCode) + (served.storeFailed ? " (storage)" : "") +
+                                     " in " + std::to_string(static_cast<int64_t>(seconds * 1e6)) + " us");
+    return answer;
+}
+
+std::string ApiService::serve(std::string_view body, std::string_view peer, Served& served) {
     // The parsed request lives in a buffer on the stack; only a large one spills to the heap.
     char arena[16 * 1024];
     rapidjson::MemoryPoolAllocator<> allocator(arena, sizeof arena);
     rapidjson::Document doc(&allocator);
     const Operation* op = nullptr;
     if (const char* refused = readEnvelope(body, doc, op)) return refusal(refused);
+    served.operation = &op->name;
+    if (auto device = doc.FindMember("deviceID"); device != doc.MemberEnd() && device->value.IsString())
+        served.device = logDevice(std::string_view(device->value.GetString(), device->value.GetStringLength()));
 
     Collections lists;
     Outcome outcome;
@@ -197,7 +215,11 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
             outcome = run(*op, *context, lists);
             return outcome.resultCode == 1;
         });
-    if (ran == Ran::FAILED) return refusal(text::kStorageFailed);
+    if (ran == Ran::FAILED) {
+        served.storeFailed = true;
+        return refusal(text::kStorageFailed);
+    }
+    served.resultCode = outcome.resultCode;
     if (ran == Ran::REFUSED) return answer(outcome, &*context);
     if (_peers && context->hasMember && !peer.empty()) _peers->saw(context->member.memberUID, peer, context->now);
     return writeAnswer(*context, lists, doc, op->isTerms);

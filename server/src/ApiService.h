@@ -109,6 +109,14 @@ private:
         bool needsMember;
         Access access;
         bool isTerms; // read without the envelope, answered without tables
+        std::string name;
+    };
+    // What the log says of a request once it is answered.
+    struct Served {
+        const std::string* operation = nullptr; // null: refused before its operation was known
+        std::string device = "-";               // logDevice() of the request's device, when it names one
+        int32_t resultCode = 0;
+        bool storeFailed = false;
     };
     // What a successful answer lists, read in the request's transaction.
     struct Collections {
@@ -119,6 +127,7 @@ private:
         std::vector<std::string> ticker;
     };
 
+    std::string serve(std::string_view body, std::string_view peer, Served& served);
     // The steps of a request, in order. Parses the body and finds its operation: null, or the refusal.
     const char* readEnvelope(std::string_view body, rapidjson::Document& doc, const Operation*& op) const;
     // Loads the member the request names, if the request's device is his.

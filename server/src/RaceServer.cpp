@@ -3,6 +3,7 @@
 #include "RaceServer.h"
 
 #include "AddressCrowd.h"
+#include "Log.h"
 #include "RaceProtocol.h"
 #include "Rules.h"
 #include "Transaction.h"
@@ -147,8 +148,8 @@ void refundFee(Store& store, int64_t memberUID, int32_t fee) {
         return member && rules::addGold(*member, fee) && store.updateMember(*member);
     });
     if (ran != Ran::COMMITTED)
-        std::fprintf(stderr, "runner-server: could not give member %lld back his fee of %d\n",
-                     static_cast<long long>(memberUID), fee);
+        logLine(LogLevel::ERROR,
+                "could not give member " + std::to_string(memberUID) + " back his fee of " + std::to_string(fee));
 }
 
 } // namespace
@@ -853,7 +854,7 @@ struct RaceServer::Impl : RoomHost {
                 result = recordRaceResult(store, tables, now, race);
             if (result.status != RaceRecording::Status::RECORDED &&
                 result.status != RaceRecording::Status::ALREADY_RECORDED)
-                std::fprintf(stderr, "runner-server: race %s could not be recorded\n", race.raceID.c_str());
+                logLine(LogLevel::ERROR, "race " + race.raceID + " could not be recorded");
             asio::post(io, [this, roomID, result = std::move(result)] {
                 if (auto it = rooms.find(roomID); it != rooms.end()) {
                     it->second->recorded(result, clock());

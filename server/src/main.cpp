@@ -1,6 +1,7 @@
 // runner-server: the game's reference API server and race server, in one process (the race server trusts a
 // race login by the member's latest API request, so both see the same members).
 //   runner-server [--host 127.0.0.1] [--port 8743] [--race-port 8744] [--db FILE] [--tables DIR] ...
+#include "Log.h"
 #include "ServerRuntime.h"
 
 #include <cerrno>
@@ -27,39 +28,41 @@ std::string defaultDatabase() {
 
 int usage(const char* error) {
     if (error) std::fprintf(stderr, "runner-server: %s\n", error);
-    std::fprintf(
-        error ? stderr : stdout,
-        "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
-        "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
-        "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
-        "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
-        "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
-        "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
-        "                     [--max-api-connections N] [--max-api-per-address N]\n"
-        "                     [--proxy-from ADDRESSES]\n"
-        "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
-        "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
-        "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
-        "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db),\n"
-        "                     or postgresql://USER@HOST:PORT/DB for many processes on one database\n"
-        "  --tables           folder of the data tables (default: the build's resources/tables)\n"
-        "  --min-app-version  older apps are told to update\n"
-        "  --download-url     where they are sent to update\n"
-        "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
-        "  --ready-ms         the ready moment to the start (default 3000)\n"
-        "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
-        "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
-        "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
-        "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
-        "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
-        "  --max-waiting-per-address  ... of them from one address (default 16)\n"
-        "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
-        "                     the previous answer (default 5000; an idle connection is closed then too)\n"
-        "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
-        "  --max-api-connections  API connections open at once, at most (default 4096)\n"
-        "  --max-api-per-address  ... of them from one address (default 64)\n"
-        "  --proxy-from       balancers (addresses or networks, comma-separated) whose connections open with\n"
-        "                     a PROXY v2 header naming the client (default: none; from others it is refused)\n");
+    std::fprintf(error ? stderr : stdout,
+                 "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
+                 "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
+                 "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
+                 "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
+                 "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
+                 "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
+                 "                     [--max-api-connections N] [--max-api-per-address N]\n"
+                 "                     [--proxy-from ADDRESSES] [--serve both|api|race] [--log-level LEVEL]\n"
+                 "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
+                 "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
+                 "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
+                 "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db),\n"
+                 "                     or postgresql://USER@HOST:PORT/DB for many processes on one database\n"
+                 "  --serve            both (default), or api or race alone: this process runs only that server\n"
+                 "                     (needs a postgresql:// database, which the processes share)\n"
+                 "  --tables           folder of the data tables (default: the build's resources/tables)\n"
+                 "  --min-app-version  older apps are told to update\n"
+                 "  --download-url     where they are sent to update\n"
+                 "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
+                 "  --ready-ms         the ready moment to the start (default 3000)\n"
+                 "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
+                 "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
+                 "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
+                 "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
+                 "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
+                 "  --max-waiting-per-address  ... of them from one address (default 16)\n"
+                 "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
+                 "                     the previous answer (default 5000; an idle connection is closed then too)\n"
+                 "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
+                 "  --max-api-connections  API connections open at once, at most (default 4096)\n"
+                 "  --max-api-per-address  ... of them from one address (default 64)\n"
+                 "  --proxy-from       balancers (addresses or networks, comma-separated) whose connections open with\n"
+                 "                     a PROXY v2 header naming the client (default: none; from others it is refused)\n"
+                 "  --log-level        error, warn, info (default) or debug (adds a line per request)\n");
     return error ? 2 : 0;
 }
 
@@ -130,6 +133,10 @@ int main(int argc, char** argv) {
             std::string why;
             if (!runtime.api.proxyFrom.parse(value, why)) return usage(("--proxy-from: " + why).c_str());
             runtime.race.proxyFrom = runtime.api.proxyFrom;
+        } else if (flag == "--log-level") {
+            server::LogLevel level;
+            if (!server::parseLogLevel(value, level)) return usage("--log-level takes error, warn, info or debug");
+            server::setLogLevel(level);
         } else if (flag == "--db")
             runtime.database = value;
         else if (flag == "--tables")
@@ -158,7 +165,7 @@ int main(int argc, char** argv) {
     server::ServerRuntime servers;
     std::string error;
     if (!servers.start(runtime, error)) {
-        std::fprintf(stderr, "runner-server: %s\n", error.c_str());
+        server::logLine(server::LogLevel::ERROR, error);
         return 1;
     }
     if (runtime.serveApi)
@@ -171,6 +178,6 @@ int main(int argc, char** argv) {
     int caught = 0;
     sigwait(&stopSignals, &caught);
     servers.stop();
-    std::fprintf(stderr, "runner-server: stopped on %s\n", caught == SIGINT ? "SIGINT" : "SIGTERM");
+    server::logLine(server::LogLevel::INFO, caught == SIGINT ? "stopped on SIGINT" : "stopped on SIGTERM");
     return 0;
 }

@@ -76,7 +76,8 @@ TEST(ServerProgram, ASecondProgramOnTheSameDatabaseIsRefused) {
     ServerProcess second;
     EXPECT_FALSE(second.start(database, {}, folder.file("second.stderr")));
     EXPECT_EQ(second.exitCode(), 1);
-    EXPECT_EQ(second.stderrText(), "runner-server: the database " + database + " is in use by another program\n");
+    EXPECT_EQ(second.stderrText(),
+              "runner-server: error: the database " + database + " is in use by another program\n");
 
     EXPECT_EQ(loopback::loggedIn(loopback::login(first.port, "first-device")).uid, uid);
     EXPECT_EQ(first.stop(SIGTERM, 2s), 0);
