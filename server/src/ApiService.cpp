@@ -178,6 +178,12 @@ void ApiService::addOpenOperation(const std::string& name, Handler handler, Acce
     _operations[name] = Operation{std::move(handler), false, access, name == "protocolTermsR", name};
 }
 
+void ApiService::setMetrics(Metrics* metrics) {
+    _metrics = metrics;
+    if (metrics)
+        for (const auto& [name, op] : _operations) metrics->addOperation(name);
+}
+
 std::string ApiService::refusal(const std::string& message) {
     return answer(Outcome::refuse(message), nullptr);
 }
@@ -187,6 +193,10 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
     Served served;
     std::string answer = serve(body, peer, served);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (_metrics) {
+        _metrics->request(served.operation, served.resultCode == 0, seconds);
+        if (served.storeFailed) _metrics->storeFailed();
+    }
     if (logs(LogLevel::DEBUG))
         logLine(LogLevel::DEBUG, "request " + (served.operation ? *served.operation : std::string("(unread)")) +
                                      " from " + std::string(peer) + ", device " + served.device + ": resultCode " +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Metrics.h"
 #include "RecentPeers.h"
 #include "Request.h"
 #include "Store.h"
@@ -102,6 +103,8 @@ public:
     // Whether the database answers now (the balancer's health check asks).
     bool databaseReachable() { return _store.reachable(); }
     void setRecentPeers(RecentPeers* peers) { _peers = peers; }
+    // Counts each request by operation (registering every operation there). Before the first request.
+    void setMetrics(Metrics* metrics);
 
 private:
     struct Operation {
@@ -144,6 +147,7 @@ private:
     ServiceOptions _options;
     Clock _clock;
     RecentPeers* _peers = nullptr;
+    Metrics* _metrics = nullptr;
     std::map<std::string, Operation> _operations;
 };
 

@@ -26,10 +26,14 @@ bool parseLogLevel(std::string_view name, LogLevel& out) {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::ERROR: return "error";
-    case LogLevel::WARN: return "warn";
-    case LogLevel::INFO: return "info";
-    case LogLevel::DEBUG: return "debug";
+    case LogLevel::ERROR:
+        return "error";
+    case LogLevel::WARN:
+        return "warn";
+    case LogLevel::INFO:
+        return "info";
+    case LogLevel::DEBUG:
+        return "debug";
     }
     return "info";
 }

@@ -4,6 +4,7 @@
 
 #include "AddressCrowd.h"
 #include "Log.h"
+#include "Metrics.h"
 #include "RaceProtocol.h"
 #include "Rules.h"
 #include "Transaction.h"
@@ -142,14 +143,15 @@ Admission admit(Store& store, int64_t memberUID, int32_t arenaID, int32_t fee) {
     return a;
 }
 
-void refundFee(Store& store, int64_t memberUID, int32_t fee) {
+bool refundFee(Store& store, int64_t memberUID, int32_t fee) {
     const Ran ran = runTransaction(store, Transaction::Kind::WRITE, [&](Transaction&) {
         auto member = store.findMember(memberUID);
         return member && rules::addGold(*member, fee) && store.updateMember(*member);
     });
-    if (ran != Ran::COMMITTED)
-        logLine(LogLevel::ERROR,
-                "could not give member " + std::to_string(memberUID) + " back his fee of " + std::to_string(fee));
+    if (ran == Ran::COMMITTED) return true;
+    logLine(LogLevel::ERROR,
+            "could not give member " + std::to_string(memberUID) + " back his fee of " + std::to_string(fee));
+    return false;
 }
 
 } // namespace
@@ -231,6 +233,7 @@ struct RaceServer::Impl : RoomHost {
     std::unordered_map<std::string, size_t> waitingFrom;
     std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes;
     std::atomic<size_t> sessionCount{0}, roomTotal{0};
+    Metrics* metrics = nullptr; // set before start()
     bool stopped = false;
 
     // --- time ---------------------------------------------------------------------------------------------
@@ -853,8 +856,11 @@ struct RaceServer::Impl : RoomHost {
             if (result.status == RaceRecording::Status::STORAGE_FAILED) // one more try: a busy disk, say
                 result = recordRaceResult(store, tables, now, race);
             if (result.status != RaceRecording::Status::RECORDED &&
-                result.status != RaceRecording::Status::ALREADY_RECORDED)
+                result.status != RaceRecording::Status::ALREADY_RECORDED) {
                 logLine(LogLevel::ERROR, "race " + race.raceID + " could not be recorded");
+                if (metrics) metrics->storeFailed();
+            } else if (metrics && result.status == RaceRecording::Status::RECORDED)
+                metrics->raceRecorded();
             asio::post(io, [this, roomID, result = std::move(result)] {
                 if (auto it = rooms.find(roomID); it != rooms.end()) {
                     it->second->recorded(result, clock());
@@ -865,7 +871,9 @@ struct RaceServer::Impl : RoomHost {
     }
 
     void refund(int64_t memberUID, int32_t gold) override {
-        worker->post([this, memberUID, gold] { refundFee(store, memberUID, gold); });
+        worker->post([this, memberUID, gold] {
+            if (!refundFee(store, memberUID, gold) && metrics) metrics->storeFailed();
+        });
     }
 };
 
@@ -954,6 +962,10 @@ void RaceServer::stop() {
         impl.io.poll();
     }
     impl.stopped = true;
+}
+
+void RaceServer::setMetrics(Metrics* metrics) {
+    _impl->metrics = metrics;
 }
 
 size_t RaceServer::connectionCount() const {

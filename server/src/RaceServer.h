@@ -13,6 +13,8 @@
 
 namespace server {
 
+class Metrics;
+
 struct RaceServerOptions {
     race::RoomSettings room;
     // A race login is believed when the member's latest API request came from the same address this recently.
@@ -59,6 +61,9 @@ public:
     // Without start(): runs what is ready (network, finished store work) and every timed step due at the
     // clock's time, then returns. Tests drive the server this way with a clock of their own.
     void poll();
+
+    // Where races recorded and store failures are counted (none when unset). Before start().
+    void setMetrics(Metrics* metrics);
 
     // For tests and the log: every open connection, logged in or not.
     size_t connectionCount() const;

@@ -68,7 +68,7 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
         return false;
     }
     _database = options.database;
-    _apiPort = _racePort = 0;
+    _apiPort = _racePort = _metricsPort = 0;
     if (_database.empty()) {
         error = "no database file was given";
         return false;
@@ -95,6 +95,8 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
     _peers = std::make_unique<RecentPeers>(_store.get());
     _service = std::make_unique<ApiService>(*_store, *_tables, options.service, systemNowMs);
     _service->setRecentPeers(_peers.get());
+    _metrics = std::make_unique<Metrics>();
+    _service->setMetrics(_metrics.get());
 
     // Neither server can say why a bind failed, so a fallback is tried for any failure: an address that cannot
     // be bound at all fails on port 0 as well, and the error names the port that was asked for.
@@ -119,9 +121,32 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
             stop();
             return false;
         }
+        race->setMetrics(_metrics.get());
         race->start();
         _race = std::move(race);
         _racePort = _race->port();
+    }
+    if (options.metricsPort >= 0) {
+        if (_api) {
+            ApiServer* api = _api.get();
+            _metrics->addGauge("runner_api_open_connections", "API connections open now.",
+                               [api] { return static_cast<double>(api->connectionCount()); });
+        }
+        if (_race) {
+            RaceServer* race = _race.get();
+            _metrics->addGauge("runner_race_connections", "Race connections open now, logged in or not.",
+                               [race] { return static_cast<double>(race->connectionCount()); });
+            _metrics->addGauge("runner_race_rooms", "Race rooms open now, gathering or racing.",
+                               [race] { return static_cast<double>(race->roomCount()); });
+        }
+        auto metrics = std::make_unique<MetricsServer>(*_metrics);
+        if (!metrics->start(options.host, options.metricsPort)) {
+            error = "cannot listen for metrics on " + address(options.host, options.metricsPort);
+            stop();
+            return false;
+        }
+        _metricsServer = std::move(metrics);
+        _metricsPort = _metricsServer->port();
     }
     _running = true;
     return true;
@@ -130,11 +155,13 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
 void ServerRuntime::stop() {
     // Each finishes its work in progress before the store under it closes.
     _running = false;
+    _metricsServer.reset();
     if (_race) _race->stop();
     if (_api) _api->stop();
     _race.reset();
     _api.reset();
     _service.reset();
+    _metrics.reset();
     _peers.reset();
     _store.reset(); // the last connection to close checkpoints the write-ahead log into the file
     _tables.reset();

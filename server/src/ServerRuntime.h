@@ -2,6 +2,7 @@
 
 #include "ApiServer.h"
 #include "ApiService.h"
+#include "Metrics.h"
 #include "RaceServer.h"
 #include "RecentPeers.h"
 #include "Store.h"
@@ -25,6 +26,9 @@ struct ServerRuntimeOptions {
     bool serveApi = true, serveRace = true;
     ApiServerOptions api;
     RaceServerOptions race;
+    // Prometheus metrics (GET /metrics) on this port of the same host, apart from the API; -1: none, 0: a free
+    // port (see metricsPort()).
+    int metricsPort = -1;
 };
 
 // The database as logs may show it: a PostgreSQL URL without its password.
@@ -60,6 +64,7 @@ public:
     int apiPort() const { return _apiPort; }
     int racePort() const { return _racePort; }
     const std::string& databasePath() const { return _database; }
+    int metricsPort() const { return _metricsPort; } // 0 when the metrics are not served
 
     // Idempotent. Stops the race server first, then the API server, finishing work in progress, then closes
     // the database and releases its lock.
@@ -69,7 +74,7 @@ private:
     bool lockDatabase(const std::string& database, std::string& error);
 
     std::string _database;
-    int _apiPort = 0, _racePort = 0;
+    int _apiPort = 0, _racePort = 0, _metricsPort = 0;
     int _lockFd = -1;
     bool _running = false;
     // In the order they are built; each of the later ones keeps a reference to earlier ones.
@@ -79,6 +84,8 @@ private:
     std::unique_ptr<ApiService> _service;
     std::unique_ptr<ApiServer> _api;
     std::unique_ptr<RaceServer> _race;
+    std::unique_ptr<Metrics> _metrics;
+    std::unique_ptr<MetricsServer> _metricsServer; // reads the servers above while it runs
 };
 
 } // namespace server

@@ -37,6 +37,7 @@ int usage(const char* error) {
                  "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
                  "                     [--max-api-connections N] [--max-api-per-address N]\n"
                  "                     [--proxy-from ADDRESSES] [--serve both|api|race] [--log-level LEVEL]\n"
+                 "                     [--metrics-port N]\n"
                  "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
                  "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
                  "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
@@ -62,6 +63,8 @@ int usage(const char* error) {
                  "  --max-api-per-address  ... of them from one address (default 64)\n"
                  "  --proxy-from       balancers (addresses or networks, comma-separated) whose connections open with\n"
                  "                     a PROXY v2 header naming the client (default: none; from others it is refused)\n"
+                 "  --metrics-port     Prometheus metrics (GET /metrics) on this port of --host (default: none;\n"
+                 "                     0 picks a free one and prints it)\n"
                  "  --log-level        error, warn, info (default) or debug (adds a line per request)\n");
     return error ? 2 : 0;
 }
@@ -114,7 +117,10 @@ int main(int argc, char** argv) {
         const Count* count = nullptr;
         for (const Count& c : counts)
             if (flag == c.flag) count = &c;
-        if (flag == "--host")
+        if (flag == "--metrics-port") {
+            if (!parseNumber(value, 0, 65535, n)) return usage("--metrics-port takes 0 to 65535");
+            runtime.metricsPort = static_cast<int>(n);
+        } else if (flag == "--host")
             runtime.host = value;
         else if (flag == "--port" || flag == "--race-port") {
             if (!parseNumber(value, 0, 65535, n)) return usage((flag + " takes 0 to 65535").c_str());
@@ -173,6 +179,8 @@ int main(int argc, char** argv) {
                     server::ApiServer::kPath, server::databaseName(servers.databasePath()).c_str());
     if (runtime.serveRace)
         std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
+    if (servers.metricsPort())
+        std::printf("runner-server: metrics on http://%s:%d/metrics\n", runtime.host.c_str(), servers.metricsPort());
     std::fflush(stdout);
 
     int caught = 0;

@@ -27,7 +27,7 @@ TEST_F(ServerLogTest, ParsesTheFourLevelsAndNothingElse) {
         const char* name;
         bool known;
         LogLevel level;
-    } cases[] = {{"error", true, LogLevel::ERROR}, {"warn", true, LogLevel::WARN},  {"info", true, LogLevel::INFO},
+    } cases[] = {{"error", true, LogLevel::ERROR}, {"warn", true, LogLevel::WARN},   {"info", true, LogLevel::INFO},
                  {"debug", true, LogLevel::DEBUG}, {"DEBUG", false, LogLevel::WARN}, {"warning", false, LogLevel::WARN},
                  {"", false, LogLevel::WARN},      {"info ", false, LogLevel::WARN}};
     for (const auto& c : cases) {
