@@ -92,8 +92,33 @@ void SdlRenderer::endFrame() {
     SDL_RenderFlush(_renderer);
 }
 
+namespace {
+// The far edge of a quad side that starts at `start` and spans `extent` pixels. SDL measures an unturned quad as
+// the difference of its edges and truncates that to whole pixels, so a far edge computed on its own can give
+// 31.99998 for 32: a pixel short, and SDL's slow scaling copy instead of the plain one. Nudged until the
+// difference is the extent at least.
+float farEdge(float start, float extent) {
+    float end = start + extent;
+    if (extent >= 0)
+        while (end - start < extent) end = std::nextafter(end, HUGE_VALF);
+    else
+        while (start - end < -extent) end = std::nextafter(end, -HUGE_VALF);
+    return end;
+}
+} // namespace
+
 void SdlRenderer::mapCorners(const AffineTransform& t, const Size& size, float out[8]) const {
     // Bottom left, bottom right, top left, top right, in pixels with y down.
+    if (t.b == 0 && t.c == 0) {
+        // Not turned: the right edge is the left edge plus the width, the top the bottom plus the height.
+        float left = 0, bottom = 0;
+        toPixel(Vec2(t.tx, t.ty), left, bottom);
+        const float right = farEdge(left, t.a * size.width * _pixelsPerPointX);
+        const float top = farEdge(bottom, -(t.d * size.height * _pixelsPerPointY));
+        const float corners[8] = {left, bottom, right, bottom, left, top, right, top};
+        std::copy(corners, corners + 8, out);
+        return;
+    }
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
     for (int i = 0; i < 4; ++i) {
         toPixel(t.apply(corners[i]), out[i * 2], out[i * 2 + 1]);

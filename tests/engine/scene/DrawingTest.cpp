@@ -45,6 +45,33 @@ TEST_F(DrawingTest, SpriteSitsOnItsAnchorWithTintAndCascadedOpacity) {
     EXPECT_TRUE(near(at(300, 100), kWhite));
 }
 
+TEST_F(DrawingTest, AnUnturnedSpriteIsAsWideAndTallAsItsPictureAtAnyFractionalPlace) {
+    // Corners mapped on their own put the far edge a hair short at some places: a 31-pixel sprite of a
+    // 32-pixel picture, drawn through SDL's scaling copy.
+    paintSolid("white.png", 32, 32, kWhite);
+    auto* sprite = Sprite::create("white.png");
+    scene->addChild(sprite);
+    int wrong = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Vec2 place(100 + i * 1.37f, 200 + i * 1.91f);
+        sprite->setPosition(place);
+        draw();
+        const std::vector<uint8_t> pixels = view->copyFramePixels();
+        const int row = 960 - static_cast<int>(place.y), column = static_cast<int>(place.x);
+        auto white = [&](int x, int y) {
+            return pixels[(static_cast<size_t>(y) * 540 + static_cast<size_t>(x)) * 4] == 255;
+        };
+        int wide = 0, tall = 0;
+        for (int x = 0; x < 540; ++x) wide += white(x, row);
+        for (int y = 0; y < 960; ++y) tall += white(column, y);
+        if (wide != 32 || tall != 32) {
+            ++wrong;
+            ADD_FAILURE() << "at (" << place.x << ", " << place.y << "): " << wide << " × " << tall;
+        }
+        if (wrong > 3) break;
+    }
+}
+
 TEST_F(DrawingTest, LaterZOrderDrawsOnTopAndReorderingSwapsThem) {
     paintSolid("red.png", 40, 40, kRed);
     paintSolid("blue.png", 40, 40, kBlue);
