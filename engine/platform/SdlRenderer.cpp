@@ -187,18 +187,31 @@ void SdlRenderer::send(int firstQuad, int quads) {
         const int v = static_cast<int>(q * 4);
         _indices.insert(_indices.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
     }
-    const bool additive = _pendingTexture && _pendingBlend == BlendMode::ADDITIVE;
-    if (additive) SDL_SetTextureBlendMode(_pendingTexture, SDL_BLENDMODE_ADD);
+    // Uploads and the renderer blend by default; a batch of another mode sets it for its call only.
+    const SDL_BlendMode mode = _pendingBlend == BlendMode::ADDITIVE  ? SDL_BLENDMODE_ADD
+                               : _pendingBlend == BlendMode::REPLACE ? SDL_BLENDMODE_NONE
+                                                                     : SDL_BLENDMODE_BLEND;
+    if (mode != SDL_BLENDMODE_BLEND) {
+        if (_pendingTexture)
+            SDL_SetTextureBlendMode(_pendingTexture, mode);
+        else
+            SDL_SetRenderDrawBlendMode(_renderer, mode);
+    }
     SDL_RenderGeometry(_renderer, _pendingTexture, &_vertices[static_cast<size_t>(firstQuad) * 4], quads * 4,
                        _indices.data(), quads * 6);
-    if (additive) SDL_SetTextureBlendMode(_pendingTexture, SDL_BLENDMODE_BLEND);
+    if (mode != SDL_BLENDMODE_BLEND) {
+        if (_pendingTexture)
+            SDL_SetTextureBlendMode(_pendingTexture, SDL_BLENDMODE_BLEND);
+        else
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
     _quadsDrawn += static_cast<unsigned>(quads);
     ++_geometryCalls;
 }
 
 void SdlRenderer::drawRect(const AffineTransform& toWorld, const Size& size, const Color4B& color) {
     if (color.a == 0) return;
-    SDL_Vertex* v = reserveQuads(nullptr, BlendMode::ALPHA, 1);
+    SDL_Vertex* v = reserveQuads(nullptr, color.a == 255 ? BlendMode::REPLACE : BlendMode::ALPHA, 1);
     if (!v) return;
     float p[8];
     mapCorners(toWorld, size, p);
@@ -218,7 +231,8 @@ void SdlRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, 
     float vTop = source.origin.y / th, vBottom = (source.origin.y + source.size.height) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
-    SDL_Vertex* v = reserveQuads(upload, BlendMode::ALPHA, 1);
+    const bool covers = color.a == 255 && texture->isOpaque();
+    SDL_Vertex* v = reserveQuads(upload, covers ? BlendMode::REPLACE : BlendMode::ALPHA, 1);
     if (!v) return;
     float p[8];
     mapCorners(toWorld, size, p);

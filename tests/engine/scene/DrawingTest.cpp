@@ -72,6 +72,34 @@ TEST_F(DrawingTest, AnUnturnedSpriteIsAsWideAndTallAsItsPictureAtAnyFractionalPl
     }
 }
 
+TEST_F(DrawingTest, PicturesWithoutTransparencyAreFoundAtLoadAndStillFadeWhenTranslucent) {
+    paintSolid("opaque.png", 8, 8, kBlue);
+    paint("corner.png", 8, 8, [](int x, int y) { return x == 7 && y == 7 ? Color4B(0, 0, 255, 254) : kBlue; });
+    paintSolid("clear.png", 8, 8, Color4B(0, 0, 255, 0));
+    struct Case {
+        const char* file;
+        bool opaque;
+    };
+    for (const Case& c : {Case{"opaque.png", true}, Case{"corner.png", false}, Case{"clear.png", false}}) {
+        Texture2D* texture = TextureCache::getInstance()->addImage(c.file);
+        ASSERT_NE(texture, nullptr) << c.file;
+        EXPECT_EQ(texture->isOpaque(), c.opaque) << c.file;
+    }
+    // Copied over what is below at full opacity, blended at half.
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    auto* full = Sprite::create("opaque.png");
+    full->setPosition(Vec2(100, 100));
+    scene->addChild(full);
+    auto* half = Sprite::create("opaque.png");
+    half->setPosition(Vec2(200, 100));
+    half->setOpacity(128);
+    scene->addChild(half);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kBlue));
+    EXPECT_TRUE(near(at(200, 100), Color4B(127, 0, 128, 255)));
+    EXPECT_TRUE(near(at(300, 100), kRed));
+}
+
 TEST_F(DrawingTest, LaterZOrderDrawsOnTopAndReorderingSwapsThem) {
     paintSolid("red.png", 40, 40, kRed);
     paintSolid("blue.png", 40, 40, kBlue);

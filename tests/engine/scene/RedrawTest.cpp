@@ -64,15 +64,10 @@ TEST_F(RedrawTest, AFrameIsDrawnExactlyWhenSomethingChanged) {
          },
          0}, // while it lives; counted apart below
         {"a label's text", [this] { label->setString("moved"); }, 1},
-        {"a touch",
-         [] { Director::getInstance()->queueTouch(EventTouch::Code::BEGAN, Vec2(100, 100)); }, 1},
+        {"a touch", [] { Director::getInstance()->queueTouch(EventTouch::Code::BEGAN, Vec2(100, 100)); }, 1},
         {"a scheduled callback that moves a node",
-         [this] {
-             scene->scheduleOnce([s = sprite](float) { s->setPositionX(140); }, 0, "move");
-         },
-         1},
-        {"a popup opening",
-         [this] { scene->addChild(LayerColor::create(Color4B(0, 0, 0, 160)), 10); }, 1},
+         [this] { scene->scheduleOnce([s = sprite](float) { s->setPositionX(140); }, 0, "move"); }, 1},
+        {"a popup opening", [this] { scene->addChild(LayerColor::create(Color4B(0, 0, 0, 160)), 10); }, 1},
         {"a sprite turning", [this] { sprite->setRotation(30); }, 1},
         {"a node hidden", [this] { sprite->setVisible(false); }, 1},
     };
