@@ -9,6 +9,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 
 #include <algorithm>
 
@@ -172,6 +173,7 @@ void Director::step(float dt) {
     if (_nextScene) switchToNextScene();
 
     PoolManager::getInstance()->getCurrentPool()->clear();
+    TextureCache::getInstance()->tick(dt); // after the drain: what the frame let go of counts as unused
 
     if (_view) {
         Renderer* renderer = _view->getRenderer();
