@@ -49,8 +49,7 @@ void Metrics::request(const std::string* operation, bool refused, double seconds
     if (refused) op.refusals.fetch_add(1, std::memory_order_relaxed);
     op.micros.fetch_add(static_cast<uint64_t>(seconds * 1e6), std::memory_order_relaxed);
     size_t bucket = 0;
-    while (bucket < kLatencyBounds.size() && seconds > kLatencyBounds[bucket])
-        ++bucket;
+    while (bucket < kLatencyBounds.size() && seconds > kLatencyBounds[bucket]) ++bucket;
     op.buckets[bucket].fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -74,8 +73,8 @@ std::string Metrics::render() const {
         for (size_t i = 0; i < op->buckets.size(); ++i) {
             cumulative += op->buckets[i].load(std::memory_order_relaxed);
             const std::string le = i < kLatencyBounds.size() ? number(kLatencyBounds[i]) : "+Inf";
-            out += "runner_api_request_seconds_bucket{" + labels + ",le=\"" + le + "\"} " +
-                   std::to_string(cumulative) + "\n";
+            out += "runner_api_request_seconds_bucket{" + labels + ",le=\"" + le + "\"} " + std::to_string(cumulative) +
+                   "\n";
         }
         out += "runner_api_request_seconds_sum{" + labels + "} " +
                number(static_cast<double>(op->micros.load(std::memory_order_relaxed)) / 1e6) + "\n";

@@ -769,6 +769,7 @@ struct RaceServer::Impl : RoomHost {
         auto rit = rooms.find(roomID);
         RaceRoom* room = rit == rooms.end() ? nullptr : rit->second.get();
         const bool paid = a.status == Admission::ADMITTED;
+        if (metrics && a.status == Admission::STORAGE_FAILED) metrics->storeFailed();
         if (sit == sessions.end()) { // gone while his record loaded
             if (paid && fee > 0) refund(uid, fee);
             if (room) {

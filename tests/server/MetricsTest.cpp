@@ -1,11 +1,12 @@
 // The Prometheus metrics, scraped from a whole runtime on free ports in this process: the counters move with
 // the requests, the gauges with the connections, and a client never names a series.
-#include "Loopback.h"
 #include "Metrics.h"
+#include "Loopback.h"
 #include "ServerRuntime.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -48,8 +49,7 @@ TEST(MetricsTest, LatencyFallsInItsBucketAndTheBucketsAddUp) {
     server::Metrics metrics;
     const std::string op = "protocolLogin";
     metrics.addOperation(op);
-    for (double seconds : {0.0001, 0.003, 0.003, 0.2, 30.0})
-        metrics.request(&op, false, seconds);
+    for (double seconds : {0.0001, 0.003, 0.003, 0.2, 30.0}) metrics.request(&op, false, seconds);
     const std::string text = metrics.render();
     const std::string bucket = "runner_api_request_seconds_bucket{operation=\"protocolLogin\",le=\"";
     EXPECT_EQ(value(text, bucket + "0.0005\"}"), 1);
@@ -65,9 +65,9 @@ TEST(MetricsTest, LatencyFallsInItsBucketAndTheBucketsAddUp) {
 class MetricsRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("runner-metrics-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("runner-metrics-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         options.apiPort = 0;
@@ -136,6 +136,24 @@ TEST_F(MetricsRuntimeTest, CountsRequestsRefusalsAndConnectionsOfTheRealServer) 
     auto onApi = api.Get("/metrics");
     ASSERT_TRUE(onApi);
     EXPECT_EQ(onApi->body.find("runner_api_requests_total"), std::string::npos);
+}
+
+TEST_F(MetricsRuntimeTest, AStoreFailureIsCountedAndTheRequestAsARefusal) {
+    options.metricsPort = 0;
+    std::string error;
+    ASSERT_TRUE(runtime.start(options, error)) << error;
+    ASSERT_GT(loopback::loggedIn(loopback::login(runtime.apiPort(), "metrics-device")).uid, 0);
+    // A table taken away under the running server: the next login cannot read the member's equipment.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(options.database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE member_equip", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(loopback::loggedIn(loopback::login(runtime.apiPort(), "metrics-device")).uid, -1);
+
+    const std::string after = scrape(runtime.metricsPort());
+    EXPECT_EQ(value(after, "runner_store_errors_total"), 1);
+    EXPECT_EQ(value(after, "runner_api_requests_total{operation=\"protocolLogin\"}"), 2);
+    EXPECT_EQ(value(after, "runner_api_refusals_total{operation=\"protocolLogin\"}"), 1);
 }
 
 } // namespace
