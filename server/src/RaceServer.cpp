@@ -5,6 +5,7 @@
 #include "AddressCrowd.h"
 #include "RaceProtocol.h"
 #include "Rules.h"
+#include "WaitingLine.h"
 
 #include <boost/asio.hpp>
 
@@ -168,8 +169,7 @@ struct RaceServer::Impl : RoomHost {
         uint64_t id = 0;
         int fd = -1; // non-blocking, in `poller`
         std::string address;
-        std::string crowd;    // the key of waitingFrom
-        bool waiting = false; // counted in the waiting pool: connected, not logged in
+        std::string crowd; // the address it counts under in `waiting`
         std::array<uint8_t, 2 * kMaxFrameBytes> in{};
         size_t have = 0;
         std::deque<Frame> out;
@@ -231,9 +231,8 @@ struct RaceServer::Impl : RoomHost {
     std::unordered_map<uint64_t, std::unique_ptr<RaceRoom>> rooms;
     std::unordered_map<uint64_t, int64_t> roomWakeAt;     // the earliest wake queued for each room
     std::unordered_map<int64_t, uint64_t> memberSessions; // member → his one connection
-    // Connections that have not logged in: how many, and how many per address. The rest are players.
-    size_t waitingTotal = 0;
-    std::unordered_map<std::string, size_t> waitingFrom;
+    // Connections that have not logged in, in the order they came (and per address). The rest are players.
+    WaitingLine<uint64_t> waiting;
     std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes;
     std::atomic<size_t> sessionCount{0}, roomTotal{0};
     bool stopped = false;
@@ -324,7 +323,7 @@ struct RaceServer::Impl : RoomHost {
         boost::system::error_code ec;
         const auto remote = peer.remote_endpoint(ec);
         const std::string crowd = ec ? std::string() : crowdOf(remote.address());
-        if (ec || !canWait(crowd)) {
+        if (ec || !makeRoomFor(crowd)) {
             if (!ec) sendNow(peer, frameError(say::kBusy));
             peer.close(ec);
             return;
@@ -343,31 +342,38 @@ struct RaceServer::Impl : RoomHost {
         s->connectedAt = s->heardAt = clock();
         sessions[s->id] = s;
         s->crowd = crowd;
-        s->waiting = true;
-        ++waitingTotal;
-        ++waitingFrom[crowd];
+        waiting.add(s->id, crowd);
         sessionCount = sessions.size();
         send(s->id, frameHello());
     }
 
-    size_t players() const { return sessions.size() - waitingTotal; }
+    size_t players() const { return sessions.size() - waiting.size(); }
 
-    // A new connection waits for its login in a pool of its own: it is let in while the players' room is not
-    // full and the pool, and its address's share of the pool, have room. A crowd of sockets that never log in
-    // is thus turned away at its address, and whatever gets into the pool never takes a player's place.
-    bool canWait(const std::string& crowd) const {
-        if (players() >= options.maxConnections || waitingTotal >= options.maxWaitingConnections) return false;
-        auto it = waitingFrom.find(crowd);
-        return it == waitingFrom.end() || it->second < options.maxWaitingPerAddress;
+    // A new connection waits for its login in a pool of its own, apart from the players, so whatever gets into
+    // the pool never takes a player's place: it is let in while the players' room is not full. When the pool,
+    // or its address's share of the pool, is full, the connection of that address (or of all) that has waited
+    // longest for its login is closed to make room: a crowd of sockets that never log in cannot keep a player
+    // out, however many addresses it comes from, since the game logs in the moment it is greeted.
+    bool makeRoomFor(const std::string& crowd) {
+        if (players() >= options.maxConnections) return false;
+        const auto verdict = waiting.makeRoom(crowd, waiting.size(), options.maxWaitingConnections, waiting.from(crowd),
+                                              options.maxWaitingPerAddress);
+        if (verdict.kind == decltype(waiting)::Verdict::REFUSE) return false;
+        if (verdict.kind == decltype(waiting)::Verdict::ADMIT_AFTER_CLOSING)
+            if (auto it = sessions.find(verdict.close); it != sessions.end()) giveUpPlace(it->second);
+        return true;
     }
 
-    void stopWaiting(Session& s) {
-        if (!s.waiting) return;
-        s.waiting = false;
-        --waitingTotal;
-        auto it = waitingFrom.find(s.crowd);
-        if (--it->second == 0) waitingFrom.erase(it);
+    // Closed to make room: told the server is busy when nothing else is on its way to it, then closed at once.
+    void giveUpPlace(const SessionPtr& s) {
+        if (!s->writing && s->out.empty()) {
+            const Frame busy = frameError(say::kBusy);
+            (void)!::send(s->fd, busy->data(), busy->size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        close(s);
     }
+
+    void stopWaiting(Session& s) { waiting.remove(s.id); }
 
     // A frame written straight away, past the queue (the one refusal of a connection that is not kept).
     static void sendNow(tcp::socket& peer, const Frame& frame) {

@@ -26,7 +26,8 @@ struct ServerRuntimeOptions {
 
 // Both servers over one database, as runner-server runs them and as the game embeds them on loopback.
 //
-// start() reads the tables, takes the database's lock, opens (and migrates) the store, then listens for the
+// start() raises the open-files limit for the connections, reads the tables, takes the database's lock, opens
+// (checks and migrates) the store, then listens for the
 // API and then for races; the race server runs on its own thread with real timers. stop() undoes it in the
 // opposite order: the race server first (its ended races and the refunds of entries still loading reach the
 // store), then the API server (requests in progress are answered), then the store is closed and the lock
@@ -54,6 +55,10 @@ public:
     int apiPort() const { return _apiPort; }
     int racePort() const { return _racePort; }
     const std::string& databasePath() const { return _database; }
+    // Empty, or what the latest start() had to lower: the process's open-files limit (raised at start as far as
+    // the system allows) held fewer sockets than the connection limits ask for, so each limit was cut in the same
+    // proportion. One English sentence for the start-up line.
+    const std::string& limitsNote() const { return _limitsNote; }
 
     // Idempotent. Stops the race server first, then the API server, finishing work in progress, then closes
     // the database and releases its lock.
@@ -63,6 +68,7 @@ private:
     bool lockDatabase(const std::string& database, std::string& error);
 
     std::string _database;
+    std::string _limitsNote;
     int _apiPort = 0, _racePort = 0;
     int _lockFd = -1;
     // In the order they are built; each of the later ones keeps a reference to earlier ones.

@@ -48,12 +48,14 @@ int usage(const char* error) {
                  "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
                  "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
                  "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
-                 "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
+                 "  --max-waiting-connections  race connections not logged in yet, at most (default 20000; past it\n"
+                 "                     the one waiting longest is closed for a newcomer)\n"
                  "  --max-waiting-per-address  ... of them from one address (default 16)\n"
                  "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
                  "                     the previous answer (default 5000; an idle connection is closed then too)\n"
                  "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
-                 "  --max-api-connections  API connections open at once, at most (default 4096)\n"
+                 "  --max-api-connections  API connections open at once, at most (default 50000; past it the one\n"
+                 "                     waiting longest for a request head is closed for a newcomer)\n"
                  "  --max-api-per-address  ... of them from one address (default 64)\n");
     return error ? 2 : 0;
 }
@@ -145,8 +147,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runner-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("runner-server: API on http://%s:%d%s, database %s\n", runtime.host.c_str(), servers.apiPort(),
-                server::ApiServer::kPath, servers.databasePath().c_str());
+    // Limits the system's open-files limit cut (see ServerRuntime::limitsNote) are said where the operator looks.
+    const std::string& cut = servers.limitsNote();
+    std::printf("runner-server: API on http://%s:%d%s, database %s%s%s\n", runtime.host.c_str(), servers.apiPort(),
+                server::ApiServer::kPath, servers.databasePath().c_str(), cut.empty() ? "" : "; ", cut.c_str());
     std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
     std::fflush(stdout);
 
