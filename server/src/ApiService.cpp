@@ -235,14 +235,19 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
     std::vector<MemberArena> arenas;
     std::vector<MemberMail> mails;
     std::vector<std::string> ticker;
-    if (context.hasMember) {
-        const int64_t uid = context.member.memberUID;
-        if (context.sendEquip) equip = _store.listEquip(uid);
-        if (context.sendQuests) quests = _store.listQuests(uid);
-        if (context.sendArenas) arenas = _store.listArenas(uid);
-        if (context.sendMails) mails = _store.listMails(uid, context.now);
+    try {
+        if (context.hasMember) {
+            const int64_t uid = context.member.memberUID;
+            if (context.sendEquip) equip = _store.listEquip(uid);
+            if (context.sendQuests) quests = _store.listQuests(uid);
+            if (context.sendArenas) arenas = _store.listArenas(uid);
+            if (context.sendMails) mails = _store.listMails(uid, context.now);
+        }
+        if (context.sendTicker) ticker = _store.listTicker();
+    } catch (const std::exception&) {
+        _store.rollback(); // the transaction always ends, or the next request would wait for it for ever
+        return refusal(text::kStorageFailed);
     }
-    if (context.sendTicker) ticker = _store.listTicker();
     if (!_store.commit()) return refusal(text::kStorageFailed);
     if (_peers && context.hasMember && !peer.empty()) _peers->saw(context.member.memberUID, peer, context.now);
 

@@ -4,13 +4,20 @@
 // survives the process being killed and the machine losing power.
 #include "Store.h"
 
+#include "FailureLog.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <source_location>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -146,13 +153,10 @@ constexpr const char* kLookColumns = "m.skin_id, m.shirts_id, m.pants_id, m.hair
 
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql) {
-        sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &_stmt, nullptr);
-    }
+    explicit Statement(sqlite3_stmt* prepared) : _stmt(prepared) {}
     ~Statement() { sqlite3_finalize(_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    bool valid() const { return _stmt != nullptr; }
     sqlite3_stmt* get() { return _stmt; }
     // Resets and clears the bindings for the next use.
     sqlite3_stmt* fresh() {
@@ -174,35 +178,99 @@ std::string columnText(sqlite3_stmt* s, int i) {
              : std::string();
 }
 
+// A statement that could not be prepared (a table gone, a damaged schema, a read that failed on the way): the
+// store call fails as a whole, and the request that made it is refused with the storage message.
+class StorageFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The store call a statement belongs to, for the log: "listEquip" of the calling function's full name.
+std::string operationName(const char* function) {
+    const std::string_view f(function);
+    const size_t end = std::min(f.find('('), f.size());
+    size_t begin = end;
+    while (begin > 0 && (std::isalnum(static_cast<unsigned char>(f[begin - 1])) || f[begin - 1] == '_')) --begin;
+    return std::string(f.substr(begin, end - begin));
+}
+
 // One SQLite connection with its prepared statements.
 struct Connection {
     sqlite3* db = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
     bool readOnly = false;
+    FailureLog* log = nullptr;
+    // A statement of the transaction under way failed (to prepare, or in a step): it is not kept. Cleared as a
+    // transaction begins.
+    bool failed = false;
 
-    explicit Connection(sqlite3* handle, bool readOnlyConnection) : db(handle), readOnly(readOnlyConnection) {}
+    Connection(sqlite3* handle, bool readOnlyConnection, FailureLog* failures)
+        : db(handle), readOnly(readOnlyConnection), log(failures) {}
     ~Connection() {
         statements.clear();
         sqlite3_close_v2(db);
     }
-    // The prepared statement for a text, prepared on first use; reset and unbound.
-    sqlite3_stmt* statement(const std::string& sql) {
+    // The prepared statement for a text, prepared on first use; reset and unbound. Null when it cannot be
+    // prepared (logged); such a statement is not kept, so the next use tries again.
+    sqlite3_stmt* prepared(const std::string& sql, const char* operation) {
+        settle();
         auto it = statements.find(sql);
-        if (it == statements.end()) it = statements.emplace(sql, std::make_unique<Statement>(db, sql)).first;
-        return it->second->fresh();
+        if (it == statements.end()) {
+            sqlite3_stmt* fresh = nullptr;
+            if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &fresh, nullptr) != SQLITE_OK ||
+                !fresh) {
+                report(operation);
+                sqlite3_finalize(fresh);
+                failed = true;
+                return nullptr;
+            }
+            it = statements.emplace(sql, std::make_unique<Statement>(fresh)).first;
+        }
+        _last = it->second->fresh();
+        _lastOperation = operation;
+        return _last;
+    }
+    // ... and one that cannot be prepared throws, failing the store call.
+    sqlite3_stmt* statement(const std::string& sql, const char* operation) {
+        if (sqlite3_stmt* s = prepared(sql, operation)) return s;
+        throw StorageFailure("cannot prepare a statement of " + operationName(operation) + ": " + sqlite3_errmsg(db));
+    }
+    // The statements' callers read only their rows: whether a step failed (a full disk, a damaged page, a
+    // table gone, a reader that could not get its snapshot) is looked at here, once the statement is done with,
+    // as the next one is taken or the transaction ends. A failure is logged, and the transaction is not kept.
+    void settle() {
+        if (!_last) return;
+        sqlite3_stmt* s = _last;
+        _last = nullptr;
+        if (sqlite3_reset(s) != SQLITE_OK) {
+            report(_lastOperation);
+            failed = true;
+        }
+    }
+    void report(const char* operation) {
+        if (log) log->note(operationName(operation), sqlite3_errmsg(db));
     }
     // A statement left on a row keeps its read open past the COMMIT, and a reading connection would then
     // answer its next request from the old snapshot: every statement still stepping is reset first.
     void finishStatements() {
+        settle();
         for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
             if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
     }
-    bool run(const std::string& sql) {
-        sqlite3_stmt* s = statement(sql);
-        const bool ok = s && sqlite3_step(s) == SQLITE_DONE;
-        if (s) sqlite3_reset(s);
+    // A statement of the transaction's own (begin, savepoints, commit); `name` is what the log calls it.
+    bool run(const std::string& sql, const char* name) {
+        sqlite3_stmt* s = prepared(sql, name);
+        if (!s) return false;
+        _last = nullptr;
+        const bool ok = sqlite3_step(s) == SQLITE_DONE;
+        if (!ok) report(name);
+        sqlite3_reset(s);
         return ok;
     }
+
+private:
+    sqlite3_stmt* _last = nullptr; // the statement handed out last, until settled
+    const char* _lastOperation = "";
 };
 
 // The connection of the transaction this thread holds. A request runs on one thread from begin to commit.
@@ -210,7 +278,7 @@ thread_local Connection* t_connection = nullptr;
 
 class SqliteStore : public Store {
 public:
-    SqliteStore(sqlite3* db, std::string path) : _writer(db, false), _path(std::move(path)) {}
+    SqliteStore(sqlite3* db, std::string path) : _writer(db, false, &_failures), _path(std::move(path)) {}
     ~SqliteStore() override { _readers.clear(); }
 
     // Writes queue on the one writing connection. The first of a group opens the transaction (BEGIN IMMEDIATE
@@ -221,13 +289,14 @@ public:
         _lock.lock();
         _waiting.fetch_sub(1, std::memory_order_acq_rel);
         t_connection = &_writer;
+        _writer.failed = false;
         if (!_group) {
             _group = std::make_shared<Group>();
             _groupMembers = 0;
-            if (!_writer.run("BEGIN IMMEDIATE")) _group->broken = true;
+            if (!_writer.run("BEGIN IMMEDIATE", "begin")) _group->broken = true;
         }
         // Even in a broken group the request's statements run inside a savepoint, so none of them is kept.
-        _savepointOpen = _writer.run("SAVEPOINT request");
+        _savepointOpen = _writer.run("SAVEPOINT request", "begin");
         _requestBroken = _group->broken || !_savepointOpen;
     }
     // Reads go to a connection of their own and do not wait for writers: WAL gives each its snapshot.
@@ -235,21 +304,23 @@ public:
         Connection* reader = takeReader();
         if (!reader) return begin();
         t_connection = reader;
-        reader->run("BEGIN");
+        reader->failed = !reader->run("BEGIN", "beginRead");
     }
     // A write is answered only once its group is on the disk: the request keeps its savepoint's changes in
     // the group, hands the connection to whoever waits for it, and the last of those (or the one that fills
-    // the group) commits everybody's with one sync.
+    // the group) commits everybody's with one sync. A request one of whose statements failed is not kept, and
+    // a read that failed on the way is not answered from what it had read.
     bool commit() override {
         Connection* c = current();
         c->finishStatements();
         if (c != &_writer) {
-            const bool ok = c->run("COMMIT");
-            if (!ok) c->run("ROLLBACK");
+            const bool ok = !c->failed && c->run("COMMIT", "commit");
+            if (!ok) c->run("ROLLBACK", "rollback");
             release(c);
             return ok;
         }
-        const bool kept = !_requestBroken && !transactionLost() && _writer.run("RELEASE request");
+        const bool kept =
+            !_requestBroken && !_writer.failed && !transactionLost() && _writer.run("RELEASE request", "commit");
         if (kept)
             _savepointOpen = false;
         else
@@ -263,7 +334,7 @@ public:
         Connection* c = current();
         c->finishStatements();
         if (c != &_writer) {
-            c->run("ROLLBACK");
+            c->run("ROLLBACK", "rollback");
             release(c);
             return;
         }
@@ -650,7 +721,10 @@ public:
 private:
     Connection* current() { return t_connection ? t_connection : &_writer; }
     sqlite3* db() { return current()->db; }
-    sqlite3_stmt* statement(const std::string& sql) { return current()->statement(sql); }
+    // Every store call takes its statements here; the log names the call by where it was made from.
+    sqlite3_stmt* statement(const std::string& sql, std::source_location where = std::source_location::current()) {
+        return current()->statement(sql, where.function_name());
+    }
 
     void release(Connection* c) {
         t_connection = nullptr;
@@ -672,8 +746,8 @@ private:
     // The request's changes leave the group; the group ends with it if SQLite dropped the transaction.
     void dropRequest() {
         if (_savepointOpen && !transactionLost()) {
-            _writer.run("ROLLBACK TO request");
-            _writer.run("RELEASE request");
+            _writer.run("ROLLBACK TO request", "rollback");
+            _writer.run("RELEASE request", "commit");
         }
         _savepointOpen = false;
         if (transactionLost()) _group->broken = true;
@@ -687,10 +761,10 @@ private:
         if (broken || _groupMembers >= kMaxGroup || _waiting.load(std::memory_order_acquire) == 0) {
             bool ok = false;
             if (!broken && _groupMembers > 0) {
-                ok = _writer.run("COMMIT");
-                if (!ok && !transactionLost()) _writer.run("ROLLBACK");
+                ok = _writer.run("COMMIT", "commit");
+                if (!ok && !transactionLost()) _writer.run("ROLLBACK", "rollback");
             } else if (!transactionLost()) {
-                _writer.run("ROLLBACK"); // nothing kept in it
+                _writer.run("ROLLBACK", "rollback"); // nothing kept in it
             }
             {
                 std::lock_guard<std::mutex> hold(_groupLock);
@@ -730,7 +804,7 @@ private:
             return nullptr;
         }
         sqlite3_busy_timeout(handle, 5000);
-        _readers.push_back(std::make_unique<Connection>(handle, true));
+        _readers.push_back(std::make_unique<Connection>(handle, true, &_failures));
         return _readers.back().get();
     }
 
@@ -774,6 +848,7 @@ private:
         return m;
     }
 
+    FailureLog _failures; // before the connections, which write to it
     Connection _writer;
     std::string _path;
     std::mutex _lock;              // the writing connection, and the group state below
@@ -792,6 +867,96 @@ private:
 
 } // namespace
 
+namespace {
+
+// The tables every store call relies on. A database from which one is gone (dropped by hand, a damaged schema)
+// is refused at start rather than failing request by request.
+const char* const kTables[] = {"members",          "member_equip", "member_quest", "member_arena",     "member_mail",
+                               "ticker",           "race",         "race_entry",   "member_last_race", "medal_day",
+                               "medal_day_settled"};
+
+// Why the database cannot be served, from the failure `rc` SQLite gave just now on `db`: read before anything
+// else runs on it (a rollback would replace SQLite's message with its own). The cause in a few words, then
+// SQLite's message.
+std::string causeOf(sqlite3* db, int rc) {
+    const std::string what = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    // The system's error says more only for I/O and opening failures (a full disk shows as a failure to size
+    // the shared-memory file, say); otherwise it may be left from something earlier.
+    const int os = db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) ? sqlite3_system_errno(db) : 0;
+    if (primary == SQLITE_FULL || os == ENOSPC || os == EDQUOT) return "the disk is full (" + what + ")";
+    if (primary == SQLITE_READONLY || os == EROFS || os == EACCES || os == EPERM)
+        return "it is read-only (" + what + ")";
+    if (primary == SQLITE_NOTADB) return "it is not a database, or its header is damaged (" + what + ")";
+    if (primary == SQLITE_CORRUPT) return "it is damaged (" + what + ")";
+    return what;
+}
+
+// One line of a check's report, at most a few hundred bytes.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (text.size() > 300) text = text.substr(0, 300) + " ...";
+    return text;
+}
+
+// Runs `sql` to the end; the cause of its failure, or empty.
+std::string runAll(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    sqlite3_free(message); // sqlite3_errmsg still has it, with the code
+    return rc == SQLITE_OK ? std::string() : causeOf(db, rc);
+}
+
+// What SQLite's quick_check finds, and what we need of the file before serving from it: a database (not a damaged
+// one), one this program knows, and one it can write. Empty when all is well; `version` is its schema version.
+std::string checkDatabase(sqlite3* db, int& version) {
+    if (sqlite3_db_readonly(db, "main") == 1) return "it is read-only (the file cannot be opened for writing)";
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+    std::string cause;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const std::string found = first ? first : "";
+            if (found != "ok") cause = "it is damaged (quick_check: " + oneLine(found) + ")";
+        } else if (rc != SQLITE_DONE) {
+            cause = causeOf(db, rc);
+        }
+    } else {
+        cause = causeOf(db, rc);
+    }
+    sqlite3_finalize(s);
+    if (!cause.empty()) return cause;
+    s = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        version = sqlite3_column_int(s, 0);
+    else
+        cause = causeOf(db, rc);
+    sqlite3_finalize(s);
+    return cause;
+}
+
+std::string missingTable(sqlite3* db) {
+    for (const char* table : kTables) {
+        sqlite3_stmt* s = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &s, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+            found = sqlite3_step(s) == SQLITE_ROW;
+        }
+        sqlite3_finalize(s);
+        if (!found) return std::string("it lacks the table ") + table + " (damaged, or changed by another program)";
+    }
+    return "";
+}
+
+} // namespace
+
 std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit) {
     // SQLite counts its memory under one mutex for the whole process, on every allocation of every
     // connection; with many requests at once that mutex is where they all wait. Only possible before SQLite
@@ -802,45 +967,45 @@ std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& err
     }();
     (void)configured;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "cannot open the database";
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        error = causeOf(db, opened);
         sqlite3_close_v2(db);
         return nullptr;
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     auto store = std::make_unique<SqliteStore>(db, path);
+
+    // Checked before anything is written: a damaged or foreign file is left as it was found.
+    int version = 0;
+    error = checkDatabase(db, version);
+    if (!error.empty()) return nullptr;
+    const int latest = static_cast<int>(std::size(kMigrations));
+    if (version > latest) {
+        error = "it was made by a newer server (schema " + std::to_string(version) + "; this one knows " +
+                std::to_string(latest) + ")";
+        return nullptr;
+    }
     store->exec("PRAGMA journal_mode = WAL");
     store->exec(syncEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     store->exec("PRAGMA foreign_keys = ON");
 
-    // Migrate: the user_version says how many steps ran.
-    sqlite3_stmt* s = nullptr;
-    int version = 0;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        version = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    const int latest = static_cast<int>(std::size(kMigrations));
-    if (version > latest) {
-        error = "the database was made by a newer server (schema " + std::to_string(version) + ")";
+    // Migrate: the user_version says how many steps ran. When none is due, the version is written again all the
+    // same, so a database the server cannot write (a read-only file, a full disk) is found now, not by the
+    // first player.
+    error = runAll(db, "BEGIN IMMEDIATE");
+    for (int step = version; error.empty() && step < latest; ++step)
+        error = runAll(db, step == 0 ? memberSchema() : kMigrations[step]);
+    if (error.empty()) error = runAll(db, "PRAGMA user_version = " + std::to_string(latest));
+    if (error.empty()) error = runAll(db, "COMMIT");
+    if (!error.empty()) {
+        if (!sqlite3_get_autocommit(db)) store->exec("ROLLBACK");
         return nullptr;
     }
-    if (version < latest) {
-        bool ok = store->exec("BEGIN IMMEDIATE");
-        for (int step = version; ok && step < latest; ++step) {
-            const std::string sql = step == 0 ? memberSchema() : kMigrations[step];
-            char* message = nullptr;
-            ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
-            if (!ok) error = message ? message : "migration failed";
-            sqlite3_free(message);
-        }
-        ok = ok && store->exec(("PRAGMA user_version = " + std::to_string(latest)).c_str()) && store->exec("COMMIT");
-        if (!ok) {
-            store->exec("ROLLBACK");
-            if (error.empty()) error = sqlite3_errmsg(db);
-            return nullptr;
-        }
-    }
+    error = missingTable(db);
+    if (!error.empty()) return nullptr;
     return store;
 }
 
