@@ -95,7 +95,11 @@ bool ServerRuntime::lockDatabase(const std::string& database, std::string& error
     const auto real = std::filesystem::weakly_canonical(database, ec);
     const std::string path = (ec ? database : real.string()) + ".lock";
     // Close-on-exec: a program the game starts must not inherit the lock and keep it after we let it go.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file this process may not write (a read-only folder, another user's file) still takes the lock:
+    // whether the database itself can be written is for the store's checks to say.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open the lock file " + path + ": " + std::strerror(errno);
         return false;

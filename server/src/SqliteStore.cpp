@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <source_location>
@@ -884,12 +885,13 @@ std::string causeOf(sqlite3* db, int rc) {
     // The system's error says more only for I/O and opening failures (a full disk shows as a failure to size
     // the shared-memory file, say); otherwise it may be left from something earlier.
     const int os = db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) ? sqlite3_system_errno(db) : 0;
-    if (primary == SQLITE_FULL || os == ENOSPC || os == EDQUOT) return "the disk is full (" + what + ")";
+    const std::string said = os ? what + ": " + std::strerror(os) : what;
+    if (primary == SQLITE_FULL || os == ENOSPC || os == EDQUOT) return "the disk is full (" + said + ")";
     if (primary == SQLITE_READONLY || os == EROFS || os == EACCES || os == EPERM)
-        return "it is read-only (" + what + ")";
+        return "it is read-only (" + said + ")";
     if (primary == SQLITE_NOTADB) return "it is not a database, or its header is damaged (" + what + ")";
     if (primary == SQLITE_CORRUPT) return "it is damaged (" + what + ")";
-    return what;
+    return said;
 }
 
 // One line of a check's report, at most a few hundred bytes.
