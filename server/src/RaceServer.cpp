@@ -55,6 +55,8 @@ constexpr const char* kBusy = "경기 서버가 혼잡합니다.\n잠시 후 다
 constexpr size_t kMaxRoomNameBytes = 64;
 constexpr int64_t kSweepMs = 1000;
 constexpr int64_t kAcceptRetryMs = 100;
+constexpr double kAcceptBurstMs = 4;                                     // see accept()
+constexpr size_t kWaitingBuffer = 256, kFullBuffer = 2 * kMaxFrameBytes; // a session's input, see Session::in
 
 // Work for the store, in order, on a thread of its own; each job's answer is posted back to the loop.
 class StoreWorker {
@@ -170,7 +172,10 @@ struct RaceServer::Impl : RoomHost {
         int fd = -1; // non-blocking, in `poller`
         std::string address;
         std::string crowd; // the address it counts under in `waiting`
-        std::array<uint8_t, 2 * kMaxFrameBytes> in{};
+        // What has arrived and is not yet a whole frame: nothing until something arrives, a little while the
+        // connection waits for its login (which is short), two of the largest frames once it needs more. A crowd
+        // of sockets that never log in costs little.
+        std::vector<uint8_t> in;
         size_t have = 0;
         std::deque<Frame> out;
         bool writing = false; // `unsent` is on its way, or the socket broke (then it is being closed)
@@ -307,13 +312,32 @@ struct RaceServer::Impl : RoomHost {
 
     // --- connections -------------------------------------------------------------------------------------
 
+    // New connections are taken at a pace, however fast they come: a crowd that reconnects the moment it is
+    // closed would otherwise keep the one thread accepting and closing it, and the positions would come late.
+    // The rest wait in the kernel's queue, a player among them a moment longer. A few milliseconds' worth may come
+    // at once: more in a row would hold up a position broadcast by as much.
+    double acceptTokens = 0;
+    int64_t acceptTokensAt = 0;
+
     void accept() {
+        const int64_t now = clock();
+        const double perMs = static_cast<double>(std::max<size_t>(1, options.maxAcceptsPerSecond)) / 1000.0;
+        const int64_t elapsed = std::max<int64_t>(0, now - acceptTokensAt); // a clock set back gives nothing
+        acceptTokens =
+            std::min(std::max(1.0, perMs * kAcceptBurstMs), acceptTokens + static_cast<double>(elapsed) * perMs);
+        acceptTokensAt = now;
+        if (acceptTokens < 1) {
+            wakeAt(now + std::max<int64_t>(1, static_cast<int64_t>(std::ceil((1 - acceptTokens) / perMs))),
+                   Wake::ACCEPT, 0);
+            return;
+        }
         acceptor.async_accept([this](const boost::system::error_code& ec, tcp::socket peer) {
             if (stopped) return;
             if (ec) { // out of descriptors, say: try again shortly instead of spinning
                 if (ec != asio::error::operation_aborted) wakeAt(clock() + kAcceptRetryMs, Wake::ACCEPT, 0);
                 return;
             }
+            acceptTokens -= 1;
             opened(std::move(peer));
             accept();
         });
@@ -418,6 +442,10 @@ struct RaceServer::Impl : RoomHost {
     void receive(const SessionPtr& s) {
         const int64_t now = clock(); // one reading for the frames of one arrival
         for (;;) {
+            if (s->in.size() == s->have) {
+                if (s->in.size() >= kFullBuffer) return close(s); // cannot happen: a frame is at most half of it
+                s->in.resize(s->in.empty() ? kWaitingBuffer : kFullBuffer);
+            }
             const size_t space = s->in.size() - s->have;
             const ssize_t n = ::recv(s->fd, s->in.data() + s->have, space, 0);
             if (n < 0 && errno == EINTR) continue;

@@ -28,6 +28,9 @@ struct RaceServerOptions {
     size_t maxConnections = 10'000;
     size_t maxWaitingConnections = 20'000;
     size_t maxWaitingPerAddress = 16;
+    // New connections taken at most (the others wait in the kernel's queue), so that a crowd reconnecting as fast
+    // as it is closed cannot take the loop from the races.
+    size_t maxAcceptsPerSecond = 2'000;
     uint32_t seed = 0; // the computer runners' dice; 0 draws a seed at start
 };
 

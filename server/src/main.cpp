@@ -32,7 +32,7 @@ int usage(const char* error) {
                  "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
                  "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
                  "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
-                 "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
+                 "                     [--max-players N] [--max-waiting-connections N] [--max-waiting-per-address N]\n"
                  "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
                  "                     [--max-api-connections N] [--max-api-per-address N]\n"
                  "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
@@ -48,6 +48,7 @@ int usage(const char* error) {
                  "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
                  "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
                  "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
+                 "  --max-players      race connections logged in (players), at most (default 10000)\n"
                  "  --max-waiting-connections  race connections not logged in yet, at most (default 20000; past it\n"
                  "                     the one waiting longest is closed for a newcomer)\n"
                  "  --max-waiting-per-address  ... of them from one address (default 16)\n"
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     const Count counts[] = {{"--max-waiting-connections", &race.maxWaitingConnections},
                             {"--max-waiting-per-address", &race.maxWaitingPerAddress},
                             {"--max-api-connections", &runtime.api.maxConnections},
-                            {"--max-api-per-address", &runtime.api.maxConnectionsPerAddress}};
+                            {"--max-api-per-address", &runtime.api.maxConnectionsPerAddress},
+                            {"--max-players", &race.maxConnections}};
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") return usage(nullptr);

@@ -277,7 +277,9 @@ TEST_F(DamagedDatabase, ATableGoneWhileServingRefusesWhatTouchesItAndIsLogged) {
         std::string report;
         for (int i = 0; i < 3; ++i) { // a login reads the mails: refused each time
             const auto answer = loopback::login(runtime.apiPort(), device);
-            report += answer.IsObject() ? std::to_string(answer["resultCode"].GetInt()) + answer["resultMessage"].GetString() : "none";
+            report += answer.IsObject()
+                          ? std::to_string(answer["resultCode"].GetInt()) + answer["resultMessage"].GetString()
+                          : "none";
             report += "|";
         }
         // Reads go to a connection of their own, which has prepared nothing yet: the mails' statement fails to
@@ -298,8 +300,7 @@ TEST_F(DamagedDatabase, ATableGoneWhileServingRefusesWhatTouchesItAndIsLogged) {
     EXPECT_NE(e.stderrText.find("storage failed in listMails: no such table: member_mail"), std::string::npos)
         << e.stderrText;
     size_t lines = 0;
-    for (size_t at = 0; (at = e.stderrText.find("storage failed in listMails", at)) != std::string::npos; ++at)
-        ++lines;
+    for (size_t at = 0; (at = e.stderrText.find("storage failed in listMails", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 1u) << "once, then counted:\n" << e.stderrText;
     EXPECT_NE(e.stderrText.find("storage failed 3 more times: listMails: no such table: member_mail (3)"),
               std::string::npos)

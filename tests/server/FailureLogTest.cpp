@@ -16,8 +16,8 @@ TEST(FailureLog, EachKindOnceThenCountedAtMostEveryTenSeconds) {
     const std::string full = "database or disk is full";
     log->note("commit", full);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "runner-server: storage failed in commit: " + full +
-                            " (further failures of this kind are counted)");
+    EXPECT_EQ(lines[0],
+              "runner-server: storage failed in commit: " + full + " (further failures of this kind are counted)");
     for (int i = 0; i < 3; ++i) {
         now += 1000;
         log->note("commit", full);
@@ -34,8 +34,8 @@ TEST(FailureLog, EachKindOnceThenCountedAtMostEveryTenSeconds) {
     now += 1;
     log->note("updateMember", full);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2], "runner-server: storage failed 5 more times: commit: " + full + " (4); updateMember: " + full +
-                            " (1)");
+    EXPECT_EQ(lines[2],
+              "runner-server: storage failed 5 more times: commit: " + full + " (4); updateMember: " + full + " (1)");
 
     now += 60'000;
     log->note("commit", full);

@@ -140,3 +140,28 @@ TEST_F(RaceServerCrowd, ConnectionsNotLoggedInNeverTakeAPlayersPlace) {
     EXPECT_TRUE(turnedAwayAtOnce("127.0.0.5"));
     EXPECT_FALSE(ca.peerClosed() || cb.peerClosed());
 }
+
+// New connections are taken at a pace, so a crowd reconnecting as fast as it is closed cannot keep the loop from
+// the races: those past it wait in the kernel's queue and are greeted in turn as the time comes.
+TEST_F(RaceServerCrowd, NewConnectionsAreTakenAtAPace) {
+    race.reset();
+    options.maxAcceptsPerSecond = 10; // one every 100 ms, one at a time
+    startRace();
+    std::vector<RaceClient*> queue;
+    for (int i = 0; i < 4; ++i) queue.push_back(&connect(("127.0.5." + std::to_string(10 + i)).c_str()));
+    auto greeted = [&] {
+        size_t n = 0;
+        for (RaceClient* c : queue) n += c->has(2001);
+        return n;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return greeted() == 1; }));
+    pump();
+    EXPECT_EQ(greeted(), 1u) << "the rest wait";
+    for (size_t expected = 2; expected <= queue.size(); ++expected) {
+        advance(99, 99);
+        EXPECT_EQ(greeted(), expected - 1) << "not before its time";
+        advance(1, 1);
+        EXPECT_TRUE(pumpUntil([&] { return greeted() == expected; }));
+    }
+    for (RaceClient* c : queue) EXPECT_FALSE(c->peerClosed());
+}
