@@ -189,6 +189,9 @@ struct ApiServerState {
     // The connections waiting for a request head, which may be closed to make room: rank 0 have never finished a
     // request, rank 1 wait for the next after an answer (they have shown more of themselves).
     WaitingLine<Connection*, 2> waiting;
+    // The connections reading a request body (a head came without all of its body), of which there may be only so
+    // many: a body may be 64 KiB.
+    WaitingLine<Connection*> bodies;
 
     std::unique_ptr<WorkerThreads> workers;
     // One context per I/O thread; the first also accepts. Connections are dealt out in turn.
@@ -214,6 +217,7 @@ public:
         std::lock_guard<std::mutex> hold(_server.lock);
         _server.live.erase(this);
         _server.waiting.remove(this);
+        _server.bodies.remove(this);
         if (_counted) _server.release(_crowd);
     }
 
@@ -312,12 +316,14 @@ private:
     }
 
     void readBody() {
+        if (!startBody()) return close();
         http::async_read(_stream, _buffer, *_parser,
                          [self = shared_from_this()](error_code ec, size_t) { self->onBody(ec); });
     }
 
     void onBody(error_code ec) {
         if (_state == State::CLOSED) return;
+        if (!leaveLine()) return close(); // given up for another body just before its own was whole
         if (ec == http::error::body_limit) return refuse(text::kTooLarge);
         if (isParseError(ec)) return refuse(text::kMalformed);
         if (ec) return close();
@@ -400,7 +406,27 @@ private:
     bool leaveLine() {
         std::lock_guard<std::mutex> hold(_server.lock);
         _server.waiting.remove(this);
+        _server.bodies.remove(this);
         return !_givenUp;
+    }
+    // Among the bodies being read; when there are as many as allowed, the one reading longest is closed for it.
+    // False when this one was given up meanwhile.
+    bool startBody() {
+        std::shared_ptr<Connection> givenUp;
+        {
+            std::lock_guard<std::mutex> hold(_server.lock);
+            if (_givenUp) return false;
+            auto& bodies = _server.bodies;
+            if (!bodies.contains(this)) {
+                const auto verdict = bodies.makeRoom("", bodies.size(), _server.options.maxBodiesAtOnce, 0, SIZE_MAX);
+                using Verdict = std::decay_t<decltype(bodies)>::Verdict;
+                if (verdict.kind == Verdict::REFUSE) return false;
+                if (verdict.kind == Verdict::ADMIT_AFTER_CLOSING) givenUp = verdict.close->giveUpPlace();
+                bodies.add(this, "");
+            }
+        }
+        if (givenUp) net::post(givenUp->executor(), [givenUp] { givenUp->closeForRoom(); });
+        return true;
     }
 
     // Back to the I/O thread, which goes on with `then`.

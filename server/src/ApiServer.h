@@ -24,6 +24,10 @@ struct ApiServerOptions {
     // the ones that never finished a request first; only when none is waiting is it closed as it is accepted.
     size_t maxConnections = 50'000;
     size_t maxConnectionsPerAddress = 64;
+    // Connections reading a request body at once (a head came without all of its body, which the game never
+    // does); past it the one reading longest is closed for the newcomer. A body may be 64 KiB: this bounds what
+    // slow bodies can hold.
+    size_t maxBodiesAtOnce = 4096;
     // From the moment the server waits for a request (after the accept, after the previous answer) until its
     // whole head has arrived: an idle keep-alive connection closes then too.
     int64_t headerTimeoutMs = 5'000;

@@ -338,6 +338,7 @@ protected:
     void SetUp() override {
         apiOptions.maxConnections = 32;
         apiOptions.maxConnectionsPerAddress = 4;
+        apiOptions.maxBodiesAtOnce = 2;
         ServerTest::SetUp();
     }
     void waitForConnections(size_t n) {
@@ -389,6 +390,31 @@ TEST_F(CrowdedServerTest, ACrowdFromManyAddressesCannotKeepALoginOut) {
     EXPECT_EQ(code(loginAs("through-the-crowd")), 1);
     EXPECT_LE(api->connectionCount(), apiOptions.maxConnections);
     for (int fd : crowd) ::close(fd);
+}
+
+// Bodies dripping in are few at a time: past the limit the one reading longest is closed for the newcomer, which is
+// served once its body is whole.
+TEST_F(CrowdedServerTest, SlowBodiesAreFewAtATime) {
+    auto begun = [&](const char* from) {
+        const int fd = connectFrom(api->port(), from);
+        sendAll(fd, std::string("POST ") + server::ApiServer::kPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                        std::to_string(kTerms.size()) + "\r\n\r\n" + kTerms.substr(0, 10));
+        return fd;
+    };
+    // One after another: each past its head (so reading its body) before the next comes.
+    auto pastItsHead = [&](size_t open) {
+        return eventually([&] { return api->connectionCount() == open && api->waitingCount() == 0; });
+    };
+    const int first = begun("127.0.6.1");
+    ASSERT_TRUE(pastItsHead(1));
+    const int second = begun("127.0.6.2");
+    ASSERT_TRUE(pastItsHead(2));
+    const int third = begun("127.0.6.3");
+    EXPECT_TRUE(closedByServer(first)) << "the one reading longest";
+    sendAll(third, kTerms.substr(10));
+    EXPECT_EQ(code(bodyOf(readAnswer(third))), 1);
+    EXPECT_TRUE(stillOpen(second));
+    for (int fd : {first, second, third}) ::close(fd);
 }
 
 // The transport around an answer the test holds back: a request whose body is "hold" waits until released.
