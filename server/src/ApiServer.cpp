@@ -149,9 +149,9 @@ std::string wire(unsigned version, unsigned status, const std::string& body, boo
     std::string out;
     out.reserve(body.size() + 128);
     out += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
-    out += status == 200 ? "200 OK" : "415 Unsupported Media Type";
+    out += status == 200 ? "200 OK" : status == 503 ? "503 Service Unavailable" : "415 Unsupported Media Type";
     out += "\r\n";
-    if (!body.empty()) out += std::string("Content-Type: ") + kJson + "\r\n";
+    if (!body.empty()) out += std::string("Content-Type: ") + (body.front() == '{' ? kJson : "text/plain") + "\r\n";
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     if (!keepAlive && version != 10) out += "Connection: close\r\n";
     if (keepAlive && version == 10) out += "Connection: keep-alive\r\n";
@@ -172,6 +172,9 @@ struct ApiServerState {
     // full a waiting connection is closed for it first. False when nobody could make room.
     bool admit(Connection& newcomer);
     void release(const std::string& crowd);
+    // A balancer's connection, counted under no address until its header names the client: now under his (his
+    // address's longest waiting closed for it when the address is full). False when nobody could make room.
+    bool admitClient(Connection& connection, const std::string& crowd);
     void accept();
 
     const ApiServer::Answer answer;
@@ -207,9 +210,9 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(ApiServerState& server, tcp::socket socket, std::string peer, std::string crowd)
+    Connection(ApiServerState& server, tcp::socket socket, std::string peer, std::string crowd, bool viaBalancer)
         : _server(server), _stream(std::move(socket)), _buffer(bufferLimit(server.options)), _peer(std::move(peer)),
-          _crowd(std::move(crowd)) {
+          _crowd(std::move(crowd)), _viaBalancer(viaBalancer) {
         std::lock_guard<std::mutex> hold(_server.lock);
         _server.live.insert(this);
     }
@@ -237,11 +240,19 @@ public:
         return weak_from_this().lock();
     }
     void closeForRoom() { close(); }
+    // Under the server's lock: whether it was closed to make room; the client a balancer's header names, whose
+    // address it counts under from now on (and waits in line under, as the newest).
+    bool givenUp() const { return _givenUp; }
+    void namedClient(const std::string& crowd) {
+        _crowd = crowd;
+        if (_server.waiting.contains(this)) _server.waiting.add(this, _crowd, _served ? 1 : 0);
+    }
 
     net::any_io_executor executor() { return _stream.get_executor(); }
     void start() {
         error_code ignored;
         _stream.socket().non_blocking(true, ignored); // the workers' reads and writes never block
+        if (_viaBalancer) return readProxyHeader();
         awaitRequest();
     }
 
@@ -269,6 +280,26 @@ private:
     }
 
     // --- On the I/O thread.
+
+    // A balancer's connection: its PROXY header first, under the head's deadline; then the client's requests.
+    void readProxyHeader() {
+        _stream.expires_after(ms(_server.options.headerTimeoutMs));
+        _stream.async_read_some(
+            _buffer.prepare(ProxyHeader::kMaxBytes), [self = shared_from_this()](error_code ec, size_t n) {
+                if (ec || self->_state == State::CLOSED) return self->close();
+                self->_buffer.commit(n);
+                const auto in = self->_buffer.data();
+                const ProxyHeader h = ProxyHeader::parse(static_cast<const uint8_t*>(in.data()), in.size());
+                if (h.status == ProxyHeader::Status::NEED_MORE) return self->readProxyHeader();
+                if (h.status == ProxyHeader::Status::MALFORMED) return self->close();
+                if (h.status == ProxyHeader::Status::PROXIED) {
+                    if (!self->_server.admitClient(*self, crowdOf(h.address))) return self->close();
+                    self->_peer = RecentPeers::normalize(h.address.to_string());
+                }
+                self->_buffer.consume(h.bytes);
+                self->awaitRequest();
+            });
+    }
 
     // Waits for the rest of the request under way (a fresh one when there is none), with its deadline.
     void awaitRequest() {
@@ -328,6 +359,7 @@ private:
         if (isParseError(ec)) return refuse(text::kMalformed);
         if (ec) return close();
         auto& request = _parser->get();
+        if (request.method() == http::verb::get && request.target() == "/health") return checkHealth(request);
         // Another path or method still gets a JSON refusal, and the connection goes on.
         if (request.method() != http::verb::post || request.target() != beast::string_view(ApiServer::kPath))
             return respond(200, _server.refusal(text::kMalformed), request.keep_alive());
@@ -335,6 +367,20 @@ private:
         if (_server.onIoThread) return respond(200, answerFor(request.body()), request.keep_alive());
         _state = State::WORKING;
         _server.workers->enqueue([self = shared_from_this()] { self->work(); });
+    }
+
+    // The balancer's check: whether this process can reach its database, asked on a worker (it may wait).
+    void checkHealth(const http::request<http::string_body>& request) {
+        const bool keepAlive = request.keep_alive();
+        if (!_server.options.healthy) return respond(200, "ok\n", keepAlive);
+        _stream.expires_never();
+        _state = State::WORKING;
+        _server.workers->enqueue([self = shared_from_this(), keepAlive] {
+            const bool up = self->_server.options.healthy();
+            self->handBack([up, keepAlive](Connection& c) {
+                c.respond(up ? 200 : 503, up ? "ok\n" : "database unreachable\n", keepAlive);
+            });
+        });
     }
 
     // A request that cannot be read any further: its refusal, then the close.
@@ -548,7 +594,8 @@ private:
     bool _checked = false; // the parser's head has passed checkHead()
     std::string _out;      // the answer going out
     bool _keepAlive = true;
-    const std::string _peer, _crowd;
+    std::string _peer, _crowd; // the client's, from a balancer's header once it has come
+    const bool _viaBalancer;
     std::atomic<State> _state{State::WAITING};
     size_t _drained = 0;
     bool _served = false;  // it has had an answer
@@ -559,6 +606,7 @@ private:
 } // namespace
 
 bool ApiServerState::admit(Connection& newcomer) {
+    // A balancer's connection counts under no address (only in all) until its header names the client.
     const std::string& crowd = newcomer.crowd();
     std::shared_ptr<Connection> givenUp;
     {
@@ -566,14 +614,32 @@ bool ApiServerState::admit(Connection& newcomer) {
         auto mine = perCrowd.find(crowd);
         const auto verdict =
             waiting.makeRoom(crowd, open, options.maxConnections, mine == perCrowd.end() ? 0 : mine->second,
-                             options.maxConnectionsPerAddress);
+                             crowd.empty() ? SIZE_MAX : options.maxConnectionsPerAddress);
         if (verdict.kind == decltype(waiting)::Verdict::REFUSE) return false;
         if (verdict.kind == decltype(waiting)::Verdict::ADMIT_AFTER_CLOSING) givenUp = verdict.close->giveUpPlace();
-        ++perCrowd[crowd];
+        if (!crowd.empty()) ++perCrowd[crowd];
         ++open;
         newcomer.admitted();
     }
     // Closed on its own thread; the newcomer has its place already.
+    if (givenUp) net::post(givenUp->executor(), [givenUp] { givenUp->closeForRoom(); });
+    return true;
+}
+
+bool ApiServerState::admitClient(Connection& connection, const std::string& crowd) {
+    std::shared_ptr<Connection> givenUp;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (connection.givenUp()) return false;
+        auto mine = perCrowd.find(crowd);
+        // Counted in all since its accept: only the client's address may need room.
+        const auto verdict = waiting.makeRoom(crowd, 0, SIZE_MAX, mine == perCrowd.end() ? 0 : mine->second,
+                                              options.maxConnectionsPerAddress);
+        if (verdict.kind == decltype(waiting)::Verdict::REFUSE) return false;
+        if (verdict.kind == decltype(waiting)::Verdict::ADMIT_AFTER_CLOSING) givenUp = verdict.close->giveUpPlace();
+        connection.namedClient(crowd);
+        ++perCrowd[crowd];
+    }
     if (givenUp) net::post(givenUp->executor(), [givenUp] { givenUp->closeForRoom(); });
     return true;
 }
@@ -598,9 +664,11 @@ void ApiServerState::accept() {
         error_code failed;
         const auto remote = socket.remote_endpoint(failed);
         if (!failed && !stopping) {
+            const bool viaBalancer = options.proxyFrom.allows(remote.address());
             socket.set_option(tcp::no_delay(true), failed); // answers are small: no waiting for a delayed ACK
-            auto connection = std::make_shared<Connection>(*this, std::move(socket), remote.address().to_string(),
-                                                           crowdOf(remote.address()));
+            auto connection =
+                std::make_shared<Connection>(*this, std::move(socket), remote.address().to_string(),
+                                             viaBalancer ? std::string() : crowdOf(remote.address()), viaBalancer);
             if (admit(*connection)) net::post(connection->executor(), [connection] { connection->start(); });
         }
         // A connection refused here is closed as its socket goes.
@@ -610,7 +678,12 @@ void ApiServerState::accept() {
 
 ApiServer::ApiServer(ApiService& service, ApiServerOptions options)
     : ApiServer([&service](std::string_view body, std::string_view peer) { return service.handle(body, peer); },
-                [&service](const std::string& message) { return service.refusal(message); }, options, false) {}
+                [&service](const std::string& message) { return service.refusal(message); },
+                [&service, options]() mutable {
+                    if (!options.healthy) options.healthy = [&service] { return service.databaseReachable(); };
+                    return options;
+                }(),
+                false) {}
 
 ApiServer::ApiServer(Answer answer, Refusal refusal, ApiServerOptions options, bool onIoThread)
     : _impl(std::make_unique<ApiServerState>(std::move(answer), std::move(refusal), options, onIoThread)) {}

@@ -5,6 +5,7 @@
 #include "AddressCrowd.h"
 #include "RaceProtocol.h"
 #include "Rules.h"
+#include "Transaction.h"
 #include "WaitingLine.h"
 
 #include <boost/asio.hpp>
@@ -119,47 +120,36 @@ struct Admission {
 // Loads the member and takes the arena's fee, in one transaction.
 Admission admit(Store& store, int64_t memberUID, int32_t arenaID, int32_t fee) {
     Admission a;
-    store.begin();
-    try {
+    const Ran ran = runTransaction(store, Transaction::Kind::WRITE, [&](Transaction&) {
+        a = Admission{};
         auto member = store.findMember(memberUID);
-        if (!member)
+        if (!member) {
             a.status = Admission::NOT_MEMBER;
-        else if (member->gold < fee)
-            a.status = Admission::NOT_ENOUGH_GOLD;
-        else {
-            member->gold -= fee;
-            if (store.updateMember(*member)) {
-                a.member = std::move(*member);
-                a.equip = store.listEquip(memberUID);
-                a.trackRecord = store.bestRecord(arenaID);
-                a.status = Admission::ADMITTED;
-            }
+            return false;
         }
-    } catch (const std::exception&) {
-        a.status = Admission::STORAGE_FAILED;
-    }
-    if (a.status == Admission::ADMITTED && store.commit()) return a;
-    if (a.status == Admission::ADMITTED)
-        a.status = Admission::STORAGE_FAILED;
-    else
-        store.rollback();
+        if (member->gold < fee) {
+            a.status = Admission::NOT_ENOUGH_GOLD;
+            return false;
+        }
+        member->gold -= fee;
+        if (!store.updateMember(*member)) return false;
+        a.member = std::move(*member);
+        a.equip = store.listEquip(memberUID);
+        a.trackRecord = store.bestRecord(arenaID);
+        a.status = Admission::ADMITTED;
+        return true;
+    });
+    if (ran != Ran::COMMITTED && a.status == Admission::ADMITTED) a.status = Admission::STORAGE_FAILED;
+    if (ran == Ran::FAILED) a.status = Admission::STORAGE_FAILED;
     return a;
 }
 
 void refundFee(Store& store, int64_t memberUID, int32_t fee) {
-    store.begin();
-    bool ok = false;
-    try {
+    const Ran ran = runTransaction(store, Transaction::Kind::WRITE, [&](Transaction&) {
         auto member = store.findMember(memberUID);
-        ok = member && rules::addGold(*member, fee) && store.updateMember(*member);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (ok)
-        ok = store.commit();
-    else
-        store.rollback();
-    if (!ok)
+        return member && rules::addGold(*member, fee) && store.updateMember(*member);
+    });
+    if (ran != Ran::COMMITTED)
         std::fprintf(stderr, "runner-server: could not give member %lld back his fee of %d\n",
                      static_cast<long long>(memberUID), fee);
 }
@@ -171,7 +161,8 @@ struct RaceServer::Impl : RoomHost {
         uint64_t id = 0;
         int fd = -1; // non-blocking, in `poller`
         std::string address;
-        std::string crowd; // the address it counts under in `waiting`
+        std::string crowd;          // the address it counts under in `waiting`
+        bool awaitingProxy = false; // from a balancer: its PROXY header comes before anything else
         // What has arrived and is not yet a whole frame: nothing until something arrives, a little while the
         // connection waits for its login (which is short), two of the largest frames once it needs more. A crowd
         // of sockets that never log in costs little.
@@ -206,7 +197,10 @@ struct RaceServer::Impl : RoomHost {
         : store(s), tables(t), peers(p), options(std::move(o)), clock(std::move(c)), acceptor(io),
           poller(io, ::epoll_create1(EPOLL_CLOEXEC)), timer(io) {
         random.seed(options.seed ? options.seed : std::random_device{}());
-        instance = std::to_string(clock());
+        // Race ids are this name and a room's number: no other run of a race server, here or in another
+        // process on the same database, has it.
+        instance = store.uniqueRunName(clock());
+        if (instance.empty()) instance = std::to_string(clock()) + "." + std::to_string(std::random_device{}());
         options.maxFramesPerSecond = std::max(1, options.maxFramesPerSecond);
         options.room.broadcastMs = std::max<int64_t>(1, options.room.broadcastMs);
         watchSockets();
@@ -346,7 +340,10 @@ struct RaceServer::Impl : RoomHost {
     void opened(tcp::socket peer) {
         boost::system::error_code ec;
         const auto remote = peer.remote_endpoint(ec);
-        const std::string crowd = ec ? std::string() : crowdOf(remote.address());
+        // A balancer's connection is counted by its client's address, which its PROXY header names: until that
+        // has come it counts only in the pool's total.
+        const bool viaBalancer = !ec && options.proxyFrom.allows(remote.address());
+        const std::string crowd = ec || viaBalancer ? std::string() : crowdOf(remote.address());
         if (ec || !makeRoomFor(crowd)) {
             if (!ec) sendNow(peer, frameError(say::kBusy));
             peer.close(ec);
@@ -368,7 +365,38 @@ struct RaceServer::Impl : RoomHost {
         s->crowd = crowd;
         waiting.add(s->id, crowd);
         sessionCount = sessions.size();
+        s->awaitingProxy = viaBalancer;
+        if (!viaBalancer) send(s->id, frameHello());
+    }
+
+    // The balancer's header at the front of the input: the session takes its client's address, and is greeted.
+    // False when the connection is closed (a broken header, or the client's address has its share already).
+    bool takeProxyHeader(const SessionPtr& s) {
+        const ProxyHeader h = ProxyHeader::parse(s->in.data(), s->have);
+        if (h.status == ProxyHeader::Status::NEED_MORE) return true;
+        if (h.status == ProxyHeader::Status::MALFORMED) {
+            close(s);
+            return false;
+        }
+        if (h.status == ProxyHeader::Status::PROXIED) {
+            // In the pool's total since its accept: only the client's share may need room, and it waits in line
+            // under his address from now on, as the newest.
+            const std::string crowd = crowdOf(h.address);
+            waiting.remove(s->id);
+            if (!makeRoom(crowd, 0, SIZE_MAX)) {
+                sendNow(*s, frameError(say::kBusy));
+                close(s);
+                return false;
+            }
+            s->address = RecentPeers::normalize(h.address.to_string());
+            s->crowd = crowd;
+            waiting.add(s->id, crowd);
+        }
+        std::memmove(s->in.data(), s->in.data() + h.bytes, s->have - h.bytes);
+        s->have -= h.bytes;
+        s->awaitingProxy = false;
         send(s->id, frameHello());
+        return true;
     }
 
     size_t players() const { return sessions.size() - waiting.size(); }
@@ -377,11 +405,15 @@ struct RaceServer::Impl : RoomHost {
     // the pool never takes a player's place: it is let in while the players' room is not full. When the pool,
     // or its address's share of the pool, is full, the connection of that address (or of all) that has waited
     // longest for its login is closed to make room: a crowd of sockets that never log in cannot keep a player
-    // out, however many addresses it comes from, since the game logs in the moment it is greeted.
+    // out, however many addresses it comes from, since the game logs in the moment it is greeted. A balancer's
+    // connection (`crowd` empty) counts only in all until its header names the client.
     bool makeRoomFor(const std::string& crowd) {
         if (players() >= options.maxConnections) return false;
-        const auto verdict = waiting.makeRoom(crowd, waiting.size(), options.maxWaitingConnections, waiting.from(crowd),
-                                              options.maxWaitingPerAddress);
+        return makeRoom(crowd, waiting.size(), options.maxWaitingConnections);
+    }
+    bool makeRoom(const std::string& crowd, size_t taken, size_t limit) {
+        const auto verdict = waiting.makeRoom(crowd, taken, limit, waiting.from(crowd),
+                                              crowd.empty() ? SIZE_MAX : options.maxWaitingPerAddress);
         if (verdict.kind == decltype(waiting)::Verdict::REFUSE) return false;
         if (verdict.kind == decltype(waiting)::Verdict::ADMIT_AFTER_CLOSING)
             if (auto it = sessions.find(verdict.close); it != sessions.end()) giveUpPlace(it->second);
@@ -390,10 +422,7 @@ struct RaceServer::Impl : RoomHost {
 
     // Closed to make room: told the server is busy when nothing else is on its way to it, then closed at once.
     void giveUpPlace(const SessionPtr& s) {
-        if (!s->writing && s->out.empty()) {
-            const Frame busy = frameError(say::kBusy);
-            (void)!::send(s->fd, busy->data(), busy->size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        }
+        if (!s->writing && s->out.empty()) sendNow(*s, frameError(say::kBusy));
         close(s);
     }
 
@@ -403,6 +432,9 @@ struct RaceServer::Impl : RoomHost {
     static void sendNow(tcp::socket& peer, const Frame& frame) {
         boost::system::error_code ec;
         asio::write(peer, asio::buffer(*frame), ec);
+    }
+    static void sendNow(const Session& s, const Frame& frame) {
+        (void)!::send(s.fd, frame->data(), frame->size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
     // --- the sockets -------------------------------------------------------------------------------------
@@ -490,6 +522,7 @@ struct RaceServer::Impl : RoomHost {
 
     // Takes every whole frame off the front of the input; false once the connection is closed.
     bool consume(const SessionPtr& s, int64_t now) {
+        if (s->awaitingProxy && (!takeProxyHeader(s) || s->awaitingProxy)) return isOpen(s);
         size_t at = 0;
         while (true) {
             const FrameSplit split = splitFrame(s->in.data() + at, s->have - at);

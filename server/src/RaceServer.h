@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProxyHeader.h"
 #include "RaceRoom.h"
 #include "RecentPeers.h"
 #include "Store.h"
@@ -32,6 +33,9 @@ struct RaceServerOptions {
     // as it is closed cannot take the loop from the races.
     size_t maxAcceptsPerSecond = 2'000;
     uint32_t seed = 0; // the computer runners' dice; 0 draws a seed at start
+    // Balancers whose connections open with a PROXY header (v2) naming the client: the address a login is
+    // bound to and the per-address limits count is then the client's. Empty: none.
+    ProxySources proxyFrom;
 };
 
 // The race server: rooms of up to eight runners over TCP (see server/README.md for the rules). One thread

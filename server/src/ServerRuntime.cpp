@@ -62,8 +62,9 @@ std::string thousands(size_t n) {
 // Each connection is a file: when the process may not open as many as the limits allow, the limits are cut in
 // proportion, so that a full server still accepts (and makes room for) a newcomer instead of failing to accept
 // it. The note says what was cut; empty when nothing was.
-std::string fitConnectionsToFileLimit(ApiServerOptions& api, RaceServerOptions& race) {
-    const size_t wanted = api.maxConnections + race.maxConnections + race.maxWaitingConnections;
+std::string fitConnectionsToFileLimit(ApiServerOptions& api, RaceServerOptions& race, bool serveApi, bool serveRace) {
+    const size_t wanted =
+        (serveApi ? api.maxConnections : 0) + (serveRace ? race.maxConnections + race.maxWaitingConnections : 0);
     const rlim_t limit = raiseFileLimit(static_cast<rlim_t>(wanted) + kFilesBesideConnections);
     const rlim_t reserve = std::min<rlim_t>(kFilesBesideConnections, limit / 4);
     const size_t room = static_cast<size_t>(limit - reserve);
@@ -72,16 +73,33 @@ std::string fitConnectionsToFileLimit(ApiServerOptions& api, RaceServerOptions& 
         n = std::max<size_t>(
             1, static_cast<size_t>(static_cast<double>(n) * static_cast<double>(room) / static_cast<double>(wanted)));
     };
-    cut(api.maxConnections);
-    cut(race.maxConnections);
-    cut(race.maxWaitingConnections);
+    std::string served;
+    if (serveApi) {
+        cut(api.maxConnections);
+        served = thousands(api.maxConnections) + " API connections";
+    }
+    if (serveRace) {
+        cut(race.maxConnections);
+        cut(race.maxWaitingConnections);
+        served += (served.empty() ? "" : ", ") + thousands(race.maxConnections) + " players and " +
+                  thousands(race.maxWaitingConnections) + " race connections waiting for their login";
+    }
     return "the system allows " + std::to_string(limit) + " open files, fewer than the " + thousands(wanted) +
-           " connections the limits ask for: at most " + thousands(api.maxConnections) + " API connections, " +
-           thousands(race.maxConnections) + " players and " + thousands(race.maxWaitingConnections) +
-           " race connections waiting for their login";
+           " connections the limits ask for: at most " + served;
 }
 
 } // namespace
+
+std::string databaseName(const std::string& where) {
+    if (!isPostgresUrl(where)) return where;
+    // A password written into the URL is never shown: "postgresql://user:secret@host" is "user:…@host".
+    const size_t from = where.find("://") + 3;
+    const size_t at = where.find('@', from), slash = where.find('/', from);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return where;
+    const size_t colon = where.find(':', from);
+    if (colon == std::string::npos || colon > at) return where;
+    return where.substr(0, colon + 1) + "…" + where.substr(at);
+}
 
 ServerRuntime::ServerRuntime() = default;
 
@@ -124,7 +142,7 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
     _apiPort = _racePort = 0;
     ApiServerOptions apiOptions = options.api;
     RaceServerOptions raceOptions = options.race;
-    _limitsNote = fitConnectionsToFileLimit(apiOptions, raceOptions);
+    _limitsNote = fitConnectionsToFileLimit(apiOptions, raceOptions, options.serveApi, options.serveRace);
     if (_database.empty()) {
         error = "no database file was given";
         return false;
@@ -136,49 +154,56 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
         stop();
         return false;
     }
-    // Before the store opens: a database in use must not even be migrated.
-    if (!lockDatabase(_database, error)) {
+    // Before the store opens: a database in use must not even be migrated. PostgreSQL is made for many
+    // processes at once and keeps what they share itself.
+    if (!isPostgresUrl(_database) && !lockDatabase(_database, error)) {
         stop();
         return false;
     }
-    _store = openSqliteStore(_database, why);
+    _store = openStore(_database, why);
     if (!_store) {
-        error = "cannot open the database " + _database + ": " + why;
+        error = "cannot open the database " + databaseName(_database) + ": " + why;
         stop();
         return false;
     }
-    _peers = std::make_unique<RecentPeers>();
+    _peers = std::make_unique<RecentPeers>(_store.get());
     _service = std::make_unique<ApiService>(*_store, *_tables, options.service, systemNowMs);
     _service->setRecentPeers(_peers.get());
 
     // Neither server can say why a bind failed, so a fallback is tried for any failure: an address that cannot
     // be bound at all fails on port 0 as well, and the error names the port that was asked for.
     const auto fallBack = [&options](int port) { return options.freePortWhenTaken && port != 0; };
-    auto api = std::make_unique<ApiServer>(*_service, apiOptions);
-    if (!api->start(options.host, options.apiPort) && !(fallBack(options.apiPort) && api->start(options.host, 0))) {
-        error = "cannot listen on " + address(options.host, options.apiPort);
-        api.reset();
-        stop();
-        return false;
+    if (options.serveApi) {
+        auto api = std::make_unique<ApiServer>(*_service, apiOptions);
+        if (!api->start(options.host, options.apiPort) && !(fallBack(options.apiPort) && api->start(options.host, 0))) {
+            error = "cannot listen on " + address(options.host, options.apiPort);
+            api.reset();
+            stop();
+            return false;
+        }
+        _api = std::move(api);
+        _apiPort = _api->port();
     }
-    _api = std::move(api);
-    auto race = std::make_unique<RaceServer>(*_store, *_tables, *_peers, raceOptions, systemNowMs);
-    if (!race->listen(options.host, options.racePort) &&
-        !(fallBack(options.racePort) && race->listen(options.host, 0))) {
-        error = "cannot listen for races on " + address(options.host, options.racePort);
-        race.reset();
-        stop();
-        return false;
+    if (options.serveRace) {
+        auto race = std::make_unique<RaceServer>(*_store, *_tables, *_peers, raceOptions, systemNowMs);
+        if (!race->listen(options.host, options.racePort) &&
+            !(fallBack(options.racePort) && race->listen(options.host, 0))) {
+            error = "cannot listen for races on " + address(options.host, options.racePort);
+            race.reset();
+            stop();
+            return false;
+        }
+        race->start();
+        _race = std::move(race);
+        _racePort = _race->port();
     }
-    race->start();
-    _race = std::move(race);
-    _apiPort = _api->port();
-    _racePort = _race->port();
+    _running = true;
     return true;
 }
 
 void ServerRuntime::stop() {
     // Each finishes its work in progress before the store under it closes.
+    _running = false;
     if (_race) _race->stop();
     if (_api) _api->stop();
     _race.reset();

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+class ApiListener;
 
 namespace engine {
 class HttpClient;
@@ -28,6 +31,13 @@ public:
     bool getIsShowIndicator() const { return isShowIndicator; }
     void setIsShowIndicator(bool value) { isShowIndicator = value; }
 
+    // The listeners told of merged answers and of the busy indicator, in the order they joined. Joining twice
+    // changes nothing; a listener may leave while it is being told.
+    void addListener(ApiListener* listener);
+    void removeListener(ApiListener* listener);
+    void notifyAnswerMerged();
+    void notifyBusy(bool shown);
+
     // ---- API client ----
     // Every operation posts one JSON document to the API server and answers through the callbacks of its
     // latest call (an empty callback is not called). The busy indicator shows from the call until the answer.
@@ -42,7 +52,10 @@ public:
     static constexpr int kApiPort = 8743;
     // The API server, by default the build's RUNNER_API_HOST on kApiPort. Requests sent afterwards use it.
     void setApiHost(const std::string& host, int port = kApiPort);
-    // "http://HOST:PORT/protocolTest.api".
+    // "http" (the protocol's, and the build's default RUNNER_API_SCHEME) or "https" (a balancer with TLS in
+    // front of the servers; libcurl verifies its certificate). For setApiHost calls afterwards.
+    void setApiScheme(const std::string& scheme) { apiScheme = scheme; }
+    // "SCHEME://HOST:PORT/protocolTest.api".
     const std::string& getApiURL() const { return apiURL; }
 
     void login(SuccessCallback success, FailureCallback failure, UpdateCallback update, bool showIndicator);
@@ -142,6 +155,7 @@ public:
 private:
     ApplicationManager() = default;
     bool isShowIndicator = false;
+    std::vector<ApiListener*> listeners;
 
     // ---- API client state ----
     enum class ApiCall : int;
@@ -159,6 +173,8 @@ private:
     void send(const std::string& body, ResponseCallback onResponse);
 
     static std::string defaultApiURL();
+    static std::string defaultApiScheme();
+    std::string apiScheme = defaultApiScheme();
     std::string apiURL = defaultApiURL();
     // By slot, not by call: calls that share callbacks share a slot.
     std::array<SuccessCallback, kApiCallCount> successCallbacks;

@@ -5,14 +5,12 @@
 #include "api/ApiJson.h"
 #include "api/ApiResponse.h"
 #include "api/ApplicationAndroid.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/HttpRequest.h"
 #include "engine/io/HttpResponse.h"
-#include "ui/CommonUtil.h"
-#include "ui/LayerPopUpIndicator.h"
+#include "util/CommonUtil.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -20,6 +18,9 @@
 
 #include <iterator>
 
+#ifndef RUNNER_API_SCHEME
+#define RUNNER_API_SCHEME "http"
+#endif
 #ifndef RUNNER_API_HOST
 #define RUNNER_API_HOST "127.0.0.1"
 #endif
@@ -151,13 +152,11 @@ std::string compact(const Document& doc) {
 }
 
 void showIndicator() {
-    if (LayerPopUpIndicator* indicator = GameManager::getInstance()->getLayerPopUpIndicator())
-        indicator->showIndicator();
+    ApplicationManager::getInstance()->notifyBusy(true);
 }
 
 void hideIndicator() {
-    if (LayerPopUpIndicator* indicator = GameManager::getInstance()->getLayerPopUpIndicator())
-        indicator->hideIndicator();
+    ApplicationManager::getInstance()->notifyBusy(false);
 }
 
 bool parseBody(const engine::HttpResponse& response, Document& doc) {
@@ -182,12 +181,16 @@ template <class Callback, class... Args> void invoke(const Callback& callback, A
 
 } // namespace
 
+std::string ApplicationManager::defaultApiScheme() {
+    return RUNNER_API_SCHEME;
+}
+
 std::string ApplicationManager::defaultApiURL() {
-    return "http://" + std::string(RUNNER_API_HOST) + ":" + std::to_string(kApiPort) + kPath;
+    return defaultApiScheme() + "://" + std::string(RUNNER_API_HOST) + ":" + std::to_string(kApiPort) + kPath;
 }
 
 void ApplicationManager::setApiHost(const std::string& host, int port) {
-    apiURL = "http://" + host + ":" + std::to_string(port) + kPath;
+    apiURL = apiScheme + "://" + host + ":" + std::to_string(port) + kPath;
 }
 
 // ---- Transport ----

@@ -231,7 +231,7 @@ class RaceServerTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || IsSkipped()) return; // no PostgreSQL for a pg. run: nothing to start
         service->setRecentPeers(&peers);
         options.room.roomWaitMs = 2000;
         options.room.readyMs = 1000;
