@@ -16,7 +16,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -118,7 +117,7 @@ std::string columnText(sqlite3_stmt* s, int i) {
              : std::string();
 }
 
-// The store call a statement belongs to, for the log: "listEquip" of the calling function's full name.
+// The store call a statement belongs to, for the log: "listEquip" (of a full name too, should one come).
 std::string operationName(const char* function) {
     const std::string_view f(function);
     const size_t end = std::min(f.find('('), f.size());
@@ -184,18 +183,19 @@ thread_local Connection* t_connection = nullptr;
 // statement that could not be prepared) marks the transaction failed, so a read cut short is never taken for
 // the whole answer; and it is logged, under the store call that made it (a statement that could not be
 // prepared was logged then).
-int step(sqlite3_stmt* s, std::source_location where = std::source_location::current()) {
+// `where` is the store call that made the step (as a default argument, the caller's name: GCC and Clang alike).
+int step(sqlite3_stmt* s, const char* where = __builtin_FUNCTION()) {
     const int rc = s ? sqlite3_step(s) : SQLITE_MISUSE;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         Store::markFailed(TransactionState::FAILED);
-        if (s && t_connection) t_connection->report(where.function_name(), sqlite3_errmsg(sqlite3_db_handle(s)));
+        if (s && t_connection) t_connection->report(where, sqlite3_errmsg(sqlite3_db_handle(s)));
     }
     return rc;
 }
-bool done(sqlite3_stmt* s, std::source_location where = std::source_location::current()) {
+bool done(sqlite3_stmt* s, const char* where = __builtin_FUNCTION()) {
     return step(s, where) == SQLITE_DONE;
 }
-bool row(sqlite3_stmt* s, std::source_location where = std::source_location::current()) {
+bool row(sqlite3_stmt* s, const char* where = __builtin_FUNCTION()) {
     return step(s, where) == SQLITE_ROW;
 }
 // A write that did not do what it must (no row where the transaction had just read one) fails it too.
@@ -651,8 +651,8 @@ private:
     Connection* current() { return t_connection ? t_connection : &_writer; }
     sqlite3* db() { return current()->db; }
     // Every store call takes its statements here; the log names the call by where it was made from.
-    sqlite3_stmt* statement(const std::string& sql, std::source_location where = std::source_location::current()) {
-        return current()->statement(sql, where.function_name());
+    sqlite3_stmt* statement(const std::string& sql, const char* where = __builtin_FUNCTION()) {
+        return current()->statement(sql, where);
     }
 
     void release(Connection* c) {
