@@ -624,8 +624,10 @@ int main(int argc, char** argv) {
         const bench::SocketCrowd::Figures after = crowd.figures();
         crowdRound.reopened = after.reopened - reopenedBefore;
         std::printf("(the crowd: %ld of its connections closed by the server and reopened during the rounds, %ld "
-                    "connected now, %ld connects failed; the server holding %zu)\n",
-                    crowdRound.reopened, after.open, after.failed, crowded->connections());
+                    "connected now, %ld connects failed; the server holding %zu, the process %+.0f MiB since before"
+                    " the crowd)\n",
+                    crowdRound.reopened, after.open, after.failed, crowded->connections(),
+                    (residentKiB() - before) / 1024.0);
         crowd.release();
         crowdRound.ran = true;
     }

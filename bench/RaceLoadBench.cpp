@@ -180,6 +180,16 @@ public:
         return pid_ > 0;
     }
 
+    // Its open files now.
+    long openFiles() const {
+        std::error_code ec;
+        long n = 0;
+        for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid_) + "/fd", ec), end; !ec && it != end;
+             it.increment(ec))
+            ++n;
+        return n;
+    }
+
     // Its resident memory now, KiB.
     long residentKiB() const {
         FILE* file = std::fopen(("/proc/" + std::to_string(pid_) + "/status").c_str(), "r");
@@ -620,8 +630,8 @@ struct Figures {
     double p50 = NAN, p99 = NAN, max = NAN; // ms
     double readDelayP99 = NAN;              // ms
     std::string note;
-    long crowdOpen = -1, crowdReopened = 0, crowdMemoryKiB = 0; // with a crowd held
-    long waitingLimit = 0;                                      // the server's pool for it
+    long crowdOpen = -1, crowdHeld = 0, crowdReopened = 0, crowdMemoryKiB = 0; // with a crowd held
+    long waitingLimit = 0;                                                     // the server's pool for it
 };
 
 double processCpuSeconds() {
@@ -632,7 +642,8 @@ double processCpuSeconds() {
 
 // Connects the clients in order (so each run of 8 is a room), lets them play until every room runs, then
 // measures the window.
-Figures load(Child& child, int racePort, const std::vector<int64_t>& members, const Options& options, bool echo) {
+Figures load(Child& child, int racePort, const std::vector<int64_t>& members, const Options& options, bool echo,
+             long waitingLimit = 0) {
     Shared shared;
     shared.echo = echo;
     shared.flushUs = options.flushMs * 1000;
@@ -644,14 +655,21 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
     Figures f;
     long crowdReopenedBefore = 0;
     if (g_crowd && !echo) {
-        const long before = child.residentKiB();
+        const long before = child.residentKiB(), filesBefore = child.openFiles();
         f.crowdOpen = g_crowd->hold(racePort, options.crowd, options.crowdAddresses, "", "");
-        std::this_thread::sleep_for(std::chrono::seconds(1)); // settled: the pool full, the crowd reopening
+        // The server takes them at its pace: measured once its pool is full (or has stopped growing).
+        const long want = std::min<long>(options.crowd, waitingLimit);
+        const int64_t giveUp = steadyMicros() + 60'000'000;
+        for (long last = -1, now = 0;
+             (now = child.openFiles() - filesBefore) < want && now != last && steadyMicros() < giveUp; last = now)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // settled: the crowd reopening what is closed
+        f.crowdHeld = child.openFiles() - filesBefore;
         f.crowdMemoryKiB = child.residentKiB() - before;
         crowdReopenedBefore = g_crowd->figures().reopened;
-        std::printf("runner-server: %ld idle sockets from %d addresses connected (the server's memory %+.0f MiB);"
-                    " the players enter now\n",
-                    f.crowdOpen, options.crowdAddresses, f.crowdMemoryKiB / 1024.0);
+        std::printf("runner-server: %ld idle sockets from %d addresses connected, %ld held by the server (its"
+                    " memory %+.0f MiB); the players enter now\n",
+                    f.crowdOpen, options.crowdAddresses, f.crowdHeld, f.crowdMemoryKiB / 1024.0);
         std::fflush(stdout);
     }
     std::vector<std::unique_ptr<Worker>> workers;
@@ -759,7 +777,7 @@ Figures againstServer(const Options& options) {
     std::printf("runner-server: %d API logins in %.2f s\n", options.clients,
                 static_cast<double>(steadyMicros() - started) * 1e-6);
     std::fflush(stdout);
-    Figures f = load(child, std::atoi(ports[1].c_str()), members, options, false);
+    Figures f = load(child, std::atoi(ports[1].c_str()), members, options, false, waiting);
     f.waitingLimit = waiting;
     child.stop();
     return f;
@@ -843,6 +861,8 @@ void report(const std::vector<Column>& columns, const Options& options) {
         row("idle sockets connected at the end", crowd([](const Figures& f) { return std::to_string(f.crowdOpen); }),
             "");
         row("the server's pool for them", crowd([](const Figures& f) { return std::to_string(f.waitingLimit); }), "");
+        row("... held before the players came", crowd([](const Figures& f) { return std::to_string(f.crowdHeld); }),
+            "");
         row("... closed and reopened in the run",
             crowd([](const Figures& f) { return std::to_string(f.crowdReopened); }), "");
         row("server memory for them (MiB)",
@@ -872,10 +892,13 @@ void report(const std::vector<Column>& columns, const Options& options) {
             std::printf("    (measured with %d clients; the core figure is scaled to 5,000)\n", f.clients);
         if (f.crowdOpen >= 0) {
             const bool everyEntry = f.running == f.clients && f.lost == 0;
+            const double perSocket = f.crowdHeld > 0 ? static_cast<double>(f.crowdMemoryKiB) / f.crowdHeld : 0;
             std::printf("    with %d idle sockets from %d addresses held: every race entry admitted (%d of %d): %s;"
-                        " the server's memory for them %.0f MiB (goal: under 1 GiB): %s\n",
+                        " the server's memory for the %ld it held %.0f MiB (%.1f KiB each, %.0f MiB for 20,000;"
+                        " goal: under 1 GiB): %s\n",
                         options.crowd, options.crowdAddresses, f.running, f.clients, everyEntry ? "met" : "NOT met",
-                        f.crowdMemoryKiB / 1024.0, f.crowdMemoryKiB < 1024 * 1024 ? "met" : "NOT met");
+                        f.crowdHeld, f.crowdMemoryKiB / 1024.0, perSocket, perSocket * 20000 / 1024,
+                        f.crowdHeld > 0 && perSocket * 20000 < 1024 * 1024 ? "met" : "NOT met");
         }
         if (f.gameOvers)
             std::printf("    %d race results arrived during the run: some room ended early\n", f.gameOvers);

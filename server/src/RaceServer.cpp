@@ -227,6 +227,7 @@ struct RaceServer::Impl : RoomHost {
     uint64_t nextSession = 1, nextRoom = 1;
     std::unordered_map<uint64_t, SessionPtr> sessions;
     std::vector<SessionPtr> closedThisRound; // see watchSockets()
+    bool inRound = false;                    // ... while its events are being handled
     std::unordered_map<uint64_t, std::unique_ptr<RaceRoom>> rooms;
     std::unordered_map<uint64_t, int64_t> roomWakeAt;     // the earliest wake queued for each room
     std::unordered_map<int64_t, uint64_t> memberSessions; // member → his one connection
@@ -442,7 +443,9 @@ struct RaceServer::Impl : RoomHost {
     // waits on that set as on any descriptor: each arrival costs one receive. (Asio's own reads try an emptied
     // socket once more on every re-arming, half of all receives at 5,000 clients, or re-arm it with a system
     // call of their own.) An event names its session by address; a session closed during a round is kept
-    // alive in `closedThisRound` until the round is over.
+    // alive in `closedThisRound` until the round is over. One closed outside a round (a crowd's socket given
+    // up for a newcomer, a login that never came) goes at once: no event can name it any more, and with no
+    // socket busy for a while, those kept would pile up.
 
     bool watch(Session& s, int change, uint32_t events) {
         epoll_event e{};
@@ -456,6 +459,7 @@ struct RaceServer::Impl : RoomHost {
             if (ec || stopped) return;
             std::array<epoll_event, 256> ready;
             const int n = ::epoll_wait(poller.native_handle(), ready.data(), static_cast<int>(ready.size()), 0);
+            inRound = true;
             for (int i = 0; i < n; ++i) {
                 Session& s = *static_cast<Session*>(ready[i].data.ptr);
                 if (!s.open) continue; // closed earlier in this round
@@ -464,6 +468,7 @@ struct RaceServer::Impl : RoomHost {
                 if (s.open && (ready[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP))) receive(held);
                 catchUp();
             }
+            inRound = false;
             closedThisRound.clear();
             watchSockets();
         });
@@ -544,7 +549,7 @@ struct RaceServer::Impl : RoomHost {
     void close(SessionPtr s) { // a copy: erasing the session from the map must not free what we hold
         if (!isOpen(s)) return;
         s->open = false;
-        closedThisRound.push_back(s);
+        if (inRound) closedThisRound.push_back(s);
         sessions.erase(s->id);
         sessionCount = sessions.size();
         stopWaiting(*s);
