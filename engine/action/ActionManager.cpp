@@ -1,6 +1,7 @@
 #include "engine/action/ActionManager.h"
 
 #include "engine/action/Action.h"
+#include "engine/base/Check.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -12,7 +13,8 @@ ActionManager::~ActionManager() {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) return;
+    ENGINE_CHECK(action, "ActionManager::addAction: no action");
+    ENGINE_CHECK(target, "ActionManager::addAction: no target");
     Element*& element = _byTarget[target];
     if (!element) {
         element = new Element{target, {}, paused};
@@ -148,6 +150,7 @@ void ActionManager::update(float dt) {
             Action* a = e->actions[j];
             if (a->_removed) continue;
             a->step(dt);
+            requestRedraw(); // a running action is an animation, even one that only waits
             if (!a->_removed && a->isDone()) markRemoved(a);
             if (e->dead || e->paused) break;
         }

@@ -1,6 +1,7 @@
 #include "engine/platform/WindowView.h"
 
 #include "engine/Director.h"
+#include "engine/base/Redraw.h"
 #include "engine/platform/Application.h"
 
 #include <SDL.h>
@@ -101,6 +102,9 @@ void WindowView::pollEvents() {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 setFrameSize(static_cast<float>(e.window.data1), static_cast<float>(e.window.data2));
+                break;
+            case SDL_WINDOWEVENT_EXPOSED: // the window system lost the picture shown
+                requestRedraw();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 enterBackground();
