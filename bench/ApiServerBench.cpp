@@ -17,6 +17,7 @@
 //                    [one workload: read-only, mix or purchase-only (default: all three)]
 #include "ApiServer.h"
 #include "ApiService.h"
+#include "SocketCrowd.h"
 #include "Store.h"
 #include "Tables.h"
 
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -141,14 +143,14 @@ struct Running {
 };
 
 // The real server: ApiServer over the service, as runner-server runs it.
-std::unique_ptr<Running> startServer(server::ApiService& service) {
+std::unique_ptr<Running> startServer(server::ApiService& service, server::ApiServerOptions options = benchOptions()) {
     struct Real : Running {
-        explicit Real(server::ApiService& s) : api(s, benchOptions()) {}
+        Real(server::ApiService& s, server::ApiServerOptions o) : api(s, o) {}
         ~Real() override { api.stop(); }
         size_t connections() const override { return api.connectionCount(); }
         server::ApiServer api;
     };
-    auto r = std::make_unique<Real>(service);
+    auto r = std::make_unique<Real>(service, options);
     if (!r->api.start("127.0.0.1", 0)) fail("cannot start the API server");
     r->port = r->api.port();
     return r;
@@ -255,6 +257,59 @@ private:
 };
 
 // --- Driving them.
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+std::string loginBody(const std::string& device) {
+    return "{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" + device +
+           "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\",\"osVersion\":\"1\","
+           "\"appVersion\":\"0.1.1\"," +
+           envelope(device) + "}";
+}
+
+// Logins of new players while a round runs, each on a connection of its own as a phone makes them, one every
+// 10 ms: how many were served, and their latencies.
+class Logins {
+public:
+    explicit Logins(int port) : _thread([this, port] { run(port); }) {}
+    ~Logins() { finish(); }
+    void finish() {
+        _stop = true;
+        if (_thread.joinable()) _thread.join();
+    }
+    long tried() const { return _tried; }
+    long served() const { return _served; }
+    std::vector<uint32_t>& micros() { return _micros; }
+
+private:
+    void run(int port) {
+        for (long i = 0; !_stop; ++i) {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(false);
+            client.set_read_timeout(30, 0);
+            const auto start = Clock::now();
+            auto result = client.Post(server::ApiServer::kPath,
+                                      loginBody("crowd-login-" + std::to_string(::getpid()) + "-" + std::to_string(i)),
+                                      "application/json");
+            const auto end = Clock::now();
+            ++_tried;
+            if (result && result->status == 200 && result->body.compare(0, 15, "{\"resultCode\":1") == 0) ++_served;
+            _micros.push_back(
+                static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()));
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(10));
+        }
+    }
+    std::atomic<bool> _stop{false};
+    long _tried = 0, _served = 0;
+    std::vector<uint32_t> _micros;
+    std::thread _thread;
+};
 
 struct Round {
     double perSecond = 0;
@@ -363,6 +418,10 @@ double positiveArg(int argc, char** argv, int index, double fallback) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The crowd of the last round holds its sockets in two processes of its own (each may open only so many
+    // files), forked before any thread starts.
+    constexpr int kCrowd = 20'000, kCrowdAddresses = 1'000;
+    bench::SocketCrowd crowd(2);
     const double seconds = positiveArg(argc, argv, 1, 1.0);
     const int rounds = std::max(1, static_cast<int>(positiveArg(argc, argv, 2, 5)));
     const std::filesystem::path base =
@@ -510,6 +569,69 @@ int main(int argc, char** argv) {
                     reopened, real->connections() + bare->connections());
     }
 
+    // --- The crowd: 20,000 slow connections from 1,000 addresses, reopened as soon as they are closed, on a real
+    // server of its own whose connection limit is what this process's open files allow beside the bench's own
+    // clients and the database (runner-server cuts its limits to its open-files limit the same way).
+    struct CrowdFigures {
+        bool ran = false;
+        long held = 0, limit = 0, crowdOpen = 0, reopened = 0, memoryKiB = 0;
+        Figures read, mix;
+        long loginsTried = 0, loginsServed = 0;
+        double loginP99 = 0;
+    } crowdRound;
+    if (only.empty() || only == "read-only" || only == "mix") {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        server::ApiServerOptions options = benchOptions();
+        options.maxConnections = std::min<size_t>(options.maxConnections, limit.rlim_cur - 1024 - 2 * kMostClients);
+        auto crowded = startServer(service, options);
+        const long before = residentKiB();
+        const std::string head = std::string("POST ") + server::ApiServer::kPath + " HTTP/1.1\r\nHost: x\r\n";
+        crowdRound.crowdOpen = crowd.hold(crowded->port, kCrowd, kCrowdAddresses, head, "X-Slow: a\r\n");
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // settled: the server full, the crowd reopening
+        crowdRound.held = static_cast<long>(crowded->connections());
+        crowdRound.memoryKiB = residentKiB() - before;
+        crowdRound.limit = static_cast<long>(options.maxConnections);
+        std::printf("with %d slow connections from %d addresses (a head line a second, never finished, reopened at once"
+                    " when closed): %ld connected, the server holding %ld (its limit here %zu, under this process's "
+                    "%llu open files), %.0f MiB of the server's memory for them (%.1f KiB each)\n",
+                    kCrowd, kCrowdAddresses, crowdRound.crowdOpen, crowdRound.held, options.maxConnections,
+                    static_cast<unsigned long long>(limit.rlim_cur), crowdRound.memoryKiB / 1024.0,
+                    crowdRound.held > 0 ? static_cast<double>(crowdRound.memoryKiB) / crowdRound.held : 0.0);
+        std::printf("%-14s %7s | %10s %8s %8s | %s\n", "workload", "clients", "server/s", "p50 ms", "p99 ms",
+                    "logins beside it (a new connection each, every 10 ms): served, p99");
+        const long reopenedBefore = crowd.figures().reopened;
+        for (int k = 0; k < 2; ++k) {
+            const Workload& w = kWorkloads[k];
+            if (!only.empty() && std::string(w.name).find(only) == std::string::npos) continue;
+            Logins logins(crowded->port);
+            std::vector<Round> ours;
+            for (int r = 0; r < rounds; ++r) {
+                fillPurses(*store, members);
+                ours.push_back(measure(crowded->port, members, 64, w.purchaseEvery, seconds));
+            }
+            logins.finish();
+            const Figures f = summarise(ours);
+            const double loginP99 = quantileMs(logins.micros(), 0.99);
+            std::printf("%-14s %7d | %10.0f %8.2f %8.2f | %ld of %ld, %.2f ms\n", w.name, 64, f.perSecond, f.p50, f.p99,
+                        logins.served(), logins.tried(), loginP99);
+            std::fflush(stdout);
+            (k == 0 ? crowdRound.read : crowdRound.mix) = f;
+            crowdRound.loginsTried += logins.tried();
+            crowdRound.loginsServed += logins.served();
+            crowdRound.loginP99 = std::max(crowdRound.loginP99, loginP99);
+        }
+        const bench::SocketCrowd::Figures after = crowd.figures();
+        crowdRound.reopened = after.reopened - reopenedBefore;
+        std::printf("(the crowd: %ld of its connections closed by the server and reopened during the rounds, %ld "
+                    "connected now, %ld connects failed; the server holding %zu, the process %+.0f MiB since before"
+                    " the crowd)\n",
+                    crowdRound.reopened, after.open, after.failed, crowded->connections(),
+                    (residentKiB() - before) / 1024.0);
+        crowd.release();
+        crowdRound.ran = true;
+    }
+
     const Figures& purchasesAt64 = plain[2].ours;
     const bool purchasesMet = purchasesAt64.perSecond >= 10000 && purchasesAt64.p99 < 20;
     if (purchasesAt64.perSecond > 0)
@@ -522,6 +644,19 @@ int main(int argc, char** argv) {
         std::printf("%s at 64 clients with the slow connections held: server / bare %.2f, p99 %.2f ms (goal: at"
                     " least 0.7, p99 under 10 ms): %s\n",
                     kWorkloads[k].name, slow[k].ratio, slow[k].ours.p99, met ? "met" : "NOT met");
+    }
+    if (crowdRound.ran) {
+        const Figures& read = crowdRound.read.perSecond > 0 ? crowdRound.read : crowdRound.mix;
+        std::printf(
+            "with %d slow connections from %d addresses: reads at 64 clients p99 %.2f ms (goal: under 10 ms): %s;"
+            " logins %ld of %ld served (goal: every one): %s; the server's memory for the %ld it held %.0f MiB,"
+            " %.0f MiB for 20,000 at that rate (goal: under 1 GiB): %s\n",
+            kCrowd, kCrowdAddresses, read.p99, read.p99 < 10 ? "met" : "NOT met", crowdRound.loginsServed,
+            crowdRound.loginsTried,
+            crowdRound.loginsServed == crowdRound.loginsTried && crowdRound.loginsTried > 0 ? "met" : "NOT met",
+            crowdRound.held, crowdRound.memoryKiB / 1024.0,
+            crowdRound.held > 0 ? crowdRound.memoryKiB / 1024.0 * 20000 / crowdRound.held : 0.0,
+            crowdRound.held > 0 && crowdRound.memoryKiB * 20000.0 / crowdRound.held < 1024 * 1024 ? "met" : "NOT met");
     }
     if (plainWorstClients > 0)
         std::printf(

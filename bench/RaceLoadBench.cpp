@@ -23,6 +23,8 @@
 // Against runner-server every client first logs in over the HTTP API (a new device each, on a temporary
 // database), since the race server admits only members whose latest API request came from the same
 // address. Exits 0 when it measured (goals met or not), non-zero when it could not run.
+#include "SocketCrowd.h"
+
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -178,6 +180,28 @@ public:
         return pid_ > 0;
     }
 
+    // Its open files now.
+    long openFiles() const {
+        std::error_code ec;
+        long n = 0;
+        for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid_) + "/fd", ec), end; !ec && it != end;
+             it.increment(ec))
+            ++n;
+        return n;
+    }
+
+    // Its resident memory now, KiB.
+    long residentKiB() const {
+        FILE* file = std::fopen(("/proc/" + std::to_string(pid_) + "/status").c_str(), "r");
+        if (!file) return 0;
+        char line[256];
+        long kib = 0;
+        while (std::fgets(line, sizeof line, file))
+            if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+        std::fclose(file);
+        return kib;
+    }
+
     // utime + stime of the process so far, in seconds.
     double cpuSeconds() const {
         char path[64];
@@ -320,22 +344,23 @@ struct Shared {
 
 class Worker {
 public:
-    Worker(Shared& shared, std::vector<Client> clients, unsigned seed)
-        : shared_(shared), clients_(std::move(clients)), random_(seed) {
+    Worker(Shared& shared, unsigned seed) : shared_(shared), random_(seed) {
         epoll_ = epoll_create1(EPOLL_CLOEXEC);
-        for (size_t i = 0; i < clients_.size(); ++i) {
-            Client& c = clients_[i];
-            if (shared_.flushUs > 0) c.nextFlush = steadyMicros() + static_cast<int64_t>(random_() % shared_.flushUs);
-            epoll_event e{EPOLLIN, {.u64 = i}};
-            epoll_ctl(epoll_, EPOLL_CTL_ADD, c.fd, &e);
-        }
         thread_ = std::thread([this] { run(); });
+    }
+
+    // A client just connected, taken in on the worker's next turn: it answers its greeting at once, as the game
+    // does, while the others are still connecting.
+    void adopt(Client c) {
+        std::lock_guard<std::mutex> hold(incomingLock_);
+        incoming_.push_back(std::move(c));
     }
 
     // Stops every worker (they share the flag), waits for this one and closes its connections.
     Tally finish() {
         shared_.stop = true;
         if (thread_.joinable()) thread_.join();
+        takeIncoming();
         for (Client& c : clients_)
             if (c.fd >= 0) close(c.fd), c.fd = -1;
         if (epoll_ >= 0) close(epoll_), epoll_ = -1;
@@ -350,6 +375,7 @@ private:
         timespec wake{};
         clock_gettime(CLOCK_MONOTONIC, &wake);
         while (!shared_.stop.load(std::memory_order_relaxed)) {
+            takeIncoming();
             // Not asleep in epoll_wait unless asked: see the top of the file.
             const int n =
                 epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), shared_.pollNs > 0 ? 0 : 1);
@@ -370,6 +396,20 @@ private:
                 wake = current; // behind: look again at once, and keep the period from here
             else
                 clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+        }
+    }
+
+    void takeIncoming() {
+        std::vector<Client> arrived;
+        {
+            std::lock_guard<std::mutex> hold(incomingLock_);
+            arrived.swap(incoming_);
+        }
+        for (Client& c : arrived) {
+            if (shared_.flushUs > 0) c.nextFlush = steadyMicros() + static_cast<int64_t>(random_() % shared_.flushUs);
+            epoll_event e{EPOLLIN, {.u64 = clients_.size()}};
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, c.fd, &e);
+            clients_.push_back(std::move(c));
         }
     }
 
@@ -541,6 +581,8 @@ private:
     int epoll_ = -1;
     std::vector<char> buffer_;
     Tally tally_;
+    std::mutex incomingLock_;
+    std::vector<Client> incoming_;
     std::thread thread_;
 };
 
@@ -573,7 +615,13 @@ struct Options {
     int pollMs = 1;
     std::string only;
     int cpu = -1; // the server's core; -1 not pinned
+    // Idle sockets (they connect and never log in, reopened as soon as they are closed) held against
+    // runner-server while its players enter and run, from this many addresses.
+    int crowd = 0, crowdAddresses = 1000;
 };
+
+// The crowd's processes, forked before any thread starts (when --crowd asks for one).
+bench::SocketCrowd* g_crowd = nullptr;
 
 struct Figures {
     int clients = 0, running = 0, lost = 0, gameOvers = 0;
@@ -582,6 +630,8 @@ struct Figures {
     double p50 = NAN, p99 = NAN, max = NAN; // ms
     double readDelayP99 = NAN;              // ms
     std::string note;
+    long crowdOpen = -1, crowdHeld = 0, crowdReopened = 0, crowdMemoryKiB = 0; // with a crowd held
+    long waitingLimit = 0;                                                     // the server's pool for it
 };
 
 double processCpuSeconds() {
@@ -592,7 +642,8 @@ double processCpuSeconds() {
 
 // Connects the clients in order (so each run of 8 is a room), lets them play until every room runs, then
 // measures the window.
-Figures load(Child& child, int racePort, const std::vector<int64_t>& members, const Options& options, bool echo) {
+Figures load(Child& child, int racePort, const std::vector<int64_t>& members, const Options& options, bool echo,
+             long waitingLimit = 0) {
     Shared shared;
     shared.echo = echo;
     shared.flushUs = options.flushMs * 1000;
@@ -601,24 +652,36 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
     const double reportsPerRun = 60 * (options.seconds + 40);
     shared.step = static_cast<int32_t>(std::clamp(kDistanceLimit / reportsPerRun, 1.0, 8.0));
 
-    std::vector<std::vector<Client>> perWorker(static_cast<size_t>(options.threads));
-    try {
-        for (size_t i = 0; i < members.size(); ++i) {
-            Client c;
-            c.fd = connectTo(racePort);
-            c.memberUID = members[i];
-            perWorker[i % perWorker.size()].push_back(std::move(c));
-        }
-    } catch (const CannotRun&) {
-        for (auto& clients : perWorker)
-            for (Client& c : clients) close(c.fd);
-        throw;
+    Figures f;
+    long crowdReopenedBefore = 0;
+    if (g_crowd && !echo) {
+        const long before = child.residentKiB(), filesBefore = child.openFiles();
+        f.crowdOpen = g_crowd->hold(racePort, options.crowd, options.crowdAddresses, "", "");
+        // The server takes them at its pace: measured once its pool is full (or has stopped growing).
+        const long want = std::min<long>(options.crowd, waitingLimit);
+        const int64_t giveUp = steadyMicros() + 60'000'000;
+        for (long last = -1, now = 0;
+             (now = child.openFiles() - filesBefore) < want && now != last && steadyMicros() < giveUp; last = now)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // settled: the crowd reopening what is closed
+        f.crowdHeld = child.openFiles() - filesBefore;
+        f.crowdMemoryKiB = child.residentKiB() - before;
+        crowdReopenedBefore = g_crowd->figures().reopened;
+        std::printf("runner-server: %ld idle sockets from %d addresses connected, %ld held by the server (its"
+                    " memory %+.0f MiB); the players enter now\n",
+                    f.crowdOpen, options.crowdAddresses, f.crowdHeld, f.crowdMemoryKiB / 1024.0);
+        std::fflush(stdout);
     }
     std::vector<std::unique_ptr<Worker>> workers;
-    for (size_t w = 0; w < perWorker.size(); ++w)
-        workers.push_back(std::make_unique<Worker>(shared, std::move(perWorker[w]), static_cast<unsigned>(w + 1)));
+    for (int w = 0; w < options.threads; ++w)
+        workers.push_back(std::make_unique<Worker>(shared, static_cast<unsigned>(w + 1)));
+    for (size_t i = 0; i < members.size(); ++i) {
+        Client c;
+        c.fd = connectTo(racePort); // on failure the workers close those they have
+        c.memberUID = members[i];
+        workers[i % workers.size()]->adopt(std::move(c));
+    }
 
-    Figures f;
     f.clients = static_cast<int>(members.size());
     const int64_t giveUp = steadyMicros() + 60'000'000;
     while (shared.running.load() + shared.lost.load() < f.clients && steadyMicros() < giveUp && child.alive())
@@ -638,6 +701,12 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
         f.seconds = static_cast<double>(shared.window.steadyTo - from) * 1e-6;
         f.cores = (child.cpuSeconds() - serverCpu) / f.seconds;
         f.benchCores = (processCpuSeconds() - benchCpu) / f.seconds;
+    }
+    if (g_crowd && !echo) {
+        const bench::SocketCrowd::Figures crowd = g_crowd->figures();
+        f.crowdReopened = crowd.reopened - crowdReopenedBefore;
+        f.crowdOpen = crowd.open;
+        g_crowd->release();
     }
     std::vector<int64_t> lateness, readDelay;
     long frames = 0, reports = 0;
@@ -684,19 +753,32 @@ struct TempFolder {
 Figures againstServer(const Options& options) {
     TempFolder folder;
     Child child;
-    const auto ports = child.start({RUNNER_SERVER_PATH, "--port", "0", "--race-port", "0", "--db",
-                                    (folder.path / "runner.db").string(), "--room-wait-ms", "3000", "--ready-ms",
-                                    "1000", "--finish-window-ms", "60000",
-                                    // every client connects from loopback before any logs in
-                                    "--max-waiting-connections", std::to_string(options.clients),
-                                    "--max-waiting-per-address", std::to_string(options.clients)},
-                                   {"http://127.0.0.1:", "race on tcp://127.0.0.1:"}, options.cpu);
+    std::vector<std::string> argv = {RUNNER_SERVER_PATH, "--port", "0", "--race-port", "0", "--db",
+                                     (folder.path / "runner.db").string(), "--room-wait-ms", "3000", "--ready-ms",
+                                     "1000", "--finish-window-ms", "60000",
+                                     // every client comes from loopback
+                                     "--max-waiting-per-address", std::to_string(options.clients)};
+    long waiting = options.clients;
+    if (g_crowd) {
+        // The pool as large as the server's open files allow beside its players, its API and its database, so that
+        // none of its limits is cut in proportion (it raises its limit to the hard one, which it shares with us).
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        waiting = std::max<long>(options.clients, static_cast<long>(limit.rlim_max) - 1024 - options.clients - 256);
+        for (const std::string& a : {std::string("--max-players"), std::to_string(options.clients),
+                                     std::string("--max-api-connections"), std::string("256")})
+            argv.push_back(a);
+    }
+    argv.push_back("--max-waiting-connections");
+    argv.push_back(std::to_string(waiting));
+    const auto ports = child.start(argv, {"http://127.0.0.1:", "race on tcp://127.0.0.1:"}, options.cpu);
     const int64_t started = steadyMicros();
     const auto members = apiLogins(std::atoi(ports[0].c_str()), options.clients);
     std::printf("runner-server: %d API logins in %.2f s\n", options.clients,
                 static_cast<double>(steadyMicros() - started) * 1e-6);
     std::fflush(stdout);
-    Figures f = load(child, std::atoi(ports[1].c_str()), members, options, false);
+    Figures f = load(child, std::atoi(ports[1].c_str()), members, options, false, waiting);
+    f.waitingLimit = waiting;
     child.stop();
     return f;
 }
@@ -719,7 +801,7 @@ struct Column {
     std::string failure;
 };
 
-void report(const std::vector<Column>& columns) {
+void report(const std::vector<Column>& columns, const Options& options) {
     if (std::none_of(columns.begin(), columns.end(), [](const Column& c) { return c.figures.has_value(); })) {
         for (const Column& c : columns) std::printf("%s: could not run: %s\n", c.name, c.failure.c_str());
         return;
@@ -771,6 +853,21 @@ void report(const std::vector<Column>& columns) {
         "reports skipped (bench late)", [](const Figures& f) { return std::to_string(f.lateReports); }, "0");
     row(
         "bench CPU (cores)", [&](const Figures& f) { return number(f.benchCores, "%.3f"); }, "");
+    if (std::any_of(columns.begin(), columns.end(),
+                    [](const Column& c) { return c.figures && c.figures->crowdOpen >= 0; })) {
+        auto crowd = [](auto cell) {
+            return [cell](const Figures& f) { return f.crowdOpen >= 0 ? cell(f) : std::string("-"); };
+        };
+        row("idle sockets connected at the end", crowd([](const Figures& f) { return std::to_string(f.crowdOpen); }),
+            "");
+        row("the server's pool for them", crowd([](const Figures& f) { return std::to_string(f.waitingLimit); }), "");
+        row("... held before the players came", crowd([](const Figures& f) { return std::to_string(f.crowdHeld); }),
+            "");
+        row("... closed and reopened in the run",
+            crowd([](const Figures& f) { return std::to_string(f.crowdReopened); }), "");
+        row("server memory for them (MiB)",
+            crowd([&](const Figures& f) { return number(f.crowdMemoryKiB / 1024.0, "%.0f"); }), "under 1,024");
+    }
     std::printf("\n");
     for (const Column& c : columns) {
         if (!c.figures) {
@@ -793,6 +890,16 @@ void report(const std::vector<Column>& columns) {
                         f.cores * 100);
         if (f.clients != 5000)
             std::printf("    (measured with %d clients; the core figure is scaled to 5,000)\n", f.clients);
+        if (f.crowdOpen >= 0) {
+            const bool everyEntry = f.running == f.clients && f.lost == 0;
+            const double perSocket = f.crowdHeld > 0 ? static_cast<double>(f.crowdMemoryKiB) / f.crowdHeld : 0;
+            std::printf("    with %d idle sockets from %d addresses held: every race entry admitted (%d of %d): %s;"
+                        " the server's memory for the %ld it held %.0f MiB (%.1f KiB each, %.0f MiB for 20,000;"
+                        " goal: under 1 GiB): %s\n",
+                        options.crowd, options.crowdAddresses, f.running, f.clients, everyEntry ? "met" : "NOT met",
+                        f.crowdHeld, f.crowdMemoryKiB / 1024.0, perSocket, perSocket * 20000 / 1024,
+                        f.crowdHeld > 0 && perSocket * 20000 < 1024 * 1024 ? "met" : "NOT met");
+        }
         if (f.gameOvers)
             std::printf("    %d race results arrived during the run: some room ended early\n", f.gameOvers);
         if (!f.note.empty()) std::printf("    note: %s\n", f.note.c_str());
@@ -811,7 +918,7 @@ int usage(const char* error) {
     std::fprintf(stderr,
                  "race_load_bench: %s\nusage: race_load_bench [--clients N] [--seconds S] [--threads N] [--flush-ms N] "
                  "[--poll-ms N] "
-                 "[--only server|echo] [--cpu N]\n",
+                 "[--only server|echo] [--cpu N] [--crowd N] [--crowd-addresses N]\n",
                  error);
     return 2;
 }
@@ -852,6 +959,10 @@ int main(int argc, char** argv) {
             options.pollMs = std::atoi(value);
         else if (flag == "--only")
             options.only = value;
+        else if (flag == "--crowd")
+            options.crowd = std::atoi(value);
+        else if (flag == "--crowd-addresses")
+            options.crowdAddresses = std::atoi(value);
         else if (flag == "--cpu") {
             options.cpu = std::atoi(value);
             cpuGiven = true;
@@ -863,6 +974,9 @@ int main(int argc, char** argv) {
     if (options.threads < 1 || options.threads > 64) return usage("--threads takes 1 to 64");
     if (options.flushMs < 0 || options.flushMs > 1000) return usage("--flush-ms takes 0 to 1000");
     if (options.pollMs < 0 || options.pollMs > 50) return usage("--poll-ms takes 0 to 50");
+    if (options.crowd < 0 || options.crowd > 100000) return usage("--crowd takes 0 to 100000");
+    if (options.crowdAddresses < 1 || options.crowdAddresses > 60000)
+        return usage("--crowd-addresses takes 1 to 60000");
     if (!options.only.empty() && options.only != "server" && options.only != "echo")
         return usage("--only takes server or echo");
     std::signal(SIGPIPE, SIG_IGN);
@@ -884,6 +998,12 @@ int main(int argc, char** argv) {
 
     options.clients = fitClients(options.clients);
     if (options.clients < 1) return 1;
+    // Two processes hold the crowd (each may open only so many files), forked before any thread starts.
+    std::optional<bench::SocketCrowd> crowd;
+    if (options.crowd > 0) {
+        crowd.emplace(2);
+        g_crowd = &*crowd;
+    }
     std::printf("race_load_bench: %d clients (rooms of %d), arena %d, 60 reports a second each written every %d ms,"
                 " %.0f s window, %d client threads looking at their sockets %s, server %s\n",
                 options.clients, kRoomSize, kArena, options.flushMs, options.seconds, options.threads,
@@ -904,7 +1024,7 @@ int main(int argc, char** argv) {
     };
     if (options.only != "echo") run("runner-server", againstServer);
     if (options.only != "server") run("race_echo_server", againstEcho);
-    report(columns);
+    report(columns, options);
     const bool allRan =
         std::all_of(columns.begin(), columns.end(), [](const Column& c) { return c.figures.has_value(); });
     return allRan ? 0 : 1;

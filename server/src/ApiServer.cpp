@@ -15,6 +15,7 @@
 #include "ApiServer.h"
 
 #include "AddressCrowd.h"
+#include "WaitingLine.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -167,10 +168,13 @@ struct ApiServerState {
     ApiServerState(ApiServer::Answer a, ApiServer::Refusal r, ApiServerOptions o, bool inlineAnswer)
         : answer(std::move(a)), refusal(std::move(r)), options(o), onIoThread(inlineAnswer) {}
 
-    bool admit(const std::string& crowd);
+    // Counts a newcomer in, and puts it in the line of waiting connections; when the server or its address is
+    // full a waiting connection is closed for it first. False when nobody could make room.
+    bool admit(Connection& newcomer);
     void release(const std::string& crowd);
-    // A balancer's connection, counted under no address until its header names the client: now under his.
-    bool admitClient(const std::string& crowd);
+    // A balancer's connection, counted under no address until its header names the client: now under his (his
+    // address's longest waiting closed for it when the address is full). False when nobody could make room.
+    bool admitClient(Connection& connection, const std::string& crowd);
     void accept();
 
     const ApiServer::Answer answer;
@@ -182,9 +186,15 @@ struct ApiServerState {
     // Declared before the I/O contexts: connections destroyed with their handlers still find these.
     mutable std::mutex lock;
     std::condition_variable allClosed;
-    size_t open = 0;
+    size_t open = 0; // connections counted against the limits: admitted, and neither closed to make room nor gone
     std::unordered_map<std::string, size_t> perCrowd;
     std::unordered_set<Connection*> live;
+    // The connections waiting for a request head, which may be closed to make room: rank 0 have never finished a
+    // request, rank 1 wait for the next after an answer (they have shown more of themselves).
+    WaitingLine<Connection*, 2> waiting;
+    // The connections reading a request body (a head came without all of its body), of which there may be only so
+    // many: a body may be 64 KiB.
+    WaitingLine<Connection*> bodies;
 
     std::unique_ptr<WorkerThreads> workers;
     // One context per I/O thread; the first also accepts. Connections are dealt out in turn.
@@ -207,11 +217,35 @@ public:
         _server.live.insert(this);
     }
     ~Connection() {
-        {
-            std::lock_guard<std::mutex> hold(_server.lock);
-            _server.live.erase(this);
-        }
+        std::lock_guard<std::mutex> hold(_server.lock);
+        _server.live.erase(this);
+        _server.waiting.remove(this);
+        _server.bodies.remove(this);
+        if (_counted) _server.release(_crowd);
+    }
+
+    const std::string& crowd() const { return _crowd; }
+    // Under the server's lock: counted in, and first in line as it waits for its first head.
+    void admitted() {
+        _counted = true;
+        _server.waiting.add(this, _crowd, 0);
+    }
+    // Under the server's lock, for a connection the line gave up to make room for a newcomer: its place is free
+    // from now on, and it can no longer get past the head it is waiting for. Null when it is going anyway (its
+    // destructor waits for the lock); otherwise close it on its own thread with closeForRoom().
+    std::shared_ptr<Connection> giveUpPlace() {
+        _givenUp = true;
+        _counted = false;
         _server.release(_crowd);
+        return weak_from_this().lock();
+    }
+    void closeForRoom() { close(); }
+    // Under the server's lock: whether it was closed to make room; the client a balancer's header names, whose
+    // address it counts under from now on (and waits in line under, as the newest).
+    bool givenUp() const { return _givenUp; }
+    void namedClient(const std::string& crowd) {
+        _crowd = crowd;
+        if (_server.waiting.contains(this)) _server.waiting.add(this, _crowd, _served ? 1 : 0);
     }
 
     net::any_io_executor executor() { return _stream.get_executor(); }
@@ -259,9 +293,7 @@ private:
                 if (h.status == ProxyHeader::Status::NEED_MORE) return self->readProxyHeader();
                 if (h.status == ProxyHeader::Status::MALFORMED) return self->close();
                 if (h.status == ProxyHeader::Status::PROXIED) {
-                    const std::string crowd = crowdOf(h.address);
-                    if (!self->_server.admitClient(crowd)) return self->close();
-                    self->_crowd = crowd;
+                    if (!self->_server.admitClient(*self, crowdOf(h.address))) return self->close();
                     self->_peer = RecentPeers::normalize(h.address.to_string());
                 }
                 self->_buffer.consume(h.bytes);
@@ -275,6 +307,7 @@ private:
         _state = State::WAITING;
         if (!_parser || _parser->is_done()) freshParser();
         if (!_parser->is_header_done()) {
+            enterLine();
             _stream.expires_after(ms(_server.options.headerTimeoutMs));
             http::async_read_header(_stream, _buffer, *_parser,
                                     [self = shared_from_this()](error_code ec, size_t) { self->onHead(ec); });
@@ -285,6 +318,7 @@ private:
 
     void onHead(error_code ec) {
         if (_state == State::CLOSED) return;
+        if (!leaveLine()) return close(); // given up for a newcomer just before its head came
         if (ec == http::error::body_limit) return refuse(text::kTooLarge);
         if (ec == http::error::header_limit || isParseError(ec)) return refuse(text::kMalformed);
         if (ec) return close(); // closed, reset or too slow: nobody to answer
@@ -313,12 +347,14 @@ private:
     }
 
     void readBody() {
+        if (!startBody()) return close();
         http::async_read(_stream, _buffer, *_parser,
                          [self = shared_from_this()](error_code ec, size_t) { self->onBody(ec); });
     }
 
     void onBody(error_code ec) {
         if (_state == State::CLOSED) return;
+        if (!leaveLine()) return close(); // given up for another body just before its own was whole
         if (ec == http::error::body_limit) return refuse(text::kTooLarge);
         if (isParseError(ec)) return refuse(text::kMalformed);
         if (ec) return close();
@@ -353,6 +389,7 @@ private:
     void respond(unsigned status, const std::string& body, bool keepAlive) {
         if (_state == State::CLOSED) return;
         const unsigned version = _parser && _parser->is_header_done() ? _parser->get().version() : 11;
+        _served = true;
         _out = wire(version, status, body, keepAlive && !_server.stopping);
         _keepAlive = keepAlive && !_server.stopping;
         writeFrom(0);
@@ -397,10 +434,45 @@ private:
     void close() {
         if (_state == State::CLOSED) return;
         _state = State::CLOSED;
+        leaveLine();
         error_code ignored;
         _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
         _stream.socket().close(ignored);
         _stream.expires_never();
+    }
+
+    // While it waits for a head it may be closed to make room (see WaitingLine): after its first answer it ranks
+    // behind the connections that never finished a request.
+    void enterLine() {
+        std::lock_guard<std::mutex> hold(_server.lock);
+        // Still in line from the accept, for the first head: it keeps its place.
+        if (!_givenUp && !_server.waiting.contains(this)) _server.waiting.add(this, _crowd, _served ? 1 : 0);
+    }
+    // False when it was given up meanwhile.
+    bool leaveLine() {
+        std::lock_guard<std::mutex> hold(_server.lock);
+        _server.waiting.remove(this);
+        _server.bodies.remove(this);
+        return !_givenUp;
+    }
+    // Among the bodies being read; when there are as many as allowed, the one reading longest is closed for it.
+    // False when this one was given up meanwhile.
+    bool startBody() {
+        std::shared_ptr<Connection> givenUp;
+        {
+            std::lock_guard<std::mutex> hold(_server.lock);
+            if (_givenUp) return false;
+            auto& bodies = _server.bodies;
+            if (!bodies.contains(this)) {
+                const auto verdict = bodies.makeRoom("", bodies.size(), _server.options.maxBodiesAtOnce, 0, SIZE_MAX);
+                using Verdict = std::decay_t<decltype(bodies)>::Verdict;
+                if (verdict.kind == Verdict::REFUSE) return false;
+                if (verdict.kind == Verdict::ADMIT_AFTER_CLOSING) givenUp = verdict.close->giveUpPlace();
+                bodies.add(this, "");
+            }
+        }
+        if (givenUp) net::post(givenUp->executor(), [givenUp] { givenUp->closeForRoom(); });
+        return true;
     }
 
     // Back to the I/O thread, which goes on with `then`.
@@ -440,6 +512,7 @@ private:
             auto& request = _parser->get();
             const bool keepAlive = request.keep_alive() && !_server.stopping;
             _out = wire(request.version(), 200, answerFor(request.body()), keepAlive);
+            _served = true;
             _keepAlive = keepAlive;
             size_t sent = 0;
             while (sent < _out.size()) {
@@ -525,40 +598,54 @@ private:
     const bool _viaBalancer;
     std::atomic<State> _state{State::WAITING};
     size_t _drained = 0;
+    bool _served = false;  // it has had an answer
+    bool _counted = false; // in the server's counts (under its lock)
+    bool _givenUp = false; // closed to make room (under its lock)
 };
 
 } // namespace
 
-bool ApiServerState::admit(const std::string& crowd) {
-    std::lock_guard<std::mutex> hold(lock);
-    if (open >= options.maxConnections) return false;
-    if (crowd.empty()) { // a balancer's, counted by its client once the header names him
+bool ApiServerState::admit(Connection& newcomer) {
+    // A balancer's connection counts under no address (only in all) until its header names the client.
+    const std::string& crowd = newcomer.crowd();
+    std::shared_ptr<Connection> givenUp;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto mine = perCrowd.find(crowd);
+        const auto verdict =
+            waiting.makeRoom(crowd, open, options.maxConnections, mine == perCrowd.end() ? 0 : mine->second,
+                             crowd.empty() ? SIZE_MAX : options.maxConnectionsPerAddress);
+        if (verdict.kind == decltype(waiting)::Verdict::REFUSE) return false;
+        if (verdict.kind == decltype(waiting)::Verdict::ADMIT_AFTER_CLOSING) givenUp = verdict.close->giveUpPlace();
+        if (!crowd.empty()) ++perCrowd[crowd];
         ++open;
-        return true;
+        newcomer.admitted();
     }
-    size_t& mine = perCrowd[crowd];
-    if (mine >= options.maxConnectionsPerAddress) {
-        if (mine == 0) perCrowd.erase(crowd);
-        return false;
-    }
-    ++mine;
-    ++open;
+    // Closed on its own thread; the newcomer has its place already.
+    if (givenUp) net::post(givenUp->executor(), [givenUp] { givenUp->closeForRoom(); });
     return true;
 }
 
-bool ApiServerState::admitClient(const std::string& crowd) {
-    std::lock_guard<std::mutex> hold(lock);
-    size_t& mine = perCrowd[crowd];
-    if (mine >= options.maxConnectionsPerAddress) {
-        if (mine == 0) perCrowd.erase(crowd);
-        return false;
+bool ApiServerState::admitClient(Connection& connection, const std::string& crowd) {
+    std::shared_ptr<Connection> givenUp;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (connection.givenUp()) return false;
+        auto mine = perCrowd.find(crowd);
+        // Counted in all since its accept: only the client's address may need room.
+        const auto verdict = waiting.makeRoom(crowd, 0, SIZE_MAX, mine == perCrowd.end() ? 0 : mine->second,
+                                              options.maxConnectionsPerAddress);
+        if (verdict.kind == decltype(waiting)::Verdict::REFUSE) return false;
+        if (verdict.kind == decltype(waiting)::Verdict::ADMIT_AFTER_CLOSING) givenUp = verdict.close->giveUpPlace();
+        connection.namedClient(crowd);
+        ++perCrowd[crowd];
     }
-    ++mine;
+    if (givenUp) net::post(givenUp->executor(), [givenUp] { givenUp->closeForRoom(); });
     return true;
 }
 
+// Under the lock.
 void ApiServerState::release(const std::string& crowd) {
-    std::lock_guard<std::mutex> hold(lock);
     if (auto at = perCrowd.find(crowd); at != perCrowd.end() && --at->second == 0) perCrowd.erase(at);
     if (--open == 0) allClosed.notify_all();
 }
@@ -578,15 +665,13 @@ void ApiServerState::accept() {
         const auto remote = socket.remote_endpoint(failed);
         if (!failed && !stopping) {
             const bool viaBalancer = options.proxyFrom.allows(remote.address());
-            const std::string crowd = viaBalancer ? std::string() : crowdOf(remote.address());
-            if (admit(crowd)) {
-                socket.set_option(tcp::no_delay(true), failed); // answers are small: no waiting for a delayed ACK
-                auto connection = std::make_shared<Connection>(*this, std::move(socket), remote.address().to_string(),
-                                                               crowd, viaBalancer);
-                net::post(connection->executor(), [connection] { connection->start(); });
-            }
+            socket.set_option(tcp::no_delay(true), failed); // answers are small: no waiting for a delayed ACK
+            auto connection =
+                std::make_shared<Connection>(*this, std::move(socket), remote.address().to_string(),
+                                             viaBalancer ? std::string() : crowdOf(remote.address()), viaBalancer);
+            if (admit(*connection)) net::post(connection->executor(), [connection] { connection->start(); });
         }
-        // A connection refused here is closed as the socket goes.
+        // A connection refused here is closed as its socket goes.
         accept();
     });
 }
@@ -680,6 +765,11 @@ void ApiServer::stop() {
 size_t ApiServer::connectionCount() const {
     std::lock_guard<std::mutex> hold(_impl->lock);
     return _impl->open;
+}
+
+size_t ApiServer::waitingCount() const {
+    std::lock_guard<std::mutex> hold(_impl->lock);
+    return _impl->waiting.size();
 }
 
 } // namespace server

@@ -16,13 +16,19 @@ struct ApiServerState;
 
 // How the API server holds its connections. Every limit bounds what one client, or one address, can take:
 // a connection costs its socket and at most a head and a body of the sizes below, and only while it keeps to
-// the deadlines.
+// the deadlines; while it waits for its head it holds only what it has sent of it.
 struct ApiServerOptions {
     size_t ioThreads = 0;       // threads for the sockets; 0: one per core, at most four
     size_t workerThreads = 256; // requests handled at once (they wait on the database); more queue for one
-    size_t maxConnections = 4096;
-    // Connections from one address (an IPv6 one counted by its /64); more are closed as they are accepted.
+    // Connections open at once, and from one address (an IPv6 one counted by its /64). A newcomer past either
+    // takes the place of the connection (of that address, or of all) that has waited longest for a request head,
+    // the ones that never finished a request first; only when none is waiting is it closed as it is accepted.
+    size_t maxConnections = 50'000;
     size_t maxConnectionsPerAddress = 64;
+    // Connections reading a request body at once (a head came without all of its body, which the game never
+    // does); past it the one reading longest is closed for the newcomer. A body may be 64 KiB: this bounds what
+    // slow bodies can hold.
+    size_t maxBodiesAtOnce = 4096;
     // From the moment the server waits for a request (after the accept, after the previous answer) until its
     // whole head has arrived: an idle keep-alive connection closes then too.
     int64_t headerTimeoutMs = 5'000;
@@ -68,8 +74,10 @@ public:
     // (their answers say the connection closes), joins the threads. Idempotent.
     void stop();
 
-    // Connections open now, for tests and the log.
+    // Connections open now, for tests and the log; and those of them waiting for a request head (which may be
+    // closed to make room; a connection a worker watches for its next request after an answer is not one yet).
     size_t connectionCount() const;
+    size_t waitingCount() const;
 
 private:
     std::unique_ptr<ApiServerState> _impl;

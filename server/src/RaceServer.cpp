@@ -8,6 +8,7 @@
 #include "RaceProtocol.h"
 #include "Rules.h"
 #include "Transaction.h"
+#include "WaitingLine.h"
 
 #include <boost/asio.hpp>
 
@@ -57,6 +58,8 @@ constexpr const char* kBusy = "경기 서버가 혼잡합니다.\n잠시 후 다
 constexpr size_t kMaxRoomNameBytes = 64;
 constexpr int64_t kSweepMs = 1000;
 constexpr int64_t kAcceptRetryMs = 100;
+constexpr double kAcceptBurstMs = 4;                                     // see accept()
+constexpr size_t kWaitingBuffer = 256, kFullBuffer = 2 * kMaxFrameBytes; // a session's input, see Session::in
 
 // Work for the store, in order, on a thread of its own; each job's answer is posted back to the loop.
 class StoreWorker {
@@ -161,10 +164,12 @@ struct RaceServer::Impl : RoomHost {
         uint64_t id = 0;
         int fd = -1; // non-blocking, in `poller`
         std::string address;
-        std::string crowd;          // the key of waitingFrom
-        bool waiting = false;       // counted in the waiting pool: connected, not logged in
+        std::string crowd;          // the address it counts under in `waiting`
         bool awaitingProxy = false; // from a balancer: its PROXY header comes before anything else
-        std::array<uint8_t, 2 * kMaxFrameBytes> in{};
+        // What has arrived and is not yet a whole frame: nothing until something arrives, a little while the
+        // connection waits for its login (which is short), two of the largest frames once it needs more. A crowd
+        // of sockets that never log in costs little.
+        std::vector<uint8_t> in;
         size_t have = 0;
         std::deque<Frame> out;
         bool writing = false; // `unsent` is on its way, or the socket broke (then it is being closed)
@@ -225,12 +230,12 @@ struct RaceServer::Impl : RoomHost {
     uint64_t nextSession = 1, nextRoom = 1;
     std::unordered_map<uint64_t, SessionPtr> sessions;
     std::vector<SessionPtr> closedThisRound; // see watchSockets()
+    bool inRound = false;                    // ... while its events are being handled
     std::unordered_map<uint64_t, std::unique_ptr<RaceRoom>> rooms;
     std::unordered_map<uint64_t, int64_t> roomWakeAt;     // the earliest wake queued for each room
     std::unordered_map<int64_t, uint64_t> memberSessions; // member → his one connection
-    // Connections that have not logged in: how many, and how many per address. The rest are players.
-    size_t waitingTotal = 0;
-    std::unordered_map<std::string, size_t> waitingFrom;
+    // Connections that have not logged in, in the order they came (and per address). The rest are players.
+    WaitingLine<uint64_t> waiting;
     std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes;
     std::atomic<size_t> sessionCount{0}, roomTotal{0};
     Metrics* metrics = nullptr; // set before start()
@@ -306,13 +311,32 @@ struct RaceServer::Impl : RoomHost {
 
     // --- connections -------------------------------------------------------------------------------------
 
+    // New connections are taken at a pace, however fast they come: a crowd that reconnects the moment it is
+    // closed would otherwise keep the one thread accepting and closing it, and the positions would come late.
+    // The rest wait in the kernel's queue, a player among them a moment longer. A few milliseconds' worth may come
+    // at once: more in a row would hold up a position broadcast by as much.
+    double acceptTokens = 0;
+    int64_t acceptTokensAt = 0;
+
     void accept() {
+        const int64_t now = clock();
+        const double perMs = static_cast<double>(std::max<size_t>(1, options.maxAcceptsPerSecond)) / 1000.0;
+        const int64_t elapsed = std::max<int64_t>(0, now - acceptTokensAt); // a clock set back gives nothing
+        acceptTokens =
+            std::min(std::max(1.0, perMs * kAcceptBurstMs), acceptTokens + static_cast<double>(elapsed) * perMs);
+        acceptTokensAt = now;
+        if (acceptTokens < 1) {
+            wakeAt(now + std::max<int64_t>(1, static_cast<int64_t>(std::ceil((1 - acceptTokens) / perMs))),
+                   Wake::ACCEPT, 0);
+            return;
+        }
         acceptor.async_accept([this](const boost::system::error_code& ec, tcp::socket peer) {
             if (stopped) return;
             if (ec) { // out of descriptors, say: try again shortly instead of spinning
                 if (ec != asio::error::operation_aborted) wakeAt(clock() + kAcceptRetryMs, Wake::ACCEPT, 0);
                 return;
             }
+            acceptTokens -= 1;
             opened(std::move(peer));
             accept();
         });
@@ -325,7 +349,7 @@ struct RaceServer::Impl : RoomHost {
         // has come it counts only in the pool's total.
         const bool viaBalancer = !ec && options.proxyFrom.allows(remote.address());
         const std::string crowd = ec || viaBalancer ? std::string() : crowdOf(remote.address());
-        if (ec || !canWait(crowd)) {
+        if (ec || !makeRoomFor(crowd)) {
             if (!ec) sendNow(peer, frameError(say::kBusy));
             peer.close(ec);
             return;
@@ -343,10 +367,8 @@ struct RaceServer::Impl : RoomHost {
         s->address = RecentPeers::normalize(remote.address().to_string());
         s->connectedAt = s->heardAt = clock();
         sessions[s->id] = s;
-        s->waiting = true;
-        ++waitingTotal;
         s->crowd = crowd;
-        if (!crowd.empty()) ++waitingFrom[crowd];
+        waiting.add(s->id, crowd);
         sessionCount = sessions.size();
         s->awaitingProxy = viaBalancer;
         if (!viaBalancer) send(s->id, frameHello());
@@ -362,15 +384,18 @@ struct RaceServer::Impl : RoomHost {
             return false;
         }
         if (h.status == ProxyHeader::Status::PROXIED) {
+            // In the pool's total since its accept: only the client's share may need room, and it waits in line
+            // under his address from now on, as the newest.
             const std::string crowd = crowdOf(h.address);
-            if (!canWait(crowd)) {
+            waiting.remove(s->id);
+            if (!makeRoom(crowd, 0, SIZE_MAX)) {
                 sendNow(*s, frameError(say::kBusy));
                 close(s);
                 return false;
             }
             s->address = RecentPeers::normalize(h.address.to_string());
             s->crowd = crowd;
-            ++waitingFrom[crowd];
+            waiting.add(s->id, crowd);
         }
         std::memmove(s->in.data(), s->in.data() + h.bytes, s->have - h.bytes);
         s->have -= h.bytes;
@@ -379,26 +404,34 @@ struct RaceServer::Impl : RoomHost {
         return true;
     }
 
-    size_t players() const { return sessions.size() - waitingTotal; }
+    size_t players() const { return sessions.size() - waiting.size(); }
 
-    // A new connection waits for its login in a pool of its own: it is let in while the players' room is not
-    // full and the pool, and its address's share of the pool, have room. A crowd of sockets that never log in
-    // is thus turned away at its address, and whatever gets into the pool never takes a player's place.
-    bool canWait(const std::string& crowd) const {
-        if (players() >= options.maxConnections || waitingTotal >= options.maxWaitingConnections) return false;
-        if (crowd.empty()) return true; // a balancer's, its client not named yet
-        auto it = waitingFrom.find(crowd);
-        return it == waitingFrom.end() || it->second < options.maxWaitingPerAddress;
+    // A new connection waits for its login in a pool of its own, apart from the players, so whatever gets into
+    // the pool never takes a player's place: it is let in while the players' room is not full. When the pool,
+    // or its address's share of the pool, is full, the connection of that address (or of all) that has waited
+    // longest for its login is closed to make room: a crowd of sockets that never log in cannot keep a player
+    // out, however many addresses it comes from, since the game logs in the moment it is greeted. A balancer's
+    // connection (`crowd` empty) counts only in all until its header names the client.
+    bool makeRoomFor(const std::string& crowd) {
+        if (players() >= options.maxConnections) return false;
+        return makeRoom(crowd, waiting.size(), options.maxWaitingConnections);
+    }
+    bool makeRoom(const std::string& crowd, size_t taken, size_t limit) {
+        const auto verdict = waiting.makeRoom(crowd, taken, limit, waiting.from(crowd),
+                                              crowd.empty() ? SIZE_MAX : options.maxWaitingPerAddress);
+        if (verdict.kind == decltype(waiting)::Verdict::REFUSE) return false;
+        if (verdict.kind == decltype(waiting)::Verdict::ADMIT_AFTER_CLOSING)
+            if (auto it = sessions.find(verdict.close); it != sessions.end()) giveUpPlace(it->second);
+        return true;
     }
 
-    void stopWaiting(Session& s) {
-        if (!s.waiting) return;
-        s.waiting = false;
-        --waitingTotal;
-        if (s.crowd.empty()) return;
-        auto it = waitingFrom.find(s.crowd);
-        if (--it->second == 0) waitingFrom.erase(it);
+    // Closed to make room: told the server is busy when nothing else is on its way to it, then closed at once.
+    void giveUpPlace(const SessionPtr& s) {
+        if (!s->writing && s->out.empty()) sendNow(*s, frameError(say::kBusy));
+        close(s);
     }
+
+    void stopWaiting(Session& s) { waiting.remove(s.id); }
 
     // A frame written straight away, past the queue (the one refusal of a connection that is not kept).
     static void sendNow(tcp::socket& peer, const Frame& frame) {
@@ -414,7 +447,9 @@ struct RaceServer::Impl : RoomHost {
     // waits on that set as on any descriptor: each arrival costs one receive. (Asio's own reads try an emptied
     // socket once more on every re-arming, half of all receives at 5,000 clients, or re-arm it with a system
     // call of their own.) An event names its session by address; a session closed during a round is kept
-    // alive in `closedThisRound` until the round is over.
+    // alive in `closedThisRound` until the round is over. One closed outside a round (a crowd's socket given
+    // up for a newcomer, a login that never came) goes at once: no event can name it any more, and with no
+    // socket busy for a while, those kept would pile up.
 
     bool watch(Session& s, int change, uint32_t events) {
         epoll_event e{};
@@ -428,6 +463,7 @@ struct RaceServer::Impl : RoomHost {
             if (ec || stopped) return;
             std::array<epoll_event, 256> ready;
             const int n = ::epoll_wait(poller.native_handle(), ready.data(), static_cast<int>(ready.size()), 0);
+            inRound = true;
             for (int i = 0; i < n; ++i) {
                 Session& s = *static_cast<Session*>(ready[i].data.ptr);
                 if (!s.open) continue; // closed earlier in this round
@@ -436,6 +472,7 @@ struct RaceServer::Impl : RoomHost {
                 if (s.open && (ready[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP))) receive(held);
                 catchUp();
             }
+            inRound = false;
             closedThisRound.clear();
             watchSockets();
         });
@@ -446,6 +483,10 @@ struct RaceServer::Impl : RoomHost {
     void receive(const SessionPtr& s) {
         const int64_t now = clock(); // one reading for the frames of one arrival
         for (;;) {
+            if (s->in.size() == s->have) {
+                if (s->in.size() >= kFullBuffer) return close(s); // cannot happen: a frame is at most half of it
+                s->in.resize(s->in.empty() ? kWaitingBuffer : kFullBuffer);
+            }
             const size_t space = s->in.size() - s->have;
             const ssize_t n = ::recv(s->fd, s->in.data() + s->have, space, 0);
             if (n < 0 && errno == EINTR) continue;
@@ -512,7 +553,7 @@ struct RaceServer::Impl : RoomHost {
     void close(SessionPtr s) { // a copy: erasing the session from the map must not free what we hold
         if (!isOpen(s)) return;
         s->open = false;
-        closedThisRound.push_back(s);
+        if (inRound) closedThisRound.push_back(s);
         sessions.erase(s->id);
         sessionCount = sessions.size();
         stopWaiting(*s);

@@ -25,11 +25,15 @@ struct RaceServerOptions {
     // The game reads one frame per 50 ms: no client gets more than this many frames in any second.
     int32_t maxFramesPerSecond = 10;
     size_t maxQueuedFrames = 64; // a client that reads nothing beyond that is closed
-    // Connections past the login (players). Those not logged in yet have a smaller pool of their own and a share
-    // of it per address (an IPv6 one counted by its /64), so idle sockets can never take the players' room.
+    // Connections past the login (players). Those not logged in yet have a pool of their own and a share of it
+    // per address (an IPv6 one counted by its /64), so idle sockets can never take the players' room; a newcomer
+    // past either takes the place of the one (of that address, or of all) that has waited longest for its login.
     size_t maxConnections = 10'000;
-    size_t maxWaitingConnections = 1'000;
+    size_t maxWaitingConnections = 20'000;
     size_t maxWaitingPerAddress = 16;
+    // New connections taken at most (the others wait in the kernel's queue), so that a crowd reconnecting as fast
+    // as it is closed cannot take the loop from the races.
+    size_t maxAcceptsPerSecond = 2'000;
     uint32_t seed = 0; // the computer runners' dice; 0 draws a seed at start
     // Balancers whose connections open with a PROXY header (v2) naming the client: the address a login is
     // bound to and the per-address limits count is then the client's. Empty: none.

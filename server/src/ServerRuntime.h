@@ -36,7 +36,8 @@ std::string databaseName(const std::string& where);
 
 // Both servers over one database, as runner-server runs them and as the game embeds them on loopback.
 //
-// start() reads the tables, takes the database's lock, opens (and migrates) the store, then listens for the
+// start() raises the open-files limit for the connections, reads the tables, takes the database's lock, opens
+// (checks and migrates) the store, then listens for the
 // API and then for races; the race server runs on its own thread with real timers. stop() undoes it in the
 // opposite order: the race server first (its ended races and the refunds of entries still loading reach the
 // store), then the API server (requests in progress are answered), then the store is closed and the lock
@@ -65,6 +66,10 @@ public:
     int racePort() const { return _racePort; }
     const std::string& databasePath() const { return _database; }
     int metricsPort() const { return _metricsPort; } // 0 when the metrics are not served
+    // Empty, or what the latest start() had to lower: the process's open-files limit (raised at start as far as
+    // the system allows) held fewer sockets than the connection limits ask for, so each limit was cut in the same
+    // proportion. One English sentence for the start-up line.
+    const std::string& limitsNote() const { return _limitsNote; }
 
     // Idempotent. Stops the race server first, then the API server, finishing work in progress, then closes
     // the database and releases its lock.
@@ -74,6 +79,7 @@ private:
     bool lockDatabase(const std::string& database, std::string& error);
 
     std::string _database;
+    std::string _limitsNote;
     int _apiPort = 0, _racePort = 0, _metricsPort = 0;
     int _lockFd = -1;
     bool _running = false;

@@ -5,13 +5,20 @@
 #include "MemberColumns.h"
 #include "Store.h"
 
+#include "FailureLog.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -84,13 +91,10 @@ constexpr const char* kLookColumns = "m.skin_id, m.shirts_id, m.pants_id, m.hair
 
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql) {
-        sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &_stmt, nullptr);
-    }
+    explicit Statement(sqlite3_stmt* prepared) : _stmt(prepared) {}
     ~Statement() { sqlite3_finalize(_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    bool valid() const { return _stmt != nullptr; }
     sqlite3_stmt* get() { return _stmt; }
     // Resets and clears the bindings for the next use.
     sqlite3_stmt* fresh() {
@@ -113,22 +117,48 @@ std::string columnText(sqlite3_stmt* s, int i) {
              : std::string();
 }
 
+// The store call a statement belongs to, for the log: "listEquip" (of a full name too, should one come).
+std::string operationName(const char* function) {
+    const std::string_view f(function);
+    const size_t end = std::min(f.find('('), f.size());
+    size_t begin = end;
+    while (begin > 0 && (std::isalnum(static_cast<unsigned char>(f[begin - 1])) || f[begin - 1] == '_')) --begin;
+    return std::string(f.substr(begin, end - begin));
+}
+
 // One SQLite connection with its prepared statements.
 struct Connection {
     sqlite3* db = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
     bool readOnly = false;
+    FailureLog* log = nullptr;
 
-    explicit Connection(sqlite3* handle, bool readOnlyConnection) : db(handle), readOnly(readOnlyConnection) {}
+    Connection(sqlite3* handle, bool readOnlyConnection, FailureLog* failures)
+        : db(handle), readOnly(readOnlyConnection), log(failures) {}
     ~Connection() {
         statements.clear();
         sqlite3_close_v2(db);
     }
-    // The prepared statement for a text, prepared on first use; reset and unbound.
-    sqlite3_stmt* statement(const std::string& sql) {
+    // The prepared statement for a text, prepared on first use; reset and unbound. Null when it cannot be
+    // prepared (a table gone, a damaged schema): that is logged and fails the transaction, and its step fails
+    // (step() of null). Such a statement is not kept, so its next use tries again.
+    sqlite3_stmt* statement(const std::string& sql, const char* operation) {
         auto it = statements.find(sql);
-        if (it == statements.end()) it = statements.emplace(sql, std::make_unique<Statement>(db, sql)).first;
+        if (it == statements.end()) {
+            sqlite3_stmt* fresh = nullptr;
+            if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &fresh, nullptr) != SQLITE_OK ||
+                !fresh) {
+                report(operation, sqlite3_errmsg(db));
+                sqlite3_finalize(fresh);
+                Store::markFailed(TransactionState::FAILED);
+                return nullptr;
+            }
+            it = statements.emplace(sql, std::make_unique<Statement>(fresh)).first;
+        }
         return it->second->fresh();
+    }
+    void report(const char* operation, const char* message) {
+        if (log) log->note(operationName(operation), message);
     }
     // A statement left on a row keeps its read open past the COMMIT, and a reading connection would then
     // answer its next request from the old snapshot: every statement still stepping is reset first.
@@ -136,9 +166,11 @@ struct Connection {
         for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
             if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
     }
-    bool run(const std::string& sql) {
-        sqlite3_stmt* s = statement(sql);
+    // A statement of the transaction's own (begin, savepoints, commit); `name` is what the log calls it.
+    bool run(const std::string& sql, const char* name) {
+        sqlite3_stmt* s = statement(sql, name);
         const bool ok = s && sqlite3_step(s) == SQLITE_DONE;
+        if (s && !ok) report(name, sqlite3_errmsg(db));
         if (s) sqlite3_reset(s);
         return ok;
     }
@@ -149,17 +181,22 @@ thread_local Connection* t_connection = nullptr;
 
 // One step of a statement. Anything but a row or the end (an I/O error, a full disk, a damaged page, a
 // statement that could not be prepared) marks the transaction failed, so a read cut short is never taken for
-// the whole answer.
-int step(sqlite3_stmt* s) {
+// the whole answer; and it is logged, under the store call that made it (a statement that could not be
+// prepared was logged then).
+// `where` is the store call that made the step (as a default argument, the caller's name: GCC and Clang alike).
+int step(sqlite3_stmt* s, const char* where = __builtin_FUNCTION()) {
     const int rc = s ? sqlite3_step(s) : SQLITE_MISUSE;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Store::markFailed(TransactionState::FAILED);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Store::markFailed(TransactionState::FAILED);
+        if (s && t_connection) t_connection->report(where, sqlite3_errmsg(sqlite3_db_handle(s)));
+    }
     return rc;
 }
-bool done(sqlite3_stmt* s) {
-    return step(s) == SQLITE_DONE;
+bool done(sqlite3_stmt* s, const char* where = __builtin_FUNCTION()) {
+    return step(s, where) == SQLITE_DONE;
 }
-bool row(sqlite3_stmt* s) {
-    return step(s) == SQLITE_ROW;
+bool row(sqlite3_stmt* s, const char* where = __builtin_FUNCTION()) {
+    return step(s, where) == SQLITE_ROW;
 }
 // A write that did not do what it must (no row where the transaction had just read one) fails it too.
 bool written(bool ok) {
@@ -169,7 +206,7 @@ bool written(bool ok) {
 
 class SqliteStore : public Store {
 public:
-    SqliteStore(sqlite3* db, std::string path) : _writer(db, false), _path(std::move(path)) {}
+    SqliteStore(sqlite3* db, std::string path) : _writer(db, false, &_failures), _path(std::move(path)) {}
     ~SqliteStore() override { _readers.clear(); }
 
     // Writes queue on the one writing connection. The first of a group opens the transaction (BEGIN IMMEDIATE
@@ -184,10 +221,10 @@ public:
         if (!_group) {
             _group = std::make_shared<Group>();
             _groupMembers = 0;
-            if (!_writer.run("BEGIN IMMEDIATE")) _group->broken = true;
+            if (!_writer.run("BEGIN IMMEDIATE", "begin")) _group->broken = true;
         }
         // Even in a broken group the request's statements run inside a savepoint, so none of them is kept.
-        _savepointOpen = _writer.run("SAVEPOINT request");
+        _savepointOpen = _writer.run("SAVEPOINT request", "begin");
         _requestBroken = _group->broken || !_savepointOpen;
         if (_requestBroken) markFailed(TransactionState::FAILED);
     }
@@ -197,22 +234,23 @@ public:
         if (!reader) return begin();
         startState();
         t_connection = reader;
-        if (!reader->run("BEGIN")) markFailed(TransactionState::FAILED);
+        if (!reader->run("BEGIN", "beginRead")) markFailed(TransactionState::FAILED);
     }
     // A write is answered only once its group is on the disk: the request keeps its savepoint's changes in
     // the group, hands the connection to whoever waits for it, and the last of those (or the one that fills
-    // the group) commits everybody's with one sync.
+    // the group) commits everybody's with one sync. A request one of whose statements failed is not kept, and
+    // a read that failed on the way is not answered from what it had read.
     bool commit() override {
         Connection* c = current();
         c->finishStatements();
         if (c != &_writer) {
-            const bool ok = state() == TransactionState::OK && c->run("COMMIT");
-            if (!ok) c->run("ROLLBACK");
+            const bool ok = state() == TransactionState::OK && c->run("COMMIT", "commit");
+            if (!ok) c->run("ROLLBACK", "rollback");
             release(c);
             return ok;
         }
-        const bool kept =
-            !_requestBroken && state() == TransactionState::OK && !transactionLost() && _writer.run("RELEASE request");
+        const bool kept = !_requestBroken && state() == TransactionState::OK && !transactionLost() &&
+                          _writer.run("RELEASE request", "commit");
         if (kept)
             _savepointOpen = false;
         else
@@ -226,7 +264,7 @@ public:
         Connection* c = current();
         c->finishStatements();
         if (c != &_writer) {
-            c->run("ROLLBACK");
+            c->run("ROLLBACK", "rollback");
             release(c);
             return;
         }
@@ -612,7 +650,10 @@ public:
 private:
     Connection* current() { return t_connection ? t_connection : &_writer; }
     sqlite3* db() { return current()->db; }
-    sqlite3_stmt* statement(const std::string& sql) { return current()->statement(sql); }
+    // Every store call takes its statements here; the log names the call by where it was made from.
+    sqlite3_stmt* statement(const std::string& sql, const char* where = __builtin_FUNCTION()) {
+        return current()->statement(sql, where);
+    }
 
     void release(Connection* c) {
         t_connection = nullptr;
@@ -634,8 +675,8 @@ private:
     // The request's changes leave the group; the group ends with it if SQLite dropped the transaction.
     void dropRequest() {
         if (_savepointOpen && !transactionLost()) {
-            _writer.run("ROLLBACK TO request");
-            _writer.run("RELEASE request");
+            _writer.run("ROLLBACK TO request", "rollback");
+            _writer.run("RELEASE request", "commit");
         }
         _savepointOpen = false;
         if (transactionLost()) _group->broken = true;
@@ -649,10 +690,10 @@ private:
         if (broken || _groupMembers >= kMaxGroup || _waiting.load(std::memory_order_acquire) == 0) {
             bool ok = false;
             if (!broken && _groupMembers > 0) {
-                ok = _writer.run("COMMIT");
-                if (!ok && !transactionLost()) _writer.run("ROLLBACK");
+                ok = _writer.run("COMMIT", "commit");
+                if (!ok && !transactionLost()) _writer.run("ROLLBACK", "rollback");
             } else if (!transactionLost()) {
-                _writer.run("ROLLBACK"); // nothing kept in it
+                _writer.run("ROLLBACK", "rollback"); // nothing kept in it
             }
             {
                 std::lock_guard<std::mutex> hold(_groupLock);
@@ -692,7 +733,7 @@ private:
             return nullptr;
         }
         sqlite3_busy_timeout(handle, 5000);
-        _readers.push_back(std::make_unique<Connection>(handle, true));
+        _readers.push_back(std::make_unique<Connection>(handle, true, &_failures));
         return _readers.back().get();
     }
 
@@ -736,6 +777,7 @@ private:
         return m;
     }
 
+    FailureLog _failures; // before the connections, which write to it
     Connection _writer;
     std::string _path;
     std::mutex _lock;              // the writing connection, and the group state below
@@ -754,6 +796,97 @@ private:
 
 } // namespace
 
+namespace {
+
+// The tables every store call relies on. A database from which one is gone (dropped by hand, a damaged schema)
+// is refused at start rather than failing request by request.
+const char* const kTables[] = {"members",          "member_equip", "member_quest", "member_arena",     "member_mail",
+                               "ticker",           "race",         "race_entry",   "member_last_race", "medal_day",
+                               "medal_day_settled"};
+
+// Why the database cannot be served, from the failure `rc` SQLite gave just now on `db`: read before anything
+// else runs on it (a rollback would replace SQLite's message with its own). The cause in a few words, then
+// SQLite's message.
+std::string causeOf(sqlite3* db, int rc) {
+    const std::string what = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    // The system's error says more only for I/O and opening failures (a full disk shows as a failure to size
+    // the shared-memory file, say); otherwise it may be left from something earlier.
+    const int os = db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) ? sqlite3_system_errno(db) : 0;
+    const std::string said = os ? what + ": " + std::strerror(os) : what;
+    if (primary == SQLITE_FULL || os == ENOSPC || os == EDQUOT) return "the disk is full (" + said + ")";
+    if (primary == SQLITE_READONLY || os == EROFS || os == EACCES || os == EPERM)
+        return "it is read-only (" + said + ")";
+    if (primary == SQLITE_NOTADB) return "it is not a database, or its header is damaged (" + what + ")";
+    if (primary == SQLITE_CORRUPT) return "it is damaged (" + what + ")";
+    return said;
+}
+
+// One line of a check's report, at most a few hundred bytes.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (text.size() > 300) text = text.substr(0, 300) + " ...";
+    return text;
+}
+
+// Runs `sql` to the end; the cause of its failure, or empty.
+std::string runAll(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    sqlite3_free(message); // sqlite3_errmsg still has it, with the code
+    return rc == SQLITE_OK ? std::string() : causeOf(db, rc);
+}
+
+// What SQLite's quick_check finds, and what we need of the file before serving from it: a database (not a damaged
+// one), one this program knows, and one it can write. Empty when all is well; `version` is its schema version.
+std::string checkDatabase(sqlite3* db, int& version) {
+    if (sqlite3_db_readonly(db, "main") == 1) return "it is read-only (the file cannot be opened for writing)";
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+    std::string cause;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const std::string found = first ? first : "";
+            if (found != "ok") cause = "it is damaged (quick_check: " + oneLine(found) + ")";
+        } else if (rc != SQLITE_DONE) {
+            cause = causeOf(db, rc);
+        }
+    } else {
+        cause = causeOf(db, rc);
+    }
+    sqlite3_finalize(s);
+    if (!cause.empty()) return cause;
+    s = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        version = sqlite3_column_int(s, 0);
+    else
+        cause = causeOf(db, rc);
+    sqlite3_finalize(s);
+    return cause;
+}
+
+std::string missingTable(sqlite3* db) {
+    for (const char* table : kTables) {
+        sqlite3_stmt* s = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &s, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+            found = sqlite3_step(s) == SQLITE_ROW;
+        }
+        sqlite3_finalize(s);
+        if (!found) return std::string("it lacks the table ") + table + " (damaged, or changed by another program)";
+    }
+    return "";
+}
+
+} // namespace
+
 std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit) {
     // SQLite counts its memory under one mutex for the whole process, on every allocation of every
     // connection; with many requests at once that mutex is where they all wait. Only possible before SQLite
@@ -764,45 +897,45 @@ std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& err
     }();
     (void)configured;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "cannot open the database";
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        error = causeOf(db, opened);
         sqlite3_close_v2(db);
         return nullptr;
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     auto store = std::make_unique<SqliteStore>(db, path);
+
+    // Checked before anything is written: a damaged or foreign file is left as it was found.
+    int version = 0;
+    error = checkDatabase(db, version);
+    if (!error.empty()) return nullptr;
+    const int latest = static_cast<int>(std::size(kMigrations));
+    if (version > latest) {
+        error = "it was made by a newer server (schema " + std::to_string(version) + "; this one knows " +
+                std::to_string(latest) + ")";
+        return nullptr;
+    }
     store->exec("PRAGMA journal_mode = WAL");
     store->exec(syncEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     store->exec("PRAGMA foreign_keys = ON");
 
-    // Migrate: the user_version says how many steps ran.
-    sqlite3_stmt* s = nullptr;
-    int version = 0;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && row(s))
-        version = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    const int latest = static_cast<int>(std::size(kMigrations));
-    if (version > latest) {
-        error = "the database was made by a newer server (schema " + std::to_string(version) + ")";
+    // Migrate: the user_version says how many steps ran. When none is due, the version is written again all the
+    // same, so a database the server cannot write (a read-only file, a full disk) is found now, not by the
+    // first player.
+    error = runAll(db, "BEGIN IMMEDIATE");
+    for (int next = version; error.empty() && next < latest; ++next)
+        error = runAll(db, next == 0 ? memberSchema() : kMigrations[next]);
+    if (error.empty()) error = runAll(db, "PRAGMA user_version = " + std::to_string(latest));
+    if (error.empty()) error = runAll(db, "COMMIT");
+    if (!error.empty()) {
+        if (!sqlite3_get_autocommit(db)) store->exec("ROLLBACK");
         return nullptr;
     }
-    if (version < latest) {
-        bool ok = store->exec("BEGIN IMMEDIATE");
-        for (int step = version; ok && step < latest; ++step) {
-            const std::string sql = step == 0 ? memberSchema() : kMigrations[step];
-            char* message = nullptr;
-            ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
-            if (!ok) error = message ? message : "migration failed";
-            sqlite3_free(message);
-        }
-        ok = ok && store->exec(("PRAGMA user_version = " + std::to_string(latest)).c_str()) && store->exec("COMMIT");
-        if (!ok) {
-            store->exec("ROLLBACK");
-            if (error.empty()) error = sqlite3_errmsg(db);
-            return nullptr;
-        }
-    }
+    error = missingTable(db);
+    if (!error.empty()) return nullptr;
     return store;
 }
 

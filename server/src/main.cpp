@@ -33,7 +33,7 @@ int usage(const char* error) {
                  "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
                  "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
                  "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
-                 "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
+                 "                     [--max-players N] [--max-waiting-connections N] [--max-waiting-per-address N]\n"
                  "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
                  "                     [--max-api-connections N] [--max-api-per-address N]\n"
                  "                     [--proxy-from ADDRESSES] [--serve both|api|race] [--log-level LEVEL]\n"
@@ -54,12 +54,15 @@ int usage(const char* error) {
                  "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
                  "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
                  "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
-                 "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
+                 "  --max-players      race connections logged in (players), at most (default 10000)\n"
+                 "  --max-waiting-connections  race connections not logged in yet, at most (default 20000; past it\n"
+                 "                     the one waiting longest is closed for a newcomer)\n"
                  "  --max-waiting-per-address  ... of them from one address (default 16)\n"
                  "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
                  "                     the previous answer (default 5000; an idle connection is closed then too)\n"
                  "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
-                 "  --max-api-connections  API connections open at once, at most (default 4096)\n"
+                 "  --max-api-connections  API connections open at once, at most (default 50000; past it the one\n"
+                 "                     waiting longest for a request head is closed for a newcomer)\n"
                  "  --max-api-per-address  ... of them from one address (default 64)\n"
                  "  --proxy-from       balancers (addresses or networks, comma-separated) whose connections open with\n"
                  "                     a PROXY v2 header naming the client (default: none; from others it is refused)\n"
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
     const Count counts[] = {{"--max-waiting-connections", &race.maxWaitingConnections},
                             {"--max-waiting-per-address", &race.maxWaitingPerAddress},
                             {"--max-api-connections", &runtime.api.maxConnections},
-                            {"--max-api-per-address", &runtime.api.maxConnectionsPerAddress}};
+                            {"--max-api-per-address", &runtime.api.maxConnectionsPerAddress},
+                            {"--max-players", &race.maxConnections}};
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") return usage(nullptr);
@@ -174,11 +178,15 @@ int main(int argc, char** argv) {
         server::logLine(server::LogLevel::ERROR, error);
         return 1;
     }
+    // Limits the system's open-files limit cut (see ServerRuntime::limitsNote) are said where the operator looks,
+    // at the end of the first line.
+    const std::string cut = servers.limitsNote().empty() ? "" : "; " + servers.limitsNote();
     if (runtime.serveApi)
-        std::printf("runner-server: API on http://%s:%d%s, database %s\n", runtime.host.c_str(), servers.apiPort(),
-                    server::ApiServer::kPath, server::databaseName(servers.databasePath()).c_str());
+        std::printf("runner-server: API on http://%s:%d%s, database %s%s\n", runtime.host.c_str(), servers.apiPort(),
+                    server::ApiServer::kPath, server::databaseName(servers.databasePath()).c_str(), cut.c_str());
     if (runtime.serveRace)
-        std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
+        std::printf("runner-server: race on tcp://%s:%d%s\n", runtime.host.c_str(), servers.racePort(),
+                    runtime.serveApi ? "" : cut.c_str());
     if (servers.metricsPort())
         std::printf("runner-server: metrics on http://%s:%d/metrics\n", runtime.host.c_str(), servers.metricsPort());
     std::fflush(stdout);

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -301,29 +303,212 @@ TEST_F(HostileConnectionTest, SlowHeadsAndBodiesAreClosedAtTheirDeadlines) {
     ::close(fd);
 }
 
-// Past the per-address limit a connection is closed as it is accepted; other addresses are served as ever, and
-// the address gets its room back as its connections close.
-TEST_F(HostileConnectionTest, ConnectionsPastTheAddressLimitAreClosedAtOnce) {
+namespace {
+
+// Whether `fd` is still open from the server's side: nothing to read, no end, no reset, right now.
+bool stillOpen(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+}
+
+// Waits (yielding, the server works in the background) until `done` holds; false after ten seconds.
+template <class F> bool eventually(F done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::yield();
+    return true;
+}
+
+// A connection that has begun its request head and will not finish it.
+int slowFrom(int port, const char* from) {
+    const int fd = connectFrom(port, from);
+    if (fd >= 0) sendAll(fd, std::string("POST ") + server::ApiServer::kPath + " HTTP/1.1\r\nHost: x\r\n");
+    return fd;
+}
+
+} // namespace
+
+// Limits small enough for a test to fill, with the default deadlines (the slow connections are not closed by them
+// while a test runs).
+class CrowdedServerTest : public ServerTest {
+protected:
+    void SetUp() override {
+        apiOptions.maxConnections = 32;
+        apiOptions.maxConnectionsPerAddress = 4;
+        apiOptions.maxBodiesAtOnce = 2;
+        ServerTest::SetUp();
+    }
+    void waitForConnections(size_t n) {
+        ASSERT_TRUE(eventually([&] { return api->connectionCount() >= n; })); // accepted in the background
+    }
+};
+
+// Past the per-address limit, the address's connection that has waited longest for its head is closed at once to
+// make room: a player behind the same address (one carrier's NAT) is served, and other addresses as ever.
+TEST_F(CrowdedServerTest, PastTheAddressLimitTheAddresssLongestWaitingMakesRoom) {
     std::vector<int> held;
-    for (int i = 0; i < 4; ++i) held.push_back(connectFrom(api->port(), "127.0.0.7"));
-    for (int fd : held) ASSERT_GE(fd, 0);
-    while (api->connectionCount() < 4) std::this_thread::yield(); // accepted in the background
-    const int over = connectFrom(api->port(), "127.0.0.7");
-    ASSERT_GE(over, 0); // the kernel completes the handshake; the server then closes it
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(slowFrom(api->port(), "127.0.0.7"));
+        ASSERT_GE(held.back(), 0);
+        waitForConnections(held.size());
+    }
+    const int newcomer = connectFrom(api->port(), "127.0.0.7");
+    ASSERT_GE(newcomer, 0);
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_TRUE(closedByServer(over));
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(250))
-        << "closed at once, not at a deadline";
-    ::close(over);
+    EXPECT_TRUE(closedByServer(held[0])) << "the oldest of the address";
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000))
+        << "at once, not at a deadline";
+    sendAll(newcomer, termsRequest());
+    EXPECT_EQ(code(bodyOf(readAnswer(newcomer))), 1);
+    for (size_t i = 1; i < held.size(); ++i) EXPECT_TRUE(stillOpen(held[i])) << i;
+    EXPECT_EQ(api->connectionCount(), 4u) << "the address still holds its share, no more";
     EXPECT_EQ(code(bodyOf(exchange(api->port(), termsRequest()))), 1);
-    ::close(held.back());
-    held.pop_back();
-    while (api->connectionCount() > 3) std::this_thread::yield();
-    const int again = connectFrom(api->port(), "127.0.0.7");
-    sendAll(again, termsRequest());
-    EXPECT_EQ(code(bodyOf(readAnswer(again))), 1);
-    ::close(again);
+    ::close(newcomer);
     for (int fd : held) ::close(fd);
+}
+
+// Slow connections from more addresses than the server has room for, each address within its share: the server
+// stays full, the connections that came first are the ones closed, and a real login still gets in.
+TEST_F(CrowdedServerTest, ACrowdFromManyAddressesCannotKeepALoginOut) {
+    std::vector<int> crowd;
+    for (int a = 0; a < 16; ++a)
+        for (int i = 0; i < 4; ++i) {
+            const std::string from = "127.0.3." + std::to_string(10 + a);
+            crowd.push_back(slowFrom(api->port(), from.c_str()));
+            ASSERT_GE(crowd.back(), 0);
+        }
+    // Accepted in order, each past the 32nd closing the oldest still waiting: once the 32nd is closed, all are in.
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        if (i < crowd.size() - apiOptions.maxConnections)
+            EXPECT_TRUE(closedByServer(crowd[i])) << i;
+        else
+            EXPECT_TRUE(stillOpen(crowd[i])) << i;
+    }
+    EXPECT_EQ(code(loginAs("through-the-crowd")), 1);
+    EXPECT_LE(api->connectionCount(), apiOptions.maxConnections);
+    for (int fd : crowd) ::close(fd);
+}
+
+// Bodies dripping in are few at a time: past the limit the one reading longest is closed for the newcomer, which is
+// served once its body is whole.
+TEST_F(CrowdedServerTest, SlowBodiesAreFewAtATime) {
+    auto begun = [&](const char* from) {
+        const int fd = connectFrom(api->port(), from);
+        sendAll(fd, std::string("POST ") + server::ApiServer::kPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                        std::to_string(kTerms.size()) + "\r\n\r\n" + kTerms.substr(0, 10));
+        return fd;
+    };
+    // One after another: each past its head (so reading its body) before the next comes.
+    auto pastItsHead = [&](size_t open) {
+        return eventually([&] { return api->connectionCount() == open && api->waitingCount() == 0; });
+    };
+    const int first = begun("127.0.6.1");
+    ASSERT_TRUE(pastItsHead(1));
+    const int second = begun("127.0.6.2");
+    ASSERT_TRUE(pastItsHead(2));
+    const int third = begun("127.0.6.3");
+    EXPECT_TRUE(closedByServer(first)) << "the one reading longest";
+    sendAll(third, kTerms.substr(10));
+    EXPECT_EQ(code(bodyOf(readAnswer(third))), 1);
+    EXPECT_TRUE(stillOpen(second));
+    for (int fd : {first, second, third}) ::close(fd);
+}
+
+// The transport around an answer the test holds back: a request whose body is "hold" waits until released.
+class ServedConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server::ApiServerOptions options;
+        options.maxConnections = options.maxConnectionsPerAddress = 3;
+        api = std::make_unique<server::ApiServer>(
+            [this](std::string_view body, std::string_view) {
+                if (body == "hold") {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    ++holding;
+                    changed.notify_all();
+                    changed.wait(lock, [this] { return released; });
+                    --holding;
+                }
+                return std::string("{\"resultCode\":1}");
+            },
+            [](const std::string&) { return std::string("{\"resultCode\":0}"); }, options, false);
+        ASSERT_TRUE(api->start("127.0.0.1", 0));
+    }
+    void TearDown() override {
+        release();
+        api->stop();
+    }
+    static std::string post(const std::string& body) {
+        return std::string("POST ") + server::ApiServer::kPath +
+               " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+    // A connection whose request is being answered, held there.
+    int heldRequest() {
+        const int fd = connectFrom(api->port());
+        const int before = holdingNow();
+        sendAll(fd, post("hold"));
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return holding > before; });
+        return fd;
+    }
+    int holdingNow() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return holding;
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    static bool answered(int fd) { return bodyOf(readAnswer(fd)).IsObject(); }
+
+    std::unique_ptr<server::ApiServer> api;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int holding = 0;
+    bool released = false;
+};
+
+// Room is made from the connections waiting for a head, those that never finished a request first, then those
+// idle after an answer, each the longest waiting first; a connection being served is never the one closed. When
+// every place is being served, a newcomer is closed as it is accepted.
+TEST_F(ServedConnectionTest, AConnectionBeingServedIsNeverTheOneClosed) {
+    const int served = heldRequest();
+    const int idle = connectFrom(api->port()); // answered, then waiting for its next request
+    sendAll(idle, post("{}"));
+    ASSERT_TRUE(answered(idle));
+    const int fresh = connectFrom(api->port());
+    // Until the worker that answered stops watching it for a next request, the idle one is not waiting yet.
+    ASSERT_TRUE(eventually([&] { return api->waitingCount() == 2; }));
+
+    const int second = connectFrom(api->port());
+    EXPECT_TRUE(closedByServer(fresh)) << "the one that never finished a request, though the idle one is older";
+    sendAll(second, post("{}"));
+    ASSERT_TRUE(answered(second));
+    ASSERT_TRUE(eventually([&] { return api->waitingCount() == 2; }));
+    const int third = connectFrom(api->port());
+    EXPECT_TRUE(closedByServer(idle)) << "then the one idle the longest";
+    EXPECT_TRUE(stillOpen(served));
+    EXPECT_TRUE(stillOpen(second));
+    EXPECT_TRUE(stillOpen(third));
+    ::close(second);
+    ::close(third);
+
+    ASSERT_TRUE(eventually([&] { return api->connectionCount() == 1; }));
+    const int alsoServed = heldRequest(), lastServed = heldRequest();
+    const int turnedAway = connectFrom(api->port());
+    EXPECT_TRUE(closedByServer(turnedAway)) << "nobody is waiting: no room";
+    release();
+    for (int fd : {served, alsoServed, lastServed}) {
+        EXPECT_TRUE(answered(fd));
+        ::close(fd);
+    }
+    ::close(fresh);
+    ::close(idle);
+    ::close(turnedAway);
 }
 
 // 200 connections dripping their heads (the default deadlines: they are held) take no thread and no room from a

@@ -47,7 +47,7 @@ TEST_F(RaceServerCrowd, AConnectionThatNeverLogsInIsClosedAfterTheLoginTimeout) 
     EXPECT_FALSE(player.peerClosed()) << "a player who logged in at the same moment stays";
 }
 
-TEST_F(RaceServerCrowd, ConnectionsWaitingForTheirLoginAreCappedPerAddressAndAPlayerStillGetsIn) {
+TEST_F(RaceServerCrowd, AnAddressPastItsShareGivesUpItsLongestWaitingAndAPlayerStillGetsIn) {
     ASSERT_EQ(options.maxWaitingPerAddress, 16u);
     const int64_t uid = racer("dev-a", "진짜선수");
     auto crowdFrom = [&](const char* from) {
@@ -56,21 +56,51 @@ TEST_F(RaceServerCrowd, ConnectionsWaitingForTheirLoginAreCappedPerAddressAndAPl
             crowd.push_back(&greet(from));
             EXPECT_TRUE(crowd.back()->has(2001)) << from << " #" << i;
         }
-        EXPECT_TRUE(turnedAwayAtOnce(from)) << "one more from " << from;
         return crowd;
     };
     auto crowd = crowdFrom("127.0.0.9");
+    // One more from the same address (a player behind the same NAT, say) is greeted; the address's longest
+    // waiting is told the server is busy and closed, and the rest of its share stays.
+    EXPECT_TRUE(greet("127.0.0.9").has(2001));
+    EXPECT_TRUE(pumpUntil([&] { return crowd.front()->peerClosed(); }));
+    EXPECT_TRUE(turnedAway(*crowd.front()));
+    for (size_t i = 1; i < crowd.size(); ++i) EXPECT_FALSE(crowd[i]->peerClosed()) << i;
 
     auto& player = enter(uid, 1);
     ASSERT_TRUE(player.has(2020)) << "placed in a room beside the crowd";
-    // The share is of connections still waiting: logged in, he no longer counts against his own address.
-    crowdFrom("127.0.0.1");
-
-    // One that goes gives its place back.
-    crowd.front()->close();
-    ASSERT_TRUE(pumpUntil([&] { return race->connectionCount() == 2 * options.maxWaitingPerAddress; }));
-    EXPECT_TRUE(greet("127.0.0.9").has(2001));
+    // The share is of connections still waiting: logged in, he no longer counts against his own address, so a
+    // whole share from it is held with none given up.
+    auto mine = crowdFrom("127.0.0.1");
+    pump();
+    for (RaceClient* c : mine) EXPECT_FALSE(c->peerClosed());
     EXPECT_FALSE(player.peerClosed());
+}
+
+// Idle sockets from more addresses than the pool has room for, each address within its share: the pool stays
+// full, the first to come are the ones closed, and a real race entry still gets in.
+TEST_F(RaceServerCrowd, ACrowdFromManyAddressesCannotKeepAPlayerOut) {
+    race.reset();
+    options.maxWaitingConnections = 24;
+    options.maxWaitingPerAddress = 2;
+    startRace();
+    const int64_t uid = racer("dev-a", "뚫고온");
+    std::vector<RaceClient*> crowd;
+    for (int a = 0; a < 20; ++a)
+        for (int i = 0; i < 2; ++i) {
+            const std::string from = "127.0.4." + std::to_string(10 + a);
+            crowd.push_back(&greet(from.c_str()));
+            ASSERT_TRUE(crowd.back()->has(2001));
+        }
+    pump();
+    for (size_t i = 0; i < crowd.size(); ++i)
+        if (i < crowd.size() - options.maxWaitingConnections)
+            EXPECT_TRUE(turnedAway(*crowd[i])) << i;
+        else
+            EXPECT_FALSE(crowd[i]->peerClosed()) << i;
+    EXPECT_EQ(race->connectionCount(), options.maxWaitingConnections);
+
+    auto& player = enter(uid, 1);
+    EXPECT_TRUE(player.has(2020)) << "the entry is admitted";
 }
 
 TEST_F(RaceServerCrowd, ConnectionsNotLoggedInNeverTakeAPlayersPlace) {
@@ -80,15 +110,17 @@ TEST_F(RaceServerCrowd, ConnectionsNotLoggedInNeverTakeAPlayersPlace) {
     startRace();
     const int64_t a = racer("dev-a", "하나"), b = racer("dev-b", "둘"), c = racer("dev-c", "셋");
 
-    // Idle sockets from three addresses fill the waiting pool: the next is turned away.
+    // Idle sockets from three addresses fill the waiting pool: the next takes the place of the first.
     auto& idle7 = greet("127.0.0.7");
     auto& idle8 = greet("127.0.0.8");
-    greet("127.0.0.9");
-    EXPECT_TRUE(turnedAwayAtOnce("127.0.0.6"));
+    auto& idle9 = greet("127.0.0.9");
+    EXPECT_TRUE(greet("127.0.0.6").has(2001));
+    EXPECT_TRUE(pumpUntil([&] { return idle7.peerClosed(); }));
+    EXPECT_TRUE(turnedAway(idle7));
 
     // Two go; the one that stays never counts among the players.
-    idle7.close();
     idle8.close();
+    idle9.close();
     ASSERT_TRUE(pumpUntil([&] { return race->connectionCount() == 1; }));
     auto& ca = enter(a, 1);
     ASSERT_TRUE(ca.has(2020));
@@ -98,7 +130,8 @@ TEST_F(RaceServerCrowd, ConnectionsNotLoggedInNeverTakeAPlayersPlace) {
     cb.login(b, 1);
     ASSERT_TRUE(pumpUntil([&] { return cb.has(2020); })) << "the second player's place, with three others open";
 
-    // Now every player's place is taken: a login is turned away with nothing paid, and so is a new connection.
+    // Now every player's place is taken: a login is turned away with nothing paid, and so is a new connection,
+    // which no waiting one can make room for.
     const int64_t gold = memberRow(c).gold;
     cc.login(c, 1);
     ASSERT_TRUE(pumpUntil([&] { return cc.peerClosed(); }));
@@ -106,4 +139,29 @@ TEST_F(RaceServerCrowd, ConnectionsNotLoggedInNeverTakeAPlayersPlace) {
     EXPECT_EQ(memberRow(c).gold, gold);
     EXPECT_TRUE(turnedAwayAtOnce("127.0.0.5"));
     EXPECT_FALSE(ca.peerClosed() || cb.peerClosed());
+}
+
+// New connections are taken at a pace, so a crowd reconnecting as fast as it is closed cannot keep the loop from
+// the races: those past it wait in the kernel's queue and are greeted in turn as the time comes.
+TEST_F(RaceServerCrowd, NewConnectionsAreTakenAtAPace) {
+    race.reset();
+    options.maxAcceptsPerSecond = 10; // one every 100 ms, one at a time
+    startRace();
+    std::vector<RaceClient*> queue;
+    for (int i = 0; i < 4; ++i) queue.push_back(&connect(("127.0.5." + std::to_string(10 + i)).c_str()));
+    auto greeted = [&] {
+        size_t n = 0;
+        for (RaceClient* c : queue) n += c->has(2001);
+        return n;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return greeted() == 1; }));
+    pump();
+    EXPECT_EQ(greeted(), 1u) << "the rest wait";
+    for (size_t expected = 2; expected <= queue.size(); ++expected) {
+        advance(99, 99);
+        EXPECT_EQ(greeted(), expected - 1) << "not before its time";
+        advance(1, 1);
+        EXPECT_TRUE(pumpUntil([&] { return greeted() == expected; }));
+    }
+    for (RaceClient* c : queue) EXPECT_FALSE(c->peerClosed());
 }

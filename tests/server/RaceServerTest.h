@@ -238,6 +238,7 @@ protected:
         options.room.readyMs = 1000;
         options.room.finishWindowMs = 3000;
         options.room.resultsLingerMs = 2000;
+        options.maxAcceptsPerSecond = 1'000'000; // the clock stands still while a test connects: no pace but its own
         options.seed = 7;
         startRace();
     }
