@@ -200,6 +200,19 @@ void EventDispatcher::dispatchTouch(EventTouch::Code code, Touch* touch, Scene* 
     touch->release();
 }
 
+void EventDispatcher::dispatchScroll(const Vec2& location, const Vec2& amount, Scene* scene) {
+    if (!_enabled) return;
+    auto listeners = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE, scene, true);
+    for (auto* l : listeners) l->retain();
+    for (auto* l : listeners) {
+        auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+        if (!t->_registered || !t->_enabled) continue;
+        const bool taken = t->onScroll ? t->onScroll(location, amount) : t->_swallow;
+        if (taken) break;
+    }
+    for (auto* l : listeners) l->release();
+}
+
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed, Scene* scene) {
     if (!_enabled) return;
     EventKeyboard event(key, pressed);

@@ -35,6 +35,9 @@ public:
     // `scene` is the running scene (the director passes it).
     void dispatchTouch(EventTouch::Code code, Touch* touch, Scene* scene);
     void dispatchKey(KeyCode key, bool pressed, Scene* scene);
+    // A mouse wheel: to the touch listeners in the order a touch beginning there would meet them, until one
+    // takes it (EventListenerTouchOneByOne::onScroll).
+    void dispatchScroll(const Vec2& location, const Vec2& amount, Scene* scene);
 
     size_t getListenerCount() const { return _listeners.size(); }
 
