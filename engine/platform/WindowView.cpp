@@ -145,11 +145,17 @@ void WindowView::readFrameSize() {
     if (w > 0 && h > 0) setFrameSize(static_cast<float>(w), static_cast<float>(h));
 }
 
-float WindowView::getPixelsPerPoint() const {
+void WindowView::setFrameSize(float width, float height) {
+    GLView::setFrameSize(width, height);
     // On a high-DPI screen the renderer has more pixels than the window has coordinates.
     int pixelsW = 0, pixelsH = 0;
-    if (SDL_GetRendererOutputSize(_sdlRenderer, &pixelsW, &pixelsH) != 0 || _frameSize.width <= 0) return 1;
-    return GLView::getPixelsPerPoint() * static_cast<float>(pixelsW) / _frameSize.width;
+    _outputScale = SDL_GetRendererOutputSize(_sdlRenderer, &pixelsW, &pixelsH) == 0 && width > 0 && pixelsW > 0
+                       ? static_cast<float>(pixelsW) / width
+                       : 1;
+}
+
+float WindowView::getPixelsPerPoint() const {
+    return GLView::getPixelsPerPoint() * _outputScale;
 }
 
 bool WindowView::isFullScreen() const {

@@ -35,7 +35,8 @@ public:
         // The desktop settings file; "" remembers nothing.
         std::string settingsPath;
         bool fullScreen = false;
-        // False stretches the design area over the whole window (a phone's screen, when the program asks for exact fit).
+        // False stretches the design area over the whole window (a phone's screen, when the program asks for exact
+        // fit).
         bool keepProportions = true;
     };
 
@@ -60,6 +61,7 @@ public:
     bool toggleFullScreen() override;
     bool isFullScreen() const;
     float getPixelsPerPoint() const override;
+    void setFrameSize(float width, float height) override;
 
     void setTitle(const std::string& title);
     // A picture (found through FileUtils) as the window's icon; false when it cannot be loaded.
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<GameControllers> _controllers;
     bool _keepProportions = true;
+    float _outputScale = 1; // the renderer's pixels per window coordinate
     bool _shouldClose = false;
     bool _mouseDown = false;
     bool _inBackground = false;

@@ -5,6 +5,7 @@
 #include "../EngineTest.h"
 #include "ScriptTestFolder.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 
 #include <SDL.h>
@@ -317,4 +318,33 @@ TEST_F(WindowViewTest, PauseAndResumeReachTheAppsBackgroundAndForegroundHooksOnc
         view->handleEvent(e);
     }
     EXPECT_EQ(app.foreground, 1);
+}
+
+// Text is rasterised at the window's pixels per point (to the nearest half), laid out the same in points.
+TEST_F(WindowViewTest, TextIsDrawnAtTheWindowsPixelSizeAndLaidOutTheSame) {
+    const auto saved = FileUtils::getInstance()->getSearchPaths();
+    FileUtils::getInstance()->setSearchPaths({RUNNER_RESOURCE_DIR});
+    WindowView* view = open(Size(540, 960));
+    ASSERT_NE(view, nullptr);
+    auto* label = Label::createWithTTF("달리기 한판!", "font/BM-HANNA.ttf", 40);
+    label->enableOutline(Color4B::BLACK, 2);
+    label->setPosition(Vec2(270, 480));
+    Director::getInstance()->getRunningScene()->addChild(label);
+    frames(1);
+    const Size points = label->getContentSize();
+    ASSERT_GT(points.width, 100);
+    EXPECT_EQ(label->getTexture()->getPixelsWide(), static_cast<int>(points.width));
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    // 1.1 stays at 1; 1.6 is drawn at 1.5, 2 at 2.
+    for (const Case& c : {Case{594, 1056, 1}, Case{864, 1536, 1.5f}, Case{1080, 1920, 2}, Case{540, 960, 1}}) {
+        SDL_SetWindowSize(view->getSdlWindow(), c.width, c.height);
+        pump(view);
+        EXPECT_EQ(label->getContentSize(), points) << c.width;
+        EXPECT_NEAR(label->getTexture()->getPixelsWide(), points.width * c.scale, 1) << c.width;
+        EXPECT_NEAR(label->getTexture()->getPixelsHigh(), points.height * c.scale, 1) << c.width;
+    }
+    FileUtils::getInstance()->setSearchPaths(saved);
 }
