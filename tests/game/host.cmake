@@ -22,7 +22,10 @@ if(TARGET runner_bridge)
     add_custom_target(game_host_java DEPENDS ${host_classes}/org/runnergame/host/HostActivity.class)
 
     add_executable(game_jni_tests host/JniHostTest.cpp)
-    target_link_libraries(game_jni_tests PRIVATE runner_bridge ${JAVA_JVM_LIBRARY} GTest::gtest GTest::gtest_main)
+    # SDL is a shared library: the test's SDL (its dummy video driver, its events) is the one the bridge uses.
+    pkg_check_modules(JNI_TEST_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+    target_link_libraries(game_jni_tests PRIVATE runner_bridge ${JAVA_JVM_LIBRARY} PkgConfig::JNI_TEST_SDL2
+        GTest::gtest GTest::gtest_main)
     target_compile_definitions(game_jni_tests PRIVATE RUNNER_RESOURCE_DIR="${RUNNER_RESOURCE_DIR}"
         JNI_TEST_CLASSES="${host_classes}" JNI_TEST_LIBRARY_DIR="$<TARGET_FILE_DIR:runner_bridge>")
     target_include_directories(game_jni_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
