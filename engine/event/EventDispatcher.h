@@ -39,6 +39,12 @@ public:
     // takes it (EventListenerTouchOneByOne::onScroll).
     void dispatchScroll(const Vec2& location, const Vec2& amount, Scene* scene);
 
+    // Whether a touch on `node` could be taken before it reaches the node's own listeners: by an enabled,
+    // swallowing touch listener of a visible node drawn over it (and not inside it), or of fixed priority
+    // below 0. Keys have no place on the screen; a layer that answers keys asks this, so that what keeps its
+    // touches (a modal popup, an overlay) keeps its keys as well.
+    bool isCovered(const Node* node, Scene* scene) const;
+
     size_t getListenerCount() const { return _listeners.size(); }
 
 private:

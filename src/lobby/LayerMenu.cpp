@@ -27,6 +27,7 @@
 #include "training/NodeTraining.h"
 #include "tutorial/LayerPopUpQuestTutorial.h"
 #include "ui/CommonUtil.h"
+#include "ui/GameKeys.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
@@ -142,6 +143,7 @@ bool LayerMenu::init() {
     keyboardListener = EventListenerKeyboard::create();
     keyboardListener->retain();
     keyboardListener->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
+    keyboardListener->onKeyPressed = [this](KeyCode key, Event* event) { onKeyPressed(key, event); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 
     GameManager::getInstance()->playBackGroundMusic("sound/bgm_2.mp3", true);
@@ -556,6 +558,20 @@ void LayerMenu::onKeyReleased(KeyCode key, Event*) {
             kTextQuit, "예", "아니오", [this] { callBackFuncExit(); }, nullptr);
     else if (common->getState() == LayerPopUpBase::kStateOpen)
         common->closePopUp();
+}
+
+void LayerMenu::onKeyPressed(KeyCode key, Event*) {
+    // Where the touches would not count (onTouchBegan), the keys do not either.
+    if (layerPlayState == -1 || UserData::getInstance()->getTutorialState() != 3) return;
+    if (_eventDispatcher->isCovered(this, Director::getInstance()->getRunningScene())) return;
+    if (const int tab = GameKeys::tabOf(key)) {
+        updateBottomMenuType(tab);
+    } else if (const int step = GameKeys::tabStep(key)) {
+        const int tab = menuType + step;
+        if (tab >= 1 && tab <= kTabCount) updateBottomMenuType(tab);
+    } else if (GameKeys::isTap(key) && menuType == kTabTraining) {
+        nodeTraining->tapTreadmill(Vec2(NodeTraining::kTapMiddleX, NodeTraining::kTapMiddleY));
+    }
 }
 
 void LayerMenu::callBackFuncExit() {
