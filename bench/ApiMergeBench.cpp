@@ -13,7 +13,7 @@
 #include "api/ApiResponse.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include "ApiService.h"
 #include "Store.h"

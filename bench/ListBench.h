@@ -2,9 +2,9 @@
 
 // What the list benchmarks share: a fresh game session on a 540 × 960 offscreen view, and the drag the player
 // gives a list (40 frames of a steady drag, then 40 of fling and bounce, up and down in turn).
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
+#include "ui/GameManager.h"
 
 #include "engine/engine.h"
 #include "engine/io/FileUtils.h"

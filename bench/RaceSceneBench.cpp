@@ -3,11 +3,12 @@
 // onto the recording renderer. That counts the updates, actions, tree walk and the submission of every draw
 // call, and leaves out rasterising (SDL's job, measured by sprite_bench). One iteration is one frame; a run is
 // 600 frames from the start signal.
-#include "app/GameManager.h"
+#include "app/GameScenes.h"
 #include "app/SceneGame.h"
 #include "race/EightRunnerRoom.h"
 #include "race/LayerGame.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
+#include "util/CommonUtil.h"
 
 #include "engine/engine.h"
 #include "engine/io/FileUtils.h"
@@ -32,10 +33,12 @@ void BM_RaceFrame(benchmark::State& state) {
     HeadlessView* view = HeadlessView::create("race", Size(540, 960));
     view->setDesignResolutionSize(540, 960, ResolutionPolicy::EXACT_FIT);
     director->setOpenGLView(view);
+    GameScenes::install();
     GameManager::getInstance()->initManager();
     racesetup::prepareRoom();
 
-    SceneGame* scene = GameManager::getInstance()->prepareSceneGame();
+    GameManager::getInstance()->prepareSceneGame();
+    SceneGame* scene = GameManager::getInstance()->getSceneGame();
     director->runWithScene(scene);
     LayerGame* race = scene->getLayerGame();
     race->roomSetting(LayerGame::STATE_ROOM);

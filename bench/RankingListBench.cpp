@@ -10,7 +10,6 @@
 // list's window are not drawn.
 #include "ListBench.h"
 
-#include "app/GameManager.h"
 #include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectMemberData.h"
@@ -18,6 +17,7 @@
 #include "data/UserData.h"
 #include "lobby/LayerMenu.h"
 #include "rewards/LayerPopUpRanking.h"
+#include "ui/GameManager.h"
 #include "ui/ScrollListView.h"
 
 #include "engine/engine.h"

@@ -8,7 +8,6 @@
 // repetition 4.0 ms, well under the 16 ms of a 60 Hz frame.
 #include "ListBench.h"
 
-#include "app/GameManager.h"
 #include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
@@ -18,6 +17,7 @@
 #include "data/UserData.h"
 #include "lobby/LayerMenu.h"
 #include "shop/NodeShop.h"
+#include "ui/GameManager.h"
 #include "ui/ScrollListView.h"
 
 #include "engine/engine.h"

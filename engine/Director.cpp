@@ -190,7 +190,9 @@ void Director::drawScene(Renderer& renderer) {
         darkness = std::clamp(darkness, 0.0f, 1.0f);
         Scene* shown = t.outgoing ? t.outgoing : t.incoming;
         shown->visit(renderer, root);
+        // Darkness is in [0, 1], so adding a half rounds.
         renderer.drawRect(AffineTransform::IDENTITY, getWinSize(),
+                          // NOLINTNEXTLINE(bugprone-incorrect-roundings)
                           Color4B(t.color, static_cast<uint8_t>(darkness * 255 + 0.5f)));
     } else if (_runningScene) {
         _runningScene->visit(renderer, root);

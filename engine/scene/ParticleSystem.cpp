@@ -29,7 +29,8 @@ float clamp01(float c) {
     return c > 0 ? (c < 1 ? c : 1) : 0;
 }
 uint8_t toChannel(float c) {
-    return static_cast<uint8_t>(clamp01(c) * 255 + 0.5f);
+    // Clamped to [0, 1], so adding a half rounds.
+    return static_cast<uint8_t>(clamp01(c) * 255 + 0.5f); // NOLINT(bugprone-incorrect-roundings)
 }
 
 Vec2 turn(const AffineTransform& t, const Vec2& v) {

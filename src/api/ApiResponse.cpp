@@ -1,13 +1,13 @@
 #include "api/ApiResponse.h"
 
+#include "api/ApplicationManager.h"
+
 #include "api/ApiJson.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "engine/Director.h"
-#include "lobby/LayerMenu.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
+#include "util/ServerClock.h"
 
 #include <cstdio>
 #include <iterator>
@@ -384,13 +384,6 @@ void replaceEquipTable(const Value& array) {
     }
 }
 
-void refreshMenuMarkers() {
-    // The running scene is alive; the remembered menu scene may be long gone, so it is only compared.
-    auto* running = dynamic_cast<SceneMenu*>(engine::Director::getInstance()->getRunningScene());
-    if (!running || running != GameManager::getInstance()->getSceneMenu()) return;
-    if (LayerMenu* layer = running->getLayerMenu()) layer->updateNewSprite();
-}
-
 // The low 32 bits of both clocks: right while they differ by less than about 24 days.
 int32_t clockGap(int64_t serverTime, int64_t localTime) {
     return static_cast<int32_t>(static_cast<uint32_t>(serverTime) - static_cast<uint32_t>(localTime));
@@ -482,7 +475,7 @@ void ApiResponse::merge(const Value& doc) {
     auto has = [&](const char* key) { return (value = ApiJson::find(doc, key)) != nullptr; };
 
     if (has("currentTimeAtServer"))
-        GameManager::getInstance()->setTimeGap(clockGap(ApiJson::toInt64(value), CommonUtil::getCurrentMilliSeconds()));
+        ServerClock::getInstance()->setTimeGap(clockGap(ApiJson::toInt64(value), CommonUtil::getCurrentMilliSeconds()));
     if (has("memberData") && user->getObjectMemberData())
         ApiJson::apply(*value, *user->getObjectMemberData(), kMemberDataFields);
     if (has("listMemberMail"))
@@ -532,7 +525,8 @@ void ApiResponse::merge(const Value& doc) {
     if (has("trainingTicket")) user->setMedalBoxTrainingTicket(ApiJson::toInt(value));
     if (has("equipID")) user->setMedalBoxEquipID(ApiJson::toInt(value));
 
-    refreshMenuMarkers();
+    // The menu, when it runs, redraws its markers from what was merged.
+    ApplicationManager::getInstance()->notifyAnswerMerged();
 }
 
 bool ApiResponse::isTrainingResultReadable(const Value& doc, bool forced) {

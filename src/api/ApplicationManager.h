@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+class ApiListener;
 
 namespace engine {
 class HttpClient;
@@ -27,6 +30,13 @@ public:
     // Whether a request's busy indicator is visible and blocks touches. Starts false; the login sets it.
     bool getIsShowIndicator() const { return isShowIndicator; }
     void setIsShowIndicator(bool value) { isShowIndicator = value; }
+
+    // The listeners told of merged answers and of the busy indicator, in the order they joined. Joining twice
+    // changes nothing; a listener may leave while it is being told.
+    void addListener(ApiListener* listener);
+    void removeListener(ApiListener* listener);
+    void notifyAnswerMerged();
+    void notifyBusy(bool shown);
 
     // ---- API client ----
     // Every operation posts one JSON document to the API server and answers through the callbacks of its
@@ -142,6 +152,7 @@ public:
 private:
     ApplicationManager() = default;
     bool isShowIndicator = false;
+    std::vector<ApiListener*> listeners;
 
     // ---- API client state ----
     enum class ApiCall : int;

@@ -5,14 +5,12 @@
 #include "api/ApiJson.h"
 #include "api/ApiResponse.h"
 #include "api/ApplicationAndroid.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/HttpRequest.h"
 #include "engine/io/HttpResponse.h"
-#include "ui/CommonUtil.h"
-#include "ui/LayerPopUpIndicator.h"
+#include "util/CommonUtil.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -151,13 +149,11 @@ std::string compact(const Document& doc) {
 }
 
 void showIndicator() {
-    if (LayerPopUpIndicator* indicator = GameManager::getInstance()->getLayerPopUpIndicator())
-        indicator->showIndicator();
+    ApplicationManager::getInstance()->notifyBusy(true);
 }
 
 void hideIndicator() {
-    if (LayerPopUpIndicator* indicator = GameManager::getInstance()->getLayerPopUpIndicator())
-        indicator->hideIndicator();
+    ApplicationManager::getInstance()->notifyBusy(false);
 }
 
 bool parseBody(const engine::HttpResponse& response, Document& doc) {

@@ -1,10 +1,8 @@
 #include "api/ApplicationManager.h"
 
 #include "api/ApplicationAndroid.h"
-#include "app/GameManager.h"
 #include "data/UserData.h"
 #include "host/HostServices.h"
-#include "ui/LayerPopUpIndicator.h"
 
 #include "engine/Director.h"
 #include "engine/action/ActionInstant.h"
@@ -52,8 +50,7 @@ void ApplicationManager::showVideoAD(std::function<void()> success, std::functio
     } else if (host->isCanShowUnityAd()) {
         host->showUnityAds();
     } else if (callbackVideoFailure) {
-        if (LayerPopUpIndicator* indicator = GameManager::getInstance()->getLayerPopUpIndicator())
-            indicator->hideIndicator();
+        notifyBusy(false);
         // A copy: the callback may ask for the next video, which replaces the stored one.
         std::function<void()> failed = callbackVideoFailure;
         failed();

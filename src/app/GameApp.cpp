@@ -1,11 +1,12 @@
 #include "app/GameApp.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
+#include "app/GameScenes.h"
 #include "app/SceneGame.h"
 #include "app/SceneTitle.h"
 #include "race/LayerGame.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
+#include "util/CommonUtil.h"
 
 #include "engine/Director.h"
 #include "engine/platform/AudioEngine.h"
@@ -46,6 +47,7 @@ bool GameApp::applicationDidFinishLaunching() {
 
     srand48(static_cast<long>(time(nullptr)));
 
+    GameScenes::install();
     ApplicationManager::getInstance()->initManager();
     GameManager::getInstance()->initManager();
 

@@ -1,7 +1,7 @@
 #include "app/SceneGame.h"
 
-#include "app/GameManager.h"
 #include "race/LayerGame.h"
+#include "ui/GameManager.h"
 
 bool SceneGame::init() {
     if (!engine::Scene::init()) return false;

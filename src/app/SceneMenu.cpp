@@ -1,5 +1,7 @@
 #include "app/SceneMenu.h"
 
+#include "ui/GameManager.h"
+
 #include "data/UserData.h"
 #include "lobby/LayerMenu.h"
 #include "tutorial/LayerTutorial.h"
@@ -19,8 +21,18 @@ bool SceneMenu::init() {
     _layerMenu->setPosition(engine::Vec2(0, 0));
     addChild(_layerMenu);
     if (!tutorialDone) {
-        _layerTutorial = LayerTutorial::create();
-        addChild(_layerTutorial, 5);
+        addChild(LayerTutorial::create(), 5);
     }
     return true;
+}
+
+// Looked up among the children: the overlay removes itself when it is done.
+LayerTutorial* SceneMenu::getLayerTutorial() const {
+    for (engine::Node* child : getChildren())
+        if (auto* overlay = dynamic_cast<LayerTutorial*>(child); overlay && !overlay->isFinished()) return overlay;
+    return nullptr;
+}
+
+SceneMenu::~SceneMenu() {
+    GameManager::forgetSceneMenu(this);
 }

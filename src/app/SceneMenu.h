@@ -9,14 +9,14 @@ class LayerTutorial;
 class SceneMenu : public engine::Scene {
 public:
     ENGINE_CREATE_FUNC(SceneMenu);
+    ~SceneMenu() override;
     bool init() override;
 
     LayerMenu* getLayerMenu() const { return _layerMenu; }
     void setLayerMenu(LayerMenu* layer) { _layerMenu = layer; }
-    LayerTutorial* getLayerTutorial() const { return _layerTutorial; }
-    void setLayerTutorial(LayerTutorial* layer) { _layerTutorial = layer; }
+    // The tutorial overlay while it is on the scene and has not finished; nullptr otherwise.
+    LayerTutorial* getLayerTutorial() const;
 
 private:
     LayerMenu* _layerMenu = nullptr;
-    LayerTutorial* _layerTutorial = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "app/SceneRegister.h"
 
+#include "ui/GameManager.h"
+
 #include "lobby/LayerRegister.h"
 
 bool SceneRegister::init() {
@@ -9,4 +11,8 @@ bool SceneRegister::init() {
     _layerRegister->setPosition(engine::Vec2(0, 0));
     addChild(_layerRegister);
     return true;
+}
+
+SceneRegister::~SceneRegister() {
+    GameManager::forgetSceneRegister(this);
 }

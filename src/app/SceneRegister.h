@@ -8,6 +8,7 @@ class LayerRegister;
 class SceneRegister : public engine::Scene {
 public:
     ENGINE_CREATE_FUNC(SceneRegister);
+    ~SceneRegister() override;
     bool init() override;
 
     LayerRegister* getLayerRegister() const { return _layerRegister; }

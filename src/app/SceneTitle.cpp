@@ -1,5 +1,7 @@
 #include "app/SceneTitle.h"
 
+#include "ui/GameManager.h"
+
 #include "lobby/LayerTitle.h"
 
 bool SceneTitle::init() {
@@ -9,4 +11,8 @@ bool SceneTitle::init() {
     _layerTitle->setPosition(engine::Vec2(0, 0));
     addChild(_layerTitle);
     return true;
+}
+
+SceneTitle::~SceneTitle() {
+    GameManager::forgetSceneTitle(this);
 }

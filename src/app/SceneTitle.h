@@ -8,6 +8,7 @@ class LayerTitle;
 class SceneTitle : public engine::Scene {
 public:
     ENGINE_CREATE_FUNC(SceneTitle);
+    ~SceneTitle() override;
     bool init() override;
 
     LayerTitle* getLayerTitle() const { return _layerTitle; }

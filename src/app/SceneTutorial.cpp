@@ -1,5 +1,7 @@
 #include "app/SceneTutorial.h"
 
+#include "ui/GameManager.h"
+
 #include "tutorial/LayerTutorial.h"
 #include "tutorial/LayerTutorialGame.h"
 
@@ -12,4 +14,8 @@ bool SceneTutorial::init() {
     _layerTutorial = LayerTutorial::create();
     addChild(_layerTutorial, 2);
     return true;
+}
+
+SceneTutorial::~SceneTutorial() {
+    GameManager::forgetSceneTutorial(this);
 }

@@ -9,6 +9,7 @@ class LayerTutorial;
 class SceneTutorial : public engine::Scene {
 public:
     ENGINE_CREATE_FUNC(SceneTutorial);
+    ~SceneTutorial() override;
     bool init() override;
 
     LayerTutorialGame* getLayerTutorialGame() const { return _layerTutorialGame; }

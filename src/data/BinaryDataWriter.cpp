@@ -103,6 +103,8 @@ bool BinaryDataWriter::close() {
         case Wrapper::Type::STRING:
             if (size > 0) {
                 const std::string text = value.asString();
+                // A fixed-size field: the text is cut to it, and the zeros after it are the file's padding.
+                // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
                 std::memcpy(out, text.data(), std::min(size, text.size()));
             }
             break;

@@ -1,6 +1,6 @@
 #include "data/DataBase.h"
 
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include <iterator>
 

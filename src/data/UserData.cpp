@@ -3,7 +3,7 @@
 #include "data/BinaryDataReader.h"
 #include "data/BinaryDataWriter.h"
 #include "engine/io/FileUtils.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include "lobby/LayerMenu.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneGame.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectArenaDB.h"
 #include "data/ObjectConfigDB.h"
@@ -25,12 +22,12 @@
 #include "store/NodeStore.h"
 #include "training/LayerPopUpTraining.h"
 #include "training/NodeTraining.h"
-#include "tutorial/LayerPopUpQuestTutorial.h"
-#include "ui/CommonUtil.h"
 #include "ui/GameKeys.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include "engine/Director.h"
 #include "engine/action/ActionEase.h"
@@ -40,6 +37,7 @@
 #include "engine/event/EventListener.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 #include <cstdio>
@@ -98,6 +96,7 @@ template <class T> T* centredPopUp(RefVector<Ref>& keep) {
 } // namespace
 
 LayerMenu::~LayerMenu() {
+    ApplicationManager::getInstance()->removeListener(this);
     if (touchListener) _eventDispatcher->removeEventListener(touchListener);
     if (keyboardListener) _eventDispatcher->removeEventListener(keyboardListener);
     safeRelease(touchListener);
@@ -147,7 +146,6 @@ bool LayerMenu::init() {
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 
     GameManager::getInstance()->playBackGroundMusic("sound/bgm_2.mp3", true);
-    layerPopUpQuestTutorial = centredPopUp<LayerPopUpQuestTutorial>(retainedPopUps);
     return true;
 }
 
@@ -273,7 +271,19 @@ void LayerMenu::buildBottomBar() {
 
 void LayerMenu::onEnter() {
     Layer::onEnter();
+    enterHub(this);
+    ApplicationManager::getInstance()->addListener(this);
     uppdateGoldCash();
+}
+
+void LayerMenu::onExit() {
+    leaveHub(this);
+    ApplicationManager::getInstance()->removeListener(this);
+    Layer::onExit();
+}
+
+void LayerMenu::onApiAnswerMerged() {
+    if (running() == this) updateNewSprite();
 }
 
 void LayerMenu::onEnterTransitionDidFinish() {
@@ -281,9 +291,6 @@ void LayerMenu::onEnterTransitionDidFinish() {
     uppdateGoldCash();
     GameManager::getInstance()->playEffectMusic("sound/eff_home.mp3");
     runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { arrivalSteps(); })));
-    if (UserData::getInstance()->getTutorialState() == 2)
-        runAction(Sequence::create(DelayTime::create(0.1f),
-                                   CallFunc::create([this] { layerPopUpQuestTutorial->openPopUp(1); })));
 }
 
 void LayerMenu::arrivalSteps() {
@@ -496,9 +503,24 @@ void LayerMenu::updateNewSprite() {
 }
 
 LayerMenu* LayerMenu::running() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != engine::Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerMenu();
+    return dynamic_cast<LayerMenu*>(MenuHub::running());
+}
+
+bool LayerMenu::isInRunningScene() const {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    return scene && getParent() == scene;
+}
+
+void LayerMenu::refreshStadium() {
+    if (nodeStadium) nodeStadium->initStadium();
+}
+
+void LayerMenu::refreshStadiumQuest() {
+    if (nodeStadium) nodeStadium->updateQuestState();
+}
+
+void LayerMenu::refreshTrainingPage() {
+    if (nodeTraining && menuType == kTabTraining) nodeTraining->initTraning();
 }
 
 void LayerMenu::updateCharacterInfo() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "api/ApiListener.h"
 #include "data/DataProperty.h"
 #include "data/ObjectPlayerInfo.h"
 #include "engine/base/RefVector.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
+#include "ui/MenuHub.h"
 
 #include <string>
 
@@ -24,7 +26,6 @@ class LayerPopUpItemUpgrade;
 class LayerPopUpMedalBox;
 class LayerPopUpQuest;
 class LayerPopUpQuestItem;
-class LayerPopUpQuestTutorial;
 class LayerPopUpRanking;
 class LayerPopUpSetting;
 class LayerPopUpStore;
@@ -55,10 +56,8 @@ class NodeTraining;
 //
 // Leaving the training tab first uploads the taps that shortened a running training; the switch waits for
 // the server's answer and stays on training if it fails.
-class LayerMenu : public engine::Layer {
+class LayerMenu : public engine::Layer, public MenuHub, public ApiListener {
 public:
-    static constexpr int kTabCount = 5;
-    static constexpr int kTabStadium = 1, kTabCharacter = 2, kTabTraining = 3, kTabStore = 4, kTabGift = 5;
     static constexpr int kParticleCount = 10;
 
     ENGINE_CREATE_FUNC(LayerMenu);
@@ -66,6 +65,9 @@ public:
     bool init() override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    // After every answer merged while this menu runs, its markers are drawn again.
+    void onApiAnswerMerged() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     // The same routing for the tutorial, which owns the touches while it runs: no top bar, no state checks.
@@ -78,16 +80,16 @@ public:
     void updateBottomMenuType(int tab);
     // Recomputes the training and gift badges. Time-dependent badges change only when this is called: at
     // construction, by the training page each frame, and after every answer merged while the menu runs.
-    void updateNewSprite();
-    // The menu of the running scene; null while another scene runs. GameManager keeps its menu scene after the
-    // scene has gone, so answers and dialogs that come back late reach the menu only through this.
+    void updateNewSprite() override;
+    // The menu of the running scene; null while another scene runs, so answers and dialogs that come back late
+    // reach the menu only through this (or MenuHub::running()).
     static LayerMenu* running();
-    // The member's look into the portrait.
-    void updateCharacterInfo();
-    // The member's gold ("%lld") and gems ("%d") into the top bar's counters.
-    void uppdateGoldCash();
-    // One touch particle at a point; none when all ten are busy.
-    void touchEffect(const engine::Vec2& position);
+    void updateCharacterInfo() override;
+    void uppdateGoldCash() override;
+    void touchEffect(const engine::Vec2& position) override;
+    void refreshStadium() override;
+    void refreshStadiumQuest() override;
+    void refreshTrainingPage() override;
     // The race server has put the player in a room: the race scene replaces the menu.
     void changeToGameScene();
 
@@ -140,7 +142,6 @@ public:
     DATA_PROPERTY(engine::Label*, labelGiftCount, LabelGiftCount)
     DATA_PROPERTY(engine::EventListenerTouchOneByOne*, touchListener, TouchListener)
     DATA_PROPERTY(engine::EventListenerKeyboard*, keyboardListener, KeyboardListener)
-    DATA_PROPERTY(LayerPopUpQuestTutorial*, layerPopUpQuestTutorial, LayerPopUpQuestTutorial)
 
 public:
     // Tab i (1–5): its icon, its label and its page.
@@ -151,6 +152,9 @@ public:
 
     // The tab a touch on the bottom bar at x selects, 0 for none (a border, or off the bar).
     static int tabAtX(float x);
+
+protected:
+    bool isInRunningScene() const override;
 
 private:
     void buildTopBar();

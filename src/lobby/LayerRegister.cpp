@@ -1,16 +1,15 @@
 #include "lobby/LayerRegister.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/ObjectMemberData.h"
 #include "data/ObjectPlayerInfo.h"
 #include "data/UserData.h"
 #include "race/NodeCharacter.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include "engine/Director.h"
 #include "engine/event/EventDispatcher.h"

@@ -2,7 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "engine/scene/Layer.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,6 @@
 #include "lobby/NodeStadium.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectMemberData.h"
 #include "data/ObjectMemberQuest.h"
@@ -11,11 +9,12 @@
 #include "lobby/PageViewArena.h"
 #include "rewards/LayerPopUpQuest.h"
 #include "rewards/LayerPopUpRanking.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
 #include "ui/ScrollPageView.h"
+#include "util/CommonUtil.h"
 
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
@@ -35,9 +34,9 @@ constexpr int kQuestRunning = 1, kQuestDone = 2, kQuestRewarded = 3;
 constexpr int kZPages = 0, kZButtons = 1;
 constexpr int kZPageBehind = 0, kZPageInFront = 1;
 
+// Touches reach the stadium only while its menu runs.
 LayerMenu* menu() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    return scene ? scene->getLayerMenu() : nullptr;
+    return LayerMenu::running();
 }
 
 // The pages reach down behind the stadium's buttons. A touch there is the button's, which the menu's router

@@ -1,8 +1,6 @@
 #include "lobby/PageViewArena.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectArenaDB.h"
 #include "data/ObjectMemberData.h"
@@ -12,11 +10,12 @@
 #include "net/TcpManager.h"
 #include "race/NodeCharacter.h"
 #include "store/LayerPopUpStore.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/NodeButton.h"
 #include "ui/ScrollPageView.h"
+#include "util/CommonUtil.h"
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -41,9 +40,9 @@ Label* numberLabel(Node* page, int value, const Vec2& position, const Vec2& anch
     return label;
 }
 
+// Touches reach the stadium only while its menu runs.
 LayerMenu* menu() {
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    return scene ? scene->getLayerMenu() : nullptr;
+    return LayerMenu::running();
 }
 
 } // namespace

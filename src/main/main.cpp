@@ -12,11 +12,11 @@
 //   --board-url, --notice-url, --coupon-url URL   open the boards in the browser instead of an overlay
 #include "api/ApplicationManager.h"
 #include "app/GameApp.h"
-#include "app/GameManager.h"
-#include "app/LanguageManager.h"
+#include "data/LanguageManager.h"
 #include "app/ScriptValues.h"
-#include "host/DesktopHost.h"
+#include "desktop/DesktopHost.h"
 #include "net/TcpManager.h"
+#include "ui/GameManager.h"
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"

@@ -5,7 +5,6 @@
 #include "net/TsThreadHelper.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
 #include "data/ObjectMemberData.h"
@@ -14,9 +13,10 @@
 #include "lobby/LayerMenu.h"
 #include "race/LayerGame.h"
 #include "race/NodeBackground.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
+#include "util/CommonUtil.h"
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"

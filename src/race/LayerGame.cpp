@@ -1,7 +1,6 @@
 #include "race/LayerGame.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/ObjectMemberData.h"
 #include "data/ObjectPlayerInfo.h"
 #include "data/UserData.h"
@@ -11,7 +10,8 @@
 #include "race/NodeBackground.h"
 #include "race/NodeCharacter.h"
 #include "race/NodeMiniMap.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
+#include "util/CommonUtil.h"
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

@@ -1,8 +1,6 @@
 #include "race/LayerPopUpResult.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/ObjectPlayerInfo.h"
 #include "data/UserData.h"
 #include "engine/Director.h"
@@ -17,9 +15,10 @@
 #include "race/LayerPopUpRoulette.h"
 #include "race/NodeCharacter.h"
 #include "settings/LayerPopUpSetting.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 

@@ -1,7 +1,6 @@
 #include "race/LayerPopUpRoulette.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/ObjectArenaDB.h"
 #include "data/UserData.h"
@@ -9,10 +8,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeRoulette.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <string>

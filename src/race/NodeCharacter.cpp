@@ -1,6 +1,5 @@
 #include "race/NodeCharacter.h"
 
-#include "app/GameManager.h"
 #include "app/SceneTutorial.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
@@ -12,7 +11,8 @@
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
 #include "tutorial/LayerTutorialGame.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 

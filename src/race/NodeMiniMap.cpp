@@ -1,12 +1,12 @@
 #include "race/NodeMiniMap.h"
 
-#include "app/GameManager.h"
 #include "app/SceneTutorial.h"
 #include "data/UserData.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
 #include "race/NodeCharacter.h"
 #include "tutorial/LayerTutorialGame.h"
+#include "ui/GameManager.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "race/NodeRoulette.h"
 
-#include "app/GameManager.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Sprite.h"
 #include "race/LayerPopUpRoulette.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 
 using namespace engine;

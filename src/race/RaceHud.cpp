@@ -1,6 +1,5 @@
 #include "race/RaceHud.h"
 
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
 #include "race/NodeMiniMap.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 
 #include <algorithm>

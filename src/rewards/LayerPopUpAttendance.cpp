@@ -1,19 +1,18 @@
 #include "rewards/LayerPopUpAttendance.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "engine/Director.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 
@@ -40,9 +39,7 @@ const char* const kTextRewarded = "출석 보상 지급 완료\n선물함을 확
 // The reward may have changed gold and gems. GameManager keeps pointing at a menu scene after it has gone, so
 // the pointer is followed only once it is the running scene.
 void refreshMenuCounters() {
-    SceneMenu* menu = GameManager::getInstance()->getSceneMenu();
-    if (!menu || menu != Director::getInstance()->getRunningScene()) return;
-    if (LayerMenu* layer = menu->getLayerMenu()) layer->uppdateGoldCash();
+    if (MenuHub* menu = MenuHub::running()) menu->uppdateGoldCash();
 }
 
 } // namespace

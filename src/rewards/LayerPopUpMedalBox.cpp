@@ -1,6 +1,5 @@
 #include "rewards/LayerPopUpMedalBox.h"
 
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/ObjectEquipDB.h"
 #include "data/UserData.h"
@@ -11,10 +10,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "rewards/NodeGiftBox.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,7 +181,7 @@ void LayerPopUpMedalBox::resetPieces() {
 
 void LayerPopUpMedalBox::openPopUp(int type) {
     if (!readyOpen()) return;
-    if (LayerMenu* menu = LayerMenu::running()) menu->getNodeGiftBox()->initMedalBox();
+    if (MenuHub* menu = MenuHub::running()) menu->getNodeGiftBox()->initMedalBox();
     resetPieces();
     // A type this game does not know opens as the gold-medal box rather than as missing pictures.
     const int picture = type >= NodeGiftBox::kBoxGold && type <= NodeGiftBox::kBoxRandom ? type : NodeGiftBox::kBoxGold;
@@ -325,5 +325,5 @@ void LayerPopUpMedalBox::callBackShowEnd() {
                                                    nodeButtonClose->setVisible(true);
                                                    nodeButtonClose->setScale(1);
                                                })));
-    if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
+    if (MenuHub* menu = MenuHub::running()) menu->uppdateGoldCash();
 }

@@ -1,8 +1,6 @@
 #include "rewards/LayerPopUpQuest.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectEquipDB.h"
 #include "data/ObjectMemberData.h"
@@ -19,15 +17,15 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
-#include "lobby/NodeStadium.h"
 #include "rewards/LayerPopUpQuestItem.h"
 #include "rewards/QuestCard.h"
-#include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "ui/TutorialHooks.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,7 +123,7 @@ void LayerPopUpQuest::openPopUp() {
     setVisible(true);
     // The tutorial's overlay, above the popup, takes the touches at its quest step.
     getTouchListener()->setEnabled(true);
-    getTouchListener()->setSwallowTouches(!LayerTutorial::drivesMenu());
+    getTouchListener()->setSwallowTouches(!TutorialHooks::drivesMenu());
     setOpacity(255);
     setScale(1);
     spritePanel->stopAllActionsByTag(kOpenTag);
@@ -253,7 +251,7 @@ void LayerPopUpQuest::completeClose() {
 }
 
 bool LayerPopUpQuest::onTouchBegan(Touch* touch, Event*) {
-    if (LayerTutorial::drivesMenu()) return false;
+    if (TutorialHooks::drivesMenu()) return false;
     if (getState() != kStateOpen) return true;
     const Vec2 point = touch->getLocation();
     if (CommonUtil::contains(nodeButtonClose, point))
@@ -265,7 +263,7 @@ bool LayerPopUpQuest::onTouchBegan(Touch* touch, Event*) {
 
 void LayerPopUpQuest::callBackButtonReward() {
     if (shownState != kQuestDone || !objectMemberQuest) {
-        if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->tutorialPopUpQuest();
+        if (TutorialHooks* tutorial = TutorialHooks::runningInMenu()) tutorial->tutorialPopUpQuest();
         closePopUp();
         return;
     }
@@ -278,11 +276,11 @@ void LayerPopUpQuest::callBackButtonReward() {
 void LayerPopUpQuest::callBackItemRewardSuccess() {
     // The answer has replaced the quest list: the record shown is no longer the member's.
     setShownQuest(nullptr);
-    LayerMenu* menu = LayerMenu::running();
+    MenuHub* menu = MenuHub::running();
     if (menu) {
         menu->uppdateGoldCash();
         menu->updateCharacterInfo();
-        if (NodeStadium* stadium = menu->getNodeStadium()) stadium->updateQuestState();
+        menu->refreshStadiumQuest();
     }
     closePopUp();
 

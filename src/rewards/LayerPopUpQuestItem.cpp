@@ -1,21 +1,18 @@
 #include "rewards/LayerPopUpQuestItem.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/ObjectEquipDB.h"
 #include "engine/Director.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
-#include "lobby/NodeStadium.h"
 #include "rewards/LayerPopUpQuest.h"
-#include "training/NodeTraining.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 
@@ -177,14 +174,13 @@ void LayerPopUpQuestItem::callBackEquipSuccess() {
     GameManager* game = GameManager::getInstance();
     game->getLayerToastMessage()->showMessage(kTextEquipped);
     game->playEffectMusic("sound/effect_1.mp3");
-    if (LayerMenu* menu = LayerMenu::running()) {
+    if (MenuHub* menu = MenuHub::running()) {
         menu->uppdateGoldCash();
         menu->updateCharacterInfo();
         // The training page starts its frame loop when it is set up, so it is set up only while it is the tab
         // shown; choosing the tab later sets it up with the new look anyway.
-        if (NodeTraining* training = menu->getNodeTraining())
-            if (menu->getMenuType() == LayerMenu::kTabTraining) training->initTraning();
-        if (NodeStadium* stadium = menu->getNodeStadium()) stadium->initStadium();
+        menu->refreshTrainingPage();
+        menu->refreshStadium();
     }
     showWorn(true);
 }
@@ -200,6 +196,6 @@ void LayerPopUpQuestItem::closePopUp() {
 
 void LayerPopUpQuestItem::onCloseAnimationEnd() {
     getTouchListener()->setSwallowTouches(false);
-    if (LayerMenu* menu = LayerMenu::running())
+    if (MenuHub* menu = MenuHub::running())
         if (LayerPopUpQuest* quest = menu->getLayerPopUpQuest()) quest->checkReOpenQuestPopUp();
 }

@@ -3,7 +3,7 @@
 #include "data/DataProperty.h"
 #include "engine/base/Geometry.h"
 #include "ui/LayerPopUpBase.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <string>
 

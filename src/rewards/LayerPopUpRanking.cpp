@@ -10,9 +10,9 @@
 #include "race/NodeCharacter.h"
 #include "rewards/NodeListItemMedalRanking.h"
 #include "rewards/NodeListItemRanking.h"
-#include "ui/CommonUtil.h"
 #include "ui/NodeButton.h"
 #include "ui/ScrollListView.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 

@@ -1,8 +1,6 @@
 #include "rewards/NodeGiftBox.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
 #include "data/ObjectMemberData.h"
@@ -13,12 +11,13 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "rewards/LayerPopUpMedalBox.h"
 #include "rewards/NodeListItemGiftBox.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
 #include "ui/ScrollListView.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -264,7 +263,7 @@ void NodeGiftBox::openBox(int type) {
         type, life.whileAlive([this, type] {
             // The answer has taken the medals or started the cool-down again.
             updateAdvertisementBox(GameManager::getInstance()->getCurrentServerTime());
-            if (LayerMenu* menu = LayerMenu::running()) menu->getLayerPopUpMedalBox()->openPopUp(type);
+            if (MenuHub* menu = MenuHub::running()) menu->getLayerPopUpMedalBox()->openPopUp(type);
         }),
         life.whileAlive([this](const std::string& message) { callBackError(message); }));
 }

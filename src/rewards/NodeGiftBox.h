@@ -2,7 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "engine/scene/Node.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,6 @@ class ProgressTimer;
 class Sprite;
 class Touch;
 } // namespace engine
-class LayerMenu;
 class ScrollListView;
 
 // The gift tab (the menu's fifth page, 540 × 800): four boxes the player can open and, under them, the mails

@@ -1,18 +1,18 @@
 #include "rewards/NodeListItemGiftBox.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/ObjectEquipDB.h"
 #include "data/ObjectMemberMail.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "rewards/LayerPopUpMedalBox.h"
 #include "rewards/NodeGiftBox.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 
@@ -199,7 +199,7 @@ void NodeListItemGiftBox::ReceiveFailureMemberGiftCallback(const std::string& me
 }
 
 void NodeListItemGiftBox::showReceived(int giftType) {
-    LayerMenu* menu = LayerMenu::running();
+    MenuHub* menu = MenuHub::running();
     if (giftType == kGiftRandomBox) {
         if (menu) menu->getLayerPopUpMedalBox()->openPopUp(NodeGiftBox::kBoxRandom);
     } else {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/DataProperty.h"
-#include "ui/LifeToken.h"
 #include "ui/ListItem.h"
+#include "util/LifeToken.h"
 
 #include <cstdint>
 #include <string>

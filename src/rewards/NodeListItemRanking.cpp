@@ -3,7 +3,7 @@
 #include "data/ObjectPlayerInfo.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 

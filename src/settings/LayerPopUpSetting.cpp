@@ -1,16 +1,16 @@
 #include "settings/LayerPopUpSetting.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/UserData.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 

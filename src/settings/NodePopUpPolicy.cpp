@@ -1,16 +1,16 @@
 #include "settings/NodePopUpPolicy.h"
 
-#include "app/GameManager.h"
 #include "data/UserData.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Sprite.h"
 #include "settings/NodeListItemPolicy.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
 #include "ui/ScrollListView.h"
+#include "util/CommonUtil.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 #include "engine/event/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
-#include "ui/CommonUtil.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 using namespace engine;
 

@@ -1,7 +1,6 @@
 #include "shop/LayerPopUpItemUpgrade.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/ObjectEquipDB.h"
 #include "data/ObjectMemberData.h"
@@ -11,12 +10,13 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "shop/NodeShop.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -229,7 +229,7 @@ void LayerPopUpItemUpgrade::callBackItemBuySuccess() {
     toast(kTextBought);
     ApplicationManager::getInstance()->retention(kRetention);
     GameManager::getInstance()->playEffectMusic("sound/effect_3.mp3");
-    if (LayerMenu* menu = LayerMenu::running()) {
+    if (MenuHub* menu = MenuHub::running()) {
         menu->uppdateGoldCash();
         menu->updateCharacterInfo();
         if (NodeShop* shop = menu->getNodeShop()) {

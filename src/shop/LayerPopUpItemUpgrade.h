@@ -2,7 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "ui/LayerPopUpBase.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <string>
 

@@ -1,8 +1,6 @@
 #include "shop/NodeShop.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
 #include "data/ObjectEquipDB.h"
@@ -14,16 +12,17 @@
 #include "engine/event/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "race/NodeCharacter.h"
 #include "shop/LayerPopUpItemUpgrade.h"
 #include "shop/NodeListItemShopItem.h"
-#include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
 #include "ui/ScrollListView.h"
+#include "ui/TutorialHooks.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <climits>
@@ -832,13 +831,13 @@ void NodeShop::sendEquip() {
 
 void NodeShop::callBackEquipSuccess() {
     updateShopInfo();
-    if (LayerMenu* menu = LayerMenu::running()) menu->updateCharacterInfo();
-    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->itemEquipSuccess();
+    if (MenuHub* menu = MenuHub::running()) menu->updateCharacterInfo();
+    if (TutorialHooks* tutorial = TutorialHooks::runningInMenu()) tutorial->itemEquipSuccess();
 }
 
 void NodeShop::callBackFailure(const std::string& message) {
     toast(message);
-    if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
+    if (MenuHub* menu = MenuHub::running()) menu->uppdateGoldCash();
 }
 
 void NodeShop::callBackButtonUpgrade() {
@@ -850,7 +849,7 @@ void NodeShop::callBackButtonUpgrade() {
         toast(kTextNoUpgradePrice);
         return;
     }
-    if (LayerMenu* menu = LayerMenu::running())
+    if (MenuHub* menu = MenuHub::running())
         if (LayerPopUpItemUpgrade* popUp = menu->getLayerPopUpItemUpgrade()) popUp->openPopUp(item, price);
 }
 
@@ -886,7 +885,7 @@ void NodeShop::callBackItemBuy(int kind) {
 
 void NodeShop::callBackItemBuySuccess() {
     toast(kTextBought);
-    if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
+    if (MenuHub* menu = MenuHub::running()) menu->uppdateGoldCash();
     // The list holds what the member owns: a purchase in the open category joins it, still chosen.
     const int id = selectEquipID, type = selectEquipType;
     if (type == tapType && id >= 1 && !findListItem(id)) {

@@ -2,7 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "engine/scene/Node.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <string>
 
@@ -12,7 +12,6 @@ class Label;
 class Sprite;
 class Touch;
 } // namespace engine
-class LayerMenu;
 class NodeButton;
 class NodeCharacter;
 class NodeListItemShopItem;

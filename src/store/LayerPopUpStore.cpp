@@ -1,7 +1,6 @@
 #include "store/LayerPopUpStore.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/ObjectConfigDB.h"
 #include "data/ObjectMemberData.h"
 #include "data/UserData.h"
@@ -11,8 +10,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "store/StoreCommon.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 

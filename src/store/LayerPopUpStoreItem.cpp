@@ -1,7 +1,6 @@
 #include "store/LayerPopUpStoreItem.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/ObjectEquipDB.h"
 #include "data/ObjectMemberEquip.h"
 #include "data/UserData.h"
@@ -10,13 +9,14 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "store/NodeStore.h"
 #include "store/NodeStoreItem.h"
 #include "store/StoreCommon.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 
@@ -328,7 +328,7 @@ void LayerPopUpStoreItem::callBackBuySuccess(int equipID) {
         if (ids[i] != equipID) continue;
         bought[i] = true;
         user->saveGameData();
-        if (LayerMenu* menu = LayerMenu::running()) menu->getNodeStore()->initStore();
+        if (MenuHub* menu = MenuHub::running()) menu->getNodeStore()->initStore();
         break;
     }
     closePopUp();

@@ -1,7 +1,6 @@
 #include "store/NodeStore.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
 #include "data/ObjectEquipDB.h"
@@ -11,13 +10,14 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "store/LayerPopUpStore.h"
 #include "store/LayerPopUpStoreItem.h"
 #include "store/StoreCommon.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <climits>
@@ -436,7 +436,7 @@ void NodeStore::showTimedBooster(int64_t now) {
 }
 
 void NodeStore::callBackRefreshItem() {
-    if (LayerMenu* menu = LayerMenu::running()) menu->getLayerPopUpStore()->openPopUp(2);
+    if (MenuHub* menu = MenuHub::running()) menu->getLayerPopUpStore()->openPopUp(2);
 }
 
 void NodeStore::callBackUpgrade(int type) {
@@ -487,7 +487,7 @@ bool NodeStore::onTouchBegan(Touch* touch, Event*) {
         for (NodeStoreItem* slot : listStoreItem) {
             if (!CommonUtil::contains(slot, point)) continue;
             if (slot->isTouchable())
-                if (LayerMenu* menu = LayerMenu::running())
+                if (MenuHub* menu = MenuHub::running())
                     menu->getLayerPopUpStoreItem()->openPopUp(slot->getObjectEquipDB());
             return true;
         }

@@ -4,7 +4,7 @@
 #include "engine/base/RefVector.h"
 #include "engine/scene/Node.h"
 #include "store/NodeStoreItem.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <cstdint>
 #include <functional>

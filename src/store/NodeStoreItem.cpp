@@ -6,7 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "store/StoreCommon.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include <string>
 

@@ -1,14 +1,13 @@
 #include "store/StoreCommon.h"
 
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
 #include "engine/Director.h"
 #include "engine/scene/Label.h"
-#include "lobby/LayerMenu.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +33,7 @@ int wholeAmount(float value) {
 }
 
 void refreshMenuCounters(bool alsoCharacter) {
-    LayerMenu* menu = LayerMenu::running();
+    MenuHub* menu = MenuHub::running();
     if (!menu) return;
     menu->uppdateGoldCash();
     if (alsoCharacter) menu->updateCharacterInfo();

@@ -8,7 +8,6 @@ namespace engine {
 class Label;
 class Node;
 } // namespace engine
-class LayerMenu;
 class ObjectConfigDB;
 
 // What the store page and its three dialogs share: the configuration rows they read, the menu they refresh,

@@ -1,7 +1,6 @@
 #include "training/LayerPopUpTraining.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
 #include "data/UserData.h"
@@ -10,12 +9,13 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "training/NodeTraining.h"
-#include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "ui/TutorialHooks.h"
+#include "util/CommonUtil.h"
 
 using namespace engine;
 
@@ -136,8 +136,8 @@ void LayerPopUpTraining::openPopUp() {
 
     runOpenAnimation();
     // After the opening made it visible (which turns swallowing on): the tutorial drives the chooser itself.
-    getTouchListener()->setEnabled(!LayerTutorial::drivesMenu());
-    getTouchListener()->setSwallowTouches(!LayerTutorial::drivesMenu());
+    getTouchListener()->setEnabled(!TutorialHooks::drivesMenu());
+    getTouchListener()->setSwallowTouches(!TutorialHooks::drivesMenu());
 }
 
 void LayerPopUpTraining::highlightPercent(int index) {
@@ -160,7 +160,7 @@ void LayerPopUpTraining::onCloseAnimationEnd() {
 }
 
 bool LayerPopUpTraining::onTouchBegan(Touch* touch, Event*) {
-    if (LayerTutorial::drivesMenu()) return false;
+    if (TutorialHooks::drivesMenu()) return false;
     if (getState() != kStateOpen) return true;
     const Vec2 point = touch->getLocation();
     if (CommonUtil::contains(nodeButtonClose, point))
@@ -196,7 +196,7 @@ void LayerPopUpTraining::callBackButtonTraining() {
 
 void LayerPopUpTraining::callBackTrainingStart() {
     closePopUp();
-    if (LayerMenu* menu = LayerMenu::running())
+    if (MenuHub* menu = MenuHub::running())
         if (NodeTraining* page = menu->getNodeTraining()) page->updateTrainingCenter();
     NodeTraining::tellTutorialTrainingStarted();
 }

@@ -1,8 +1,6 @@
 #include "training/NodeTraining.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectConfigDB.h"
 #include "data/ObjectMemberData.h"
@@ -16,15 +14,16 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "lobby/LayerMenu.h"
 #include "race/NodeCharacter.h"
 #include "rewards/LayerPopUpQuest.h"
 #include "training/LayerPopUpTraining.h"
-#include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
+#include "ui/TutorialHooks.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -327,7 +326,7 @@ void NodeTraining::frameLoop(float dt) {
         }
     }
     drawState(true);
-    if (LayerMenu* menu = LayerMenu::running()) menu->updateNewSprite();
+    if (MenuHub* menu = MenuHub::running()) menu->updateNewSprite();
 }
 
 // One frame's redraw (fromFrame), or the one-off redraw of the centre, which leaves the buttons hidden for the
@@ -441,7 +440,7 @@ bool NodeTraining::tapTreadmill(const Vec2& point) {
     if (!isCanTrainingTouch || !isCanTouch) return false;
     isCanTouch = false;
     multiTouchBlockTime = 0;
-    if (LayerMenu* menu = LayerMenu::running()) menu->touchEffect(point);
+    if (MenuHub* menu = MenuHub::running()) menu->touchEffect(point);
     trainingTimeRdeuceEffect();
 
     UserData* user = UserData::getInstance();
@@ -499,7 +498,7 @@ void NodeTraining::callBackButtonTraining() {
     UserData* user = UserData::getInstance();
     switch (trainingState(user->getObjectMemberData(), GameManager::getInstance()->getCurrentServerTime())) {
     case State::Idle:
-        if (LayerMenu* menu = LayerMenu::running())
+        if (MenuHub* menu = MenuHub::running())
             if (LayerPopUpTraining* chooser = menu->getLayerPopUpTraining()) chooser->openPopUp();
         break;
     case State::Done:
@@ -529,12 +528,12 @@ void NodeTraining::callBackTrainingQuestCheck() {
     updateTrainingCenter();
     UserData* user = UserData::getInstance();
     if (user->getCompletedQuestID() != -1) {
-        if (LayerMenu* menu = LayerMenu::running()) {
+        if (MenuHub* menu = MenuHub::running()) {
             menu->getLayerPopUpQuest()->openPopUp();
             user->setCompletedQuestID(-1);
         }
     }
-    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->trainingEndSuccess();
+    if (TutorialHooks* tutorial = TutorialHooks::runningInMenu()) tutorial->trainingEndSuccess();
 }
 
 void NodeTraining::callBackButtonShowAds() {
@@ -600,11 +599,11 @@ void NodeTraining::callBackButtonQuickSuccess() {
         user->saveGameData();
         unsavedTaps = false;
     }
-    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->pointAt(kTutorialPointerAt);
-    if (LayerMenu* menu = LayerMenu::running()) menu->uppdateGoldCash();
+    if (TutorialHooks* tutorial = TutorialHooks::runningInMenu()) tutorial->pointAt(kTutorialPointerAt);
+    if (MenuHub* menu = MenuHub::running()) menu->uppdateGoldCash();
     initTraning();
 }
 
 void NodeTraining::tellTutorialTrainingStarted() {
-    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->trainingStartSuccess();
+    if (TutorialHooks* tutorial = TutorialHooks::runningInMenu()) tutorial->trainingStartSuccess();
 }

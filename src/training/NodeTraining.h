@@ -2,7 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "engine/scene/Node.h"
-#include "ui/LifeToken.h"
+#include "util/LifeToken.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,6 @@ class ProgressTimer;
 class Sprite;
 class Touch;
 } // namespace engine
-class LayerMenu;
 class NodeButton;
 class NodeCharacter;
 class ObjectMemberData;

@@ -1,8 +1,6 @@
 #include "tutorial/LayerPopUpQuestTutorial.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
 #include "data/DataBase.h"
 #include "data/ObjectMemberQuest.h"
 #include "data/ObjectQuestDB.h"
@@ -13,9 +11,10 @@
 #include "rewards/LayerPopUpQuestItem.h"
 #include "rewards/QuestCard.h"
 #include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
+#include "util/CommonUtil.h"
 
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -193,8 +192,7 @@ void LayerPopUpQuestTutorial::callBackItemRewardSuccess() {
         menu->updateCharacterInfo();
         if (NodeStadium* stadium = menu->getNodeStadium()) stadium->updateQuestState();
     }
-    if (SceneMenu* scene = GameManager::getInstance()->getSceneMenu())
-        if (LayerTutorial* tutorial = scene->getLayerTutorial()) tutorial->tutorialEnd();
+    if (LayerTutorial* tutorial = LayerTutorial::runningInMenu()) tutorial->tutorialEnd();
     closePopUp();
 }
 

@@ -1,8 +1,5 @@
 #include "tutorial/LayerTutorial.h"
 
-#include "app/GameManager.h"
-#include "app/SceneMenu.h"
-#include "app/SceneTutorial.h"
 #include "data/ObjectMemberData.h"
 #include "data/UserData.h"
 #include "lobby/LayerMenu.h"
@@ -16,12 +13,13 @@
 #include "tutorial/LayerPopUpQuestTutorial.h"
 #include "tutorial/LayerTutorialGame.h"
 #include "tutorial/TutorialProgress.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/ListItem.h"
 #include "ui/NodeButton.h"
 #include "ui/ScrollListView.h"
 #include "ui/ScrollPageView.h"
+#include "util/CommonUtil.h"
 
 #include "engine/Director.h"
 #include "engine/action/ActionEase.h"
@@ -34,6 +32,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 #include <cmath>
@@ -80,6 +79,7 @@ LayerTutorial::~LayerTutorial() {
     safeRelease(touchListener);
     safeRelease(keyboardListener);
     safeRelease(animationFinger);
+    safeRelease(questCard);
 }
 
 bool LayerTutorial::init() {
@@ -95,6 +95,11 @@ bool LayerTutorial::init() {
     tutorialIndex = 0;
     trainingTouchCount = 0;
     talkListIndex = 0;
+
+    questCard = LayerPopUpQuestTutorial::create();
+    questCard->setAnchorPoint(Vec2(0.5f, 0.5f));
+    questCard->setPosition(Vec2(270, 480));
+    questCard->retain();
 
     spriteBackground = LayerColor::create(Color4B(0, 0, 0, 102), 540, 960);
     addChild(spriteBackground, 0);
@@ -164,15 +169,34 @@ bool LayerTutorial::init() {
     return true;
 }
 
+void LayerTutorial::onEnter() {
+    Layer::onEnter();
+    if (menu()) enterMenu(this);
+}
+
+void LayerTutorial::onExit() {
+    leaveMenu(this);
+    Layer::onExit();
+}
+
+bool LayerTutorial::isInRunningScene() const {
+    Node* scene = Director::getInstance()->getRunningScene();
+    return scene && getParent() == scene && !finished;
+}
+
 void LayerTutorial::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     if (stage < kStageMenu || stage > kStageMenuAgain) {
-        if (auto* scene = dynamic_cast<SceneMenu*>(getParent())) scene->setLayerTutorial(nullptr);
+        finished = true;
+        leaveMenu(this);
         runAction(RemoveSelf::create());
         return;
     }
+    // Stage 2 opens with its quest card, as the menu arrives.
+    if (stage == kStageMenuAgain && menu() && UserData::getInstance()->getTutorialState() == kStageMenuAgain)
+        runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { questCard->openPopUp(1); })));
     // Left during the tutorial race: the race starts again.
-    if (stage == kStageRace && dynamic_cast<SceneMenu*>(getParent())) {
+    if (stage == kStageRace && menu()) {
         stopTakingTouches();
         touchListener->setEnabled(true); // holds the menu still until the race scene comes
         touchListener->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -181,14 +205,20 @@ void LayerTutorial::onEnterTransitionDidFinish() {
     }
 }
 
+// The screen under the overlay is its sibling on the scene: the menu, or the tutorial race.
+template <class T> T* siblingOf(const engine::Node* node) {
+    if (!node->getParent()) return nullptr;
+    for (Node* child : node->getParent()->getChildren())
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+    return nullptr;
+}
+
 LayerMenu* LayerTutorial::menu() const {
-    auto* scene = dynamic_cast<SceneMenu*>(getParent());
-    return scene ? scene->getLayerMenu() : nullptr;
+    return siblingOf<LayerMenu>(this);
 }
 
 LayerTutorialGame* LayerTutorial::race() const {
-    auto* scene = dynamic_cast<SceneTutorial*>(getParent());
-    return scene ? scene->getLayerTutorialGame() : nullptr;
+    return siblingOf<LayerTutorialGame>(this);
 }
 
 void LayerTutorial::initTalkList() {
@@ -208,6 +238,8 @@ void LayerTutorial::initTalkList() {
                     "잘했어! 좋은 아이템일 수록 더 빨라 질수 있어!\n이번엔 트레이닝을 해보자.",
                     "트레이닝에서는 터치를 해서 시간을 줄일 수 있어.\n한번 훈련시간을 줄여보도록 하자.",
                     "트레이닝은 터치 할 수록 시간이 줄어들어!\n이제 트레이닝을 즉시 완료 해보자.",
+                    // One line of talk, split to fit the line length.
+                    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                     "트레이닝으로 캐릭터의 능력치를 업그레이드 할 수 있어.\n경기장 메뉴로 돌아가서 퀘스트를 "
                     "확인해보자.",
                     "퀘스트에 좋은 보상들도 있으니\n해결해가며 보상 받는것도 잊지마!",
@@ -249,15 +281,8 @@ void LayerTutorial::hideFinger() {
     }
 }
 
-bool LayerTutorial::drivesMenu() {
-    return UserData::getInstance()->getTutorialState() == kStageMenuAgain;
-}
-
 LayerTutorial* LayerTutorial::runningInMenu() {
-    if (!drivesMenu()) return nullptr;
-    SceneMenu* scene = GameManager::getInstance()->getSceneMenu();
-    if (!scene || scene != Director::getInstance()->getRunningScene()) return nullptr;
-    return scene->getLayerTutorial();
+    return dynamic_cast<LayerTutorial*>(TutorialHooks::runningInMenu());
 }
 
 void LayerTutorial::pointAt(const Vec2& at) {
@@ -446,7 +471,7 @@ void LayerTutorial::nextStageMenuAgain(Touch* touch, Event* event) {
     const Vec2 point = touch ? touch->getLocation() : Vec2(-1, -1);
     NodeShop* shop = layer->getNodeShop();
     NodeTraining* training = layer->getNodeTraining();
-    LayerPopUpQuestTutorial* card = layer->getLayerPopUpQuestTutorial();
+    LayerPopUpQuestTutorial* card = questCard;
     switch (tutorialIndex) {
     case 1:
         if (!touch || !within(card->getNodeButtonReward(), point)) break;
@@ -665,14 +690,14 @@ void LayerTutorial::finish() {
     UserData* user = UserData::getInstance();
     user->setTutorialState(kStageDone);
     TutorialProgress::save(user->getObjectMemberData()->getMemberUID(), kStageDone);
-    auto* scene = dynamic_cast<SceneMenu*>(getParent());
     if (LayerMenu* layer = menu()) {
         if (layer->getNodeStadium()) layer->getNodeStadium()->getScrollPageView()->setEnabled(true);
         if (layer->getTouchListener()) layer->getTouchListener()->setEnabled(true);
         layer->setLayerPlayState(0);
     }
     stopTakingTouches();
-    if (scene) scene->setLayerTutorial(nullptr);
+    finished = true;
+    leaveMenu(this);
     // From inside this layer's own touch: it goes once the touch is over.
     retain();
     removeFromParent();

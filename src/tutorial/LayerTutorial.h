@@ -2,6 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "engine/scene/Layer.h"
+#include "ui/TutorialHooks.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class Sprite;
 class Touch;
 } // namespace engine
 class LayerMenu;
+class LayerPopUpQuestTutorial;
 class LayerTutorialGame;
 
 // The instructor who walks a new member through the game, from a talk board at the bottom of the screen, and
@@ -33,14 +35,16 @@ class LayerTutorialGame;
 // A member who leaves in the middle comes back to the stage he was in (TutorialProgress keeps it on the device);
 // each stage starts from its first step, and the steps that find their work already done (the headband worn, a
 // training running) go past it.
-class LayerTutorial : public engine::Layer {
+class LayerTutorial : public engine::Layer, public TutorialHooks {
 public:
     static constexpr int kStageMenu = 0, kStageRace = 1, kStageMenuAgain = 2, kStageDone = 3;
 
     ENGINE_CREATE_FUNC(LayerTutorial);
     ~LayerTutorial() override;
     bool init() override;
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch*, engine::Event*) {}
@@ -52,20 +56,19 @@ public:
     // The finger presses after `animationDelay` and again, for ever; the rings pulse under its tip.
     void fingerTouchAnimation(float animationDelay = 0.5f);
 
-    void itemEquipSuccess();
-    void trainingStartSuccess();
-    void trainingEndSuccess();
-    // The tutorial reward has been paid.
-    void tutorialEnd();
-    // The quest list was closed on a quest still in progress.
-    void tutorialPopUpQuest();
+    void itemEquipSuccess() override;
+    void trainingStartSuccess() override;
+    void trainingEndSuccess() override;
+    void tutorialEnd() override;
+    void tutorialPopUpQuest() override;
+    void pointAt(const engine::Vec2& at) override;
 
-    // Whether the tutorial is in its stage on the menu, where the screens it points at leave it their touches.
-    static bool drivesMenu();
-    // The overlay of the running menu scene while the tutorial is in that stage; nullptr otherwise.
+    // The overlay of the running menu scene while the tutorial is in its stage there; nullptr otherwise.
     static LayerTutorial* runningInMenu();
-    // The finger shown pressing at `at` (the overlay's space).
-    void pointAt(const engine::Vec2& at);
+    // Finished: it has handed the scene back and is on its way out.
+    bool isFinished() const { return finished; }
+    // The quest card of stage 2 (opened as the menu arrives in that stage), made with the overlay.
+    LayerPopUpQuestTutorial* getLayerPopUpQuestTutorial() const { return questCard; }
 
     // -1 while a step is being processed (touches ignored), 0 otherwise.
     DATA_PROPERTY(int, layerTutorialState, LayerTutorialState)
@@ -93,6 +96,9 @@ public:
     // The fingertip's place on the finger picture from its top left corner: the touch rings play there.
     static constexpr float kTipX = 12, kTipY = 25;
 
+protected:
+    bool isInRunningScene() const override;
+
 private:
     void initTalkList();
     void nextStageMenu(engine::Touch* touch);
@@ -118,5 +124,7 @@ private:
     LayerTutorialGame* race() const;
 
     int stage = kStageMenu;
+    bool finished = false;
+    LayerPopUpQuestTutorial* questCard = nullptr;
     std::vector<std::string> listTalk;
 };

@@ -1,7 +1,6 @@
 #include "tutorial/LayerTutorialGame.h"
 
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "app/SceneTutorial.h"
 #include "data/ObjectMemberData.h"
 #include "data/ObjectPlayerInfo.h"
@@ -11,7 +10,8 @@
 #include "race/NodeCharacter.h"
 #include "race/NodeMiniMap.h"
 #include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
+#include "util/CommonUtil.h"
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

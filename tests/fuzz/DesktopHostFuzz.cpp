@@ -1,6 +1,6 @@
 // Any bytes as the desktop host's notification file: every entry read back is one the writer could have
 // written, and reading what was read gives the same entries.
-#include "host/DesktopHost.h"
+#include "desktop/DesktopHost.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/GameScenes.h"
+
 #include "engine/engine.h"
 #include "engine/io/FileUtils.h"
 
@@ -10,12 +12,13 @@
 #include <filesystem>
 #include <string>
 
-// Every game test starts from a fresh director, finds the game's resources, writes its files into a
-// temporary writable folder of its own (removed afterwards) and steps time itself.
+// Every game test starts from a fresh director with the game's scenes installed, finds the game's resources, writes its
+// files into a temporary writable folder of its own (removed afterwards) and steps time itself.
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("ENGINE_AUDIO", "silent", 1);
+        GameScenes::install();
         engine::Director::getInstance()->reset();
         writable = std::filesystem::temp_directory_path() /
                    ("runner-game-" + std::to_string(::getpid()) + "-" +

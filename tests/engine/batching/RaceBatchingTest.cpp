@@ -3,10 +3,10 @@
 #include "BatchComparison.h"
 #include "GameTest.h"
 
-#include "app/GameManager.h"
 #include "app/SceneGame.h"
 #include "race/EightRunnerRoom.h"
 #include "race/LayerGame.h"
+#include "ui/GameManager.h"
 
 #include "engine/scene/TextureCache.h"
 
@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_F(RaceBatching, TheRaceLooksTheSameFromTheStartThroughABooster) {
-    SceneGame* scene = GameManager::getInstance()->prepareSceneGame();
+    GameManager::getInstance()->prepareSceneGame();
+    SceneGame* scene = GameManager::getInstance()->getSceneGame();
     Director::getInstance()->runWithScene(scene);
     LayerGame* race = scene->getLayerGame();
     ASSERT_NE(race, nullptr);

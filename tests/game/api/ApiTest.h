@@ -4,12 +4,12 @@
 
 #include "api/ApiResponse.h"
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "engine/io/HttpClient.h"
-#include "ui/CommonUtil.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpIndicator.h"
+#include "util/CommonUtil.h"
 
 #include <rapidjson/document.h>
 

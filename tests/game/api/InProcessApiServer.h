@@ -6,7 +6,7 @@
 #include "ApiService.h"
 #include "Store.h"
 #include "Tables.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include <memory>
 #include <string>

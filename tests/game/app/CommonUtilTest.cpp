@@ -1,4 +1,4 @@
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 #include "GameTest.h"
 
 #include <SDL.h>

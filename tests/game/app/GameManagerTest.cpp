@@ -1,25 +1,26 @@
-#include "app/GameManager.h"
+#include "ui/GameManager.h"
 #include "GameTest.h"
 #include "api/ApplicationManager.h"
 #include "app/GameApp.h"
-#include "app/LanguageManager.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
 #include "app/SceneTitle.h"
 #include "data/BinaryDataWriter.h"
 #include "data/DataBase.h"
+#include "data/LanguageManager.h"
 #include "data/UserData.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SilentAudioBackend.h"
 #include "tutorial/LayerTutorial.h"
-#include "ui/CommonUtil.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"
+#include "util/CommonUtil.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using engine::AudioEngine;
@@ -188,8 +189,9 @@ TEST_F(GameManagerTest, MenuSceneFinishesTheTutorialOnlyPastGradeOne) {
         std::filesystem::remove(file("optionData.dat"));
         UserData* user = UserData::getInstance();
         user->getObjectMemberData()->setMemberGrade(grade);
-        SceneMenu* menu = GameManager::getInstance()->prepareSceneMenu();
-        EXPECT_EQ(GameManager::getInstance()->getSceneMenu(), menu);
+        engine::Scene* made = GameManager::getInstance()->prepareSceneMenu();
+        SceneMenu* menu = GameManager::getInstance()->getSceneMenu();
+        EXPECT_EQ(static_cast<engine::Scene*>(menu), made);
         if (grade == 2) {
             EXPECT_TRUE(user->getIsShowAd());
             EXPECT_EQ(user->getTutorialState(), 3);
@@ -202,6 +204,34 @@ TEST_F(GameManagerTest, MenuSceneFinishesTheTutorialOnlyPastGradeOne) {
             ASSERT_NE(menu->getLayerTutorial(), nullptr);
             EXPECT_EQ(menu->getLayerTutorial()->getLocalZOrder(), 5);
         }
+    }
+}
+
+// A remembered scene is forgotten when it goes: the stadium, its pages and the tutorial's card once reached a
+// menu scene through a pointer that outlived it.
+TEST_F(GameManagerTest, ARememberedSceneIsForgottenWhenItGoes) {
+    GameManager* game = GameManager::getInstance();
+    game->initManager();
+    UserData::getInstance()->getObjectMemberData()->setMemberGrade(2);
+    struct Case {
+        const char* kind;
+        engine::Scene* (GameManager::*prepare)();
+        std::function<engine::Scene*()> remembered;
+    };
+    const Case cases[] = {
+        {"title", &GameManager::prepareSceneTitle,
+         [game] { return static_cast<engine::Scene*>(game->getSceneTitle()); }},
+        {"menu", &GameManager::prepareSceneMenu, [game] { return static_cast<engine::Scene*>(game->getSceneMenu()); }},
+        {"race", &GameManager::prepareSceneGame, [game] { return static_cast<engine::Scene*>(game->getSceneGame()); }},
+    };
+    for (const Case& c : cases) {
+        engine::Director::getInstance()->runWithScene((game->*c.prepare)());
+        frames(2);
+        ASSERT_NE(c.remembered(), nullptr) << c.kind;
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        frames(3);
+        EXPECT_EQ(c.remembered(), nullptr) << c.kind;
+        engine::Director::getInstance()->reset();
     }
 }
 

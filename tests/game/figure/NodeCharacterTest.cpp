@@ -1,7 +1,7 @@
 #include "FigureTest.h"
 
-#include "app/GameManager.h"
 #include "engine/scene/Label.h"
+#include "ui/GameManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,11 +4,11 @@
 
 #include "api/ApplicationAndroid.h"
 #include "api/ApplicationManager.h"
-#include "app/GameManager.h"
 #include "data/UserData.h"
-#include "host/DesktopHost.h"
-#include "host/LayerHostOverlay.h"
-#include "host/LayerHostTextInput.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/LayerHostOverlay.h"
+#include "desktop/LayerHostTextInput.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpBase.h"
 #include "ui/LayerPopUpIndicator.h"
 

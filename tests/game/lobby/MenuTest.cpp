@@ -317,7 +317,6 @@ TEST_F(MenuTest, TouchesWaitForTheArrivalAndTheEndOfTheTutorial) {
     // Once it is over (its own tests walk it), the menu takes them.
     user()->setTutorialState(3);
     tutorial->removeFromParent();
-    GameManager::getInstance()->getSceneMenu()->setLayerTutorial(nullptr);
     frames(20);
     tap(Vec2(200, 40));
     frames(15);

@@ -3,11 +3,11 @@
 #include "ui/ScreenTest.h"
 
 #include "api/ApiTest.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "host/HostServices.h"
 #include "lobby/LayerRegister.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"

@@ -5,7 +5,7 @@
 #include "app/SceneMenu.h"
 #include "app/SceneRegister.h"
 #include "app/SceneTitle.h"
-#include "host/DesktopHost.h"
+#include "desktop/DesktopHost.h"
 #include "host/HostServices.h"
 #include "lobby/LayerTitle.h"
 #include "race/NodeCharacter.h"

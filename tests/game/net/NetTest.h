@@ -3,16 +3,16 @@
 #include "GameTest.h"
 #include "RacePeer.h"
 
-#include "app/GameManager.h"
-#include "app/LanguageManager.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
 #include "data/DataBase.h"
+#include "data/LanguageManager.h"
 #include "data/ObjectMemberData.h"
 #include "data/UserData.h"
 #include "net/TcpManager.h"
 #include "net/TsThreadHelper.h"
 #include "race/LayerGame.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 

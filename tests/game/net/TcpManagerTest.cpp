@@ -2,7 +2,7 @@
 
 #include "data/ObjectArenaDB.h"
 #include "race/NodeBackground.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include <cstring>
 

@@ -3,12 +3,12 @@
 #include "ui/ScreenTest.h"
 
 #include "api/ApiTest.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/ObjectArenaDB.h"
 #include "data/UserData.h"
 #include "race/LayerPopUpResult.h"
 #include "race/LayerPopUpRoulette.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"

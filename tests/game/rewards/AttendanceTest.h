@@ -3,11 +3,11 @@
 #include "ui/ScreenTest.h"
 
 #include "api/ApiTest.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "engine/scene/Sprite.h"
 #include "rewards/LayerPopUpAttendance.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"

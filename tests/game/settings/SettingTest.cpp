@@ -2,7 +2,6 @@
 // option file in a temporary folder and a host that notes what the dialog asks of it.
 #include "ui/UiGameTest.h"
 
-#include "app/GameManager.h"
 #include "data/UserData.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/OffscreenView.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/TextureCache.h"
 #include "host/HostServices.h"
 #include "settings/LayerPopUpSetting.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 
 #include <filesystem>

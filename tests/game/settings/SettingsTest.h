@@ -2,9 +2,9 @@
 
 #include "ui/UiGameTest.h"
 
-#include "app/GameManager.h"
 #include "data/UserData.h"
 #include "host/HostServices.h"
+#include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 
 #include <memory>

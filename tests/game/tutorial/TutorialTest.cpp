@@ -297,7 +297,7 @@ TEST_F(TutorialTest, StageTwoWalksTheQuestTheHeadbandTheTrainingAndTheReward) {
             lineSteps.push_back(tutorial->getTutorialIndex());
         }
     };
-    LayerPopUpQuestTutorial* card = menu()->getLayerPopUpQuestTutorial();
+    LayerPopUpQuestTutorial* card = menuTutorial()->getLayerPopUpQuestTutorial();
     frames(20);
     EXPECT_NE(card->getState(), LayerPopUpBase::kStateClosed) << "the first card opens with the menu";
     EXPECT_EQ(card->getQuestIndex(), 1);
@@ -442,8 +442,8 @@ TEST_F(TutorialTest, AMemberWhoLeftComesBackToHisStage) {
     frames(110);
     LayerTutorial* tutorial = menuTutorial();
     EXPECT_EQ(tutorial->getStage(), 2);
-    EXPECT_EQ(menu()->getLayerPopUpQuestTutorial()->getState(), LayerPopUpBase::kStateOpen);
-    tapAndWait(middleOf(menu()->getLayerPopUpQuestTutorial()->getNodeButtonReward()));
+    EXPECT_EQ(menuTutorial()->getLayerPopUpQuestTutorial()->getState(), LayerPopUpBase::kStateOpen);
+    tapAndWait(middleOf(menuTutorial()->getLayerPopUpQuestTutorial()->getNodeButtonReward()));
     tapAndWait(kBoard);
     tapAndWait(Vec2(middleOf(menu()->getTabIcon(LayerMenu::kTabCharacter)).x, 50));
     tapAndWait(middleOf(menu()->getNodeShop()->getNodeButtonHat()));

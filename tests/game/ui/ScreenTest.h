@@ -3,9 +3,9 @@
 #include "ui/UiGameTest.h"
 
 #include "api/ApiTest.h"
-#include "app/GameManager.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
+#include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"

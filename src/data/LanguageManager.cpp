@@ -1,7 +1,7 @@
-#include "app/LanguageManager.h"
+#include "data/LanguageManager.h"
 
 #include "data/BinaryDataReader.h"
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include <cstdio>
 

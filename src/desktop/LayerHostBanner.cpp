@@ -1,6 +1,6 @@
-#include "host/LayerHostBanner.h"
+#include "desktop/LayerHostBanner.h"
 
-#include "host/LayerHostOverlay.h"
+#include "desktop/LayerHostOverlay.h"
 
 #include "engine/Director.h"
 #include "engine/scene/Label.h"

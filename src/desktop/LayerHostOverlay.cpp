@@ -1,4 +1,4 @@
-#include "host/LayerHostOverlay.h"
+#include "desktop/LayerHostOverlay.h"
 
 #include "engine/Director.h"
 #include "engine/action/ActionInstant.h"

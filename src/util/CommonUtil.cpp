@@ -1,4 +1,4 @@
-#include "ui/CommonUtil.h"
+#include "util/CommonUtil.h"
 
 #include "engine/io/Image.h"
 #include "engine/scene/Node.h"

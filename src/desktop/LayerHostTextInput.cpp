@@ -1,4 +1,4 @@
-#include "host/LayerHostTextInput.h"
+#include "desktop/LayerHostTextInput.h"
 
 #include "engine/Director.h"
 #include "engine/event/EventDispatcher.h"

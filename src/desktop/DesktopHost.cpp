@@ -1,9 +1,9 @@
-#include "host/DesktopHost.h"
+#include "desktop/DesktopHost.h"
 
 #include "api/ApplicationManager.h"
-#include "host/LayerHostBanner.h"
-#include "host/LayerHostOverlay.h"
-#include "host/LayerHostTextInput.h"
+#include "desktop/LayerHostBanner.h"
+#include "desktop/LayerHostOverlay.h"
+#include "desktop/LayerHostTextInput.h"
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"

@@ -1,21 +1,20 @@
-#include "app/GameManager.h"
+#include "ui/GameManager.h"
 
 #include "api/ApplicationManager.h"
-#include "app/LanguageManager.h"
-#include "app/SceneGame.h"
-#include "app/SceneMenu.h"
-#include "app/SceneRegister.h"
-#include "app/SceneTitle.h"
-#include "app/SceneTutorial.h"
 #include "data/DataBase.h"
+#include "data/LanguageManager.h"
 #include "data/UserData.h"
-#include "ui/CommonUtil.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerPopUpIndicator.h"
 #include "ui/LayerToastMessage.h"
+#include "util/CommonUtil.h"
+#include "util/ServerClock.h"
 
 #include "engine/Director.h"
 #include "engine/platform/AudioEngine.h"
+
+#include <cstdio>
+#include <utility>
 
 using engine::AudioEngine;
 using engine::Vec2;
@@ -30,6 +29,18 @@ const char* const GameManager::kReminderTexts[5] = {
 
 namespace {
 GameManager* s_instance = nullptr;
+// Kept apart from the instance: the tests drop the instance between cases, the makers stay installed.
+GameManager::SceneMakers s_makers;
+
+engine::Scene* make(const std::function<engine::Scene*()>& maker, const char* kind) {
+    if (maker) return maker();
+    std::fprintf(stderr, "GameManager: no maker installed for the %s scene (GameScenes::install)\n", kind);
+    return nullptr;
+}
+} // namespace
+
+void GameManager::setSceneMakers(SceneMakers makers) {
+    s_makers = std::move(makers);
 }
 
 GameManager* GameManager::getInstance() {
@@ -37,16 +48,30 @@ GameManager* GameManager::getInstance() {
     return s_instance;
 }
 
+void GameManager::forgetSceneTitle(SceneTitle* scene) {
+    if (s_instance && s_instance->sceneTitle == scene) s_instance->sceneTitle = nullptr;
+}
+void GameManager::forgetSceneRegister(SceneRegister* scene) {
+    if (s_instance && s_instance->sceneRegister == scene) s_instance->sceneRegister = nullptr;
+}
+void GameManager::forgetSceneMenu(SceneMenu* scene) {
+    if (s_instance && s_instance->sceneMenu == scene) s_instance->sceneMenu = nullptr;
+}
 void GameManager::forgetSceneGame(SceneGame* scene) {
     if (s_instance && s_instance->sceneGame == scene) s_instance->sceneGame = nullptr;
+}
+void GameManager::forgetSceneTutorial(SceneTutorial* scene) {
+    if (s_instance && s_instance->sceneTutorial == scene) s_instance->sceneTutorial = nullptr;
 }
 
 void GameManager::resetInstanceForTests() {
     delete s_instance;
     s_instance = nullptr;
+    ServerClock::getInstance()->reset();
 }
 
 GameManager::~GameManager() {
+    ApplicationManager::getInstance()->removeListener(this);
     if (layerPopUpCommon) layerPopUpCommon->release();
     if (layerToastMessage) layerToastMessage->release();
     if (layerPopUpIndicator) layerPopUpIndicator->release();
@@ -62,6 +87,7 @@ void GameManager::initManager() {
     user->loadScheduledPushData();
     // Notifications of the last run are cancelled, then one reminder is scheduled again half a day ahead.
     ApplicationManager* app = ApplicationManager::getInstance();
+    app->addListener(this);
     app->cancelPushAll();
     app->localPush(43200, kReminderTexts[CommonUtil::getRandomMinAndMax(0, 4)], 0);
     user->saveScheduledPushData();
@@ -94,59 +120,59 @@ void GameManager::initManager() {
         layerPopUpIndicator->retain();
     }
 
-    timeGap = 0;
-    listTimeGap.clear();
-    checkTime = 0;
+    ServerClock::getInstance()->reset();
 }
 
-SceneTitle* GameManager::prepareSceneTitle() {
-    return sceneTitle = SceneTitle::create();
+// Each maker also remembers the scene it made, through the typed setter of its kind.
+engine::Scene* GameManager::prepareSceneTitle() {
+    return make(s_makers.title, "title");
 }
-SceneRegister* GameManager::prepareSceneRegister() {
-    return sceneRegister = SceneRegister::create();
+engine::Scene* GameManager::prepareSceneRegister() {
+    return make(s_makers.registration, "registration");
 }
-SceneMenu* GameManager::prepareSceneMenu() {
-    return sceneMenu = SceneMenu::create();
+engine::Scene* GameManager::prepareSceneMenu() {
+    return make(s_makers.menu, "menu");
 }
-SceneGame* GameManager::prepareSceneGame() {
-    return sceneGame = SceneGame::create();
+engine::Scene* GameManager::prepareSceneGame() {
+    return make(s_makers.game, "race");
 }
-SceneTutorial* GameManager::prepareSceneTutorial() {
-    return sceneTutorial = SceneTutorial::create();
+engine::Scene* GameManager::prepareSceneTutorial() {
+    return make(s_makers.tutorial, "tutorial");
 }
 
-// Race-server samples arrive with every heartbeat. From seven samples on, the clock follows their mean
-// without the extremes, so one late answer cannot move it; past twenty, each reading drops the sample that
-// lies farthest from that mean.
 int64_t GameManager::getServerClockOffset() {
-    const size_t n = listTimeGap.size();
-    if (n <= 6) return static_cast<int64_t>(timeGap);
-
-    int64_t largest = 0, smallest = 10000000000000LL;
-    size_t largestAt = 0, smallestAt = 0;
-    for (size_t i = n; i-- > 0;) {
-        if (listTimeGap[i] > largest) largest = listTimeGap[i], largestAt = i;
-        if (listTimeGap[i] < smallest) smallest = listTimeGap[i], smallestAt = i;
-    }
-    int64_t sum = 0, members = 0;
-    for (int64_t sample : listTimeGap) {
-        if (sample == largest || sample == smallest) continue;
-        sum += sample;
-        ++members;
-    }
-    // Every sample is an extreme: there is no middle to average, so the last reported gap stands.
-    const bool hasMean = members > 0;
-    const int64_t mean = hasMean ? sum / members : static_cast<int64_t>(timeGap);
-
-    if (n > 20) {
-        const bool dropLargest = !hasMean || (largest - mean) >= (mean - smallest);
-        listTimeGap.erase(listTimeGap.begin() + static_cast<std::ptrdiff_t>(dropLargest ? largestAt : smallestAt));
-    }
-    return mean;
+    return ServerClock::getInstance()->getServerClockOffset();
+}
+int64_t GameManager::getCurrentServerTime() {
+    return ServerClock::getInstance()->getCurrentServerTime();
+}
+int32_t GameManager::getTimeGap() const {
+    return ServerClock::getInstance()->getTimeGap();
+}
+void GameManager::setTimeGap(int32_t gap) {
+    ServerClock::getInstance()->setTimeGap(gap);
+}
+std::vector<int64_t>* GameManager::getListTimeGap() {
+    return ServerClock::getInstance()->getListTimeGap();
+}
+int64_t GameManager::getCheckTime() const {
+    return ServerClock::getInstance()->getCheckTime();
+}
+void GameManager::setCheckTime(int64_t time) {
+    ServerClock::getInstance()->setCheckTime(time);
 }
 
-int64_t GameManager::getCurrentServerTime() {
-    return CommonUtil::getCurrentMilliSeconds() + getServerClockOffset();
+void GameManager::setLayerPopUpIndicator(LayerPopUpIndicator* layer) {
+    layerPopUpIndicator = layer;
+    ApplicationManager::getInstance()->addListener(this);
+}
+
+void GameManager::onApiBusy(bool shown) {
+    if (!layerPopUpIndicator) return;
+    if (shown)
+        layerPopUpIndicator->showIndicator();
+    else
+        layerPopUpIndicator->hideIndicator();
 }
 
 void GameManager::loadSound() {
