@@ -12,8 +12,8 @@
 //   --board-url, --notice-url, --coupon-url URL   open the boards in the browser instead of an overlay
 #include "api/ApplicationManager.h"
 #include "app/GameApp.h"
-#include "data/LanguageManager.h"
 #include "app/ScriptValues.h"
+#include "data/LanguageManager.h"
 #include "desktop/DesktopHost.h"
 #include "net/TcpManager.h"
 #include "ui/GameManager.h"
