@@ -52,7 +52,10 @@ public:
     static constexpr int kApiPort = 8743;
     // The API server, by default the build's RUNNER_API_HOST on kApiPort. Requests sent afterwards use it.
     void setApiHost(const std::string& host, int port = kApiPort);
-    // "http://HOST:PORT/protocolTest.api".
+    // "http" (the protocol's, and the build's default RUNNER_API_SCHEME) or "https" (a balancer with TLS in
+    // front of the servers; libcurl verifies its certificate). For setApiHost calls afterwards.
+    void setApiScheme(const std::string& scheme) { apiScheme = scheme; }
+    // "SCHEME://HOST:PORT/protocolTest.api".
     const std::string& getApiURL() const { return apiURL; }
 
     void login(SuccessCallback success, FailureCallback failure, UpdateCallback update, bool showIndicator);
@@ -170,6 +173,8 @@ private:
     void send(const std::string& body, ResponseCallback onResponse);
 
     static std::string defaultApiURL();
+    static std::string defaultApiScheme();
+    std::string apiScheme = defaultApiScheme();
     std::string apiURL = defaultApiURL();
     // By slot, not by call: calls that share callbacks share a slot.
     std::array<SuccessCallback, kApiCallCount> successCallbacks;

@@ -18,6 +18,9 @@
 
 #include <iterator>
 
+#ifndef RUNNER_API_SCHEME
+#define RUNNER_API_SCHEME "http"
+#endif
 #ifndef RUNNER_API_HOST
 #define RUNNER_API_HOST "127.0.0.1"
 #endif
@@ -178,12 +181,16 @@ template <class Callback, class... Args> void invoke(const Callback& callback, A
 
 } // namespace
 
+std::string ApplicationManager::defaultApiScheme() {
+    return RUNNER_API_SCHEME;
+}
+
 std::string ApplicationManager::defaultApiURL() {
-    return "http://" + std::string(RUNNER_API_HOST) + ":" + std::to_string(kApiPort) + kPath;
+    return defaultApiScheme() + "://" + std::string(RUNNER_API_HOST) + ":" + std::to_string(kApiPort) + kPath;
 }
 
 void ApplicationManager::setApiHost(const std::string& host, int port) {
-    apiURL = "http://" + host + ":" + std::to_string(port) + kPath;
+    apiURL = apiScheme + "://" + host + ":" + std::to_string(port) + kPath;
 }
 
 // ---- Transport ----
