@@ -591,8 +591,11 @@ void LayerMenu::onKeyPressed(KeyCode key, Event*) {
     } else if (const int step = GameKeys::tabStep(key)) {
         const int tab = menuType + step;
         if (tab >= 1 && tab <= kTabCount) updateBottomMenuType(tab);
-    } else if (GameKeys::isTap(key) && menuType == kTabTraining) {
-        nodeTraining->tapTreadmill(Vec2(NodeTraining::kTapMiddleX, NodeTraining::kTapMiddleY));
+    } else if (menuType == kTabTraining) {
+        if (GameKeys::isTap(key))
+            nodeTraining->tapTreadmill(Vec2(NodeTraining::kTapMiddleX, NodeTraining::kTapMiddleY));
+    } else if (menuType == kTabStadium) {
+        nodeStadium->pressKey(key);
     }
 }
 

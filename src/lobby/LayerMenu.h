@@ -51,7 +51,8 @@ class NodeTraining;
 // finished the tutorial and has not taken today's reward, or else maybe a full-screen advertisement.
 //
 // Keys (GameKeys.h) go where the touches go and count when a touch would: 1 … 5 and the controller's shoulder
-// buttons choose a tab as the tab bar does, and on the training page a tap key taps the treadmill; not before
+// buttons choose a tab as the tab bar does, on the training page a tap key taps the treadmill, and on the
+// stadium it starts the shown arena (the arrows turn the arenas); not before
 // the arrival sequence has run, not while the tutorial runs, not under a popup.
 //
 // Leaving the training tab first uploads the taps that shortened a running training; the switch waits for

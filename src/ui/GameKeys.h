@@ -8,6 +8,8 @@
 //   a tap (the race, the tutorial race, the treadmill)   Space, Enter; the controller's A
 //   the booster                                          B; the controller's X
 //   a tab of the menu                                    1 … 5; the one before or after: the shoulder buttons
+//   the shown arena's start (the stadium)                a tap key
+//   the arena before or after (the stadium)              Left, Right; the controller's direction pad
 //   Back                                                 Escape, Backspace; the controller's B (the engine's BACK)
 namespace GameKeys {
 
@@ -29,6 +31,13 @@ inline int tabOf(engine::KeyCode key) {
 inline int tabStep(engine::KeyCode key) {
     if (key == engine::KeyCode::PAD_LEFT_SHOULDER) return -1;
     if (key == engine::KeyCode::PAD_RIGHT_SHOULDER) return 1;
+    return 0;
+}
+
+// -1 for the page before, +1 for the one after; 0 for any other key.
+inline int pageStep(engine::KeyCode key) {
+    if (key == engine::KeyCode::LEFT) return -1;
+    if (key == engine::KeyCode::RIGHT) return 1;
     return 0;
 }
 
