@@ -28,6 +28,10 @@ LayerPopUpBase::~LayerPopUpBase() {
         _eventDispatcher->removeEventListener(touchListener);
         safeRelease(touchListener);
     }
+    if (keyboardListener) {
+        _eventDispatcher->removeEventListener(keyboardListener);
+        safeRelease(keyboardListener);
+    }
 }
 
 void LayerPopUpBase::listenToTouches(std::function<bool(Touch*, Event*)> onTouchBegan) {
@@ -37,6 +41,18 @@ void LayerPopUpBase::listenToTouches(std::function<bool(Touch*, Event*)> onTouch
     touchListener->onTouchBegan = std::move(onTouchBegan);
     touchListener->setSwallowTouches(isVisible());
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+}
+
+void LayerPopUpBase::listenToKeys(std::function<void(KeyCode)> onKeyPressed) {
+    if (keyboardListener) return;
+    keyboardListener = EventListenerKeyboard::create();
+    keyboardListener->retain();
+    keyboardListener->onKeyPressed = [this, onKeyPressed = std::move(onKeyPressed)](KeyCode key, Event*) {
+        if (state != kStateOpen || !isVisible()) return;
+        if (_eventDispatcher->isCovered(this, Director::getInstance()->getRunningScene())) return;
+        onKeyPressed(key);
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 }
 
 void LayerPopUpBase::setVisible(bool visible) {

@@ -6,8 +6,10 @@
 
 namespace engine {
 class Event;
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Touch;
+enum class KeyCode;
 } // namespace engine
 
 // Every modal window of the game. It is attached to whatever scene runs when it opens and detached once it has
@@ -49,6 +51,9 @@ protected:
     // Gives the popup a touch listener of its own, bound to it (so it hears touches only while it is on the
     // running scene and visible), swallowing while shown, removed with the popup. Once, from init.
     void listenToTouches(std::function<bool(engine::Touch*, engine::Event*)> onTouchBegan);
+    // Keys for the popup (GameKeys.h), heard only while it is open and nothing that takes touches is drawn
+    // over it, as its touches are. Once, from init.
+    void listenToKeys(std::function<void(engine::KeyCode)> onKeyPressed);
 
     // The opening every popup shares, after a successful readyOpen(): visible, from opacity 0 and scale 0.8 to
     // full over 0.1 s, then completeOpen().
@@ -63,4 +68,5 @@ protected:
 private:
     int state = kStateClosed;
     engine::EventListenerTouchOneByOne* touchListener = nullptr; // retained
+    engine::EventListenerKeyboard* keyboardListener = nullptr;   // retained
 };
