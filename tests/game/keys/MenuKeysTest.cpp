@@ -1,9 +1,10 @@
 // Keys and a controller's buttons against the touches they stand for, in the menu: each case is played three
-// ways (a touch, a key, a controller button) from the same start, and all three must end the same, under the
-// same rules: the treadmill's 0.06 s block and its count, a tab chosen (and the taps uploaded before the
-// training tab is left), nothing while the tutorial runs or a popup is over the menu, and Back.
+// ways (a touch, a key, a button of a controller: SDL's virtual joystick) from the same start, and all three must end
+// the same, under the same rules: the treadmill's 0.06 s block and its count, a tab chosen (and the taps uploaded
+// before the training tab is left), nothing while the tutorial runs or a popup is over the menu, and Back.
 #include "../training/TrainingTest.h"
 
+#include "VirtualPad.h"
 #include "ui/GameKeys.h"
 
 #include <functional>
@@ -20,9 +21,24 @@ Vec2 tabAt(int tab) {
     return Vec2((static_cast<float>(tab) - 0.5f) * 108, 45);
 }
 
+// Each input is queued as the platform queues it and handed on in a frame of no time, so the three ways of a
+// case meet the game's clock alike.
+void fingerAt(const Vec2& p) {
+    engine::Director::getInstance()->queueTouch(engine::EventTouch::Code::BEGAN, p);
+    engine::Director::getInstance()->queueTouch(engine::EventTouch::Code::ENDED, p);
+    engine::Director::getInstance()->step(0);
+}
+
 void press(KeyCode key) {
-    engine::Director::getInstance()->handleKey(key, true);
-    engine::Director::getInstance()->handleKey(key, false);
+    engine::Director::getInstance()->queueKey(key, true);
+    engine::Director::getInstance()->queueKey(key, false);
+    engine::Director::getInstance()->step(0);
+}
+
+// The test's controller: SDL's virtual joystick.
+VirtualPad* pad = nullptr;
+void press(SDL_GameControllerButton button) {
+    pad->press(button);
 }
 
 } // namespace
@@ -59,26 +75,26 @@ TEST_F(MenuKeysTest, AKeyAndAControllerButtonDoWhatTheTouchDoesUnderTheSameRules
     };
     auto runningTraining = [] { running(kHour, kHour / 2); };
     const Case cases[] = {
-        {"the treadmill, taps blocked for 0.06 s", runningTraining, taps([] { touch(kTreadmill); }),
-         taps([] { press(KeyCode::SPACE); }), taps([] { press(KeyCode::PAD_A); }),
+        {"the treadmill, taps blocked for 0.06 s", runningTraining, taps([] { fingerAt(kTreadmill); }),
+         taps([] { press(KeyCode::SPACE); }), taps([] { press(SDL_CONTROLLER_BUTTON_A); }),
          "tab 3, taps 3, pending 1500, requests, dialog closed"},
-        {"the treadmill with Enter", runningTraining, taps([] { touch(kTreadmill); }),
+        {"the treadmill with Enter", runningTraining, taps([] { fingerAt(kTreadmill); }),
          taps([] { press(KeyCode::ENTER); }), nullptr, "tab 3, taps 3, pending 1500, requests, dialog closed"},
-        {"the treadmill without a training", [] {}, taps([] { touch(kTreadmill); }),
-         taps([] { press(KeyCode::SPACE); }), taps([] { press(KeyCode::PAD_A); }),
+        {"the treadmill without a training", [] {}, taps([] { fingerAt(kTreadmill); }),
+         taps([] { press(KeyCode::SPACE); }), taps([] { press(SDL_CONTROLLER_BUTTON_A); }),
          "tab 3, taps 0, pending 0, requests, dialog closed"},
         {"the treadmill under the message dialog",
          [=] {
              runningTraining();
              dialog()->openPopUp("알림", "확인", nullptr);
          },
-         taps([] { touch(kTreadmill); }), taps([] { press(KeyCode::SPACE); }), taps([] { press(KeyCode::PAD_A); }),
-         "tab 3, taps 0, pending 0, requests, dialog open"},
-        {"the next tab", [] {}, [] { touch(tabAt(4)); }, [] { press(KeyCode::NUM_4); },
-         [] { press(KeyCode::PAD_RIGHT_SHOULDER); }, "tab 4, taps 0, pending 0, requests, dialog closed"},
-        {"the tab before", [] {}, [] { touch(tabAt(2)); }, [] { press(KeyCode::NUM_2); },
-         [] { press(KeyCode::PAD_LEFT_SHOULDER); }, "tab 2, taps 0, pending 0, requests, dialog closed"},
-        {"a tab further away", [] {}, [] { touch(tabAt(5)); }, [] { press(KeyCode::NUM_5); }, nullptr,
+         taps([] { fingerAt(kTreadmill); }), taps([] { press(KeyCode::SPACE); }),
+         taps([] { press(SDL_CONTROLLER_BUTTON_A); }), "tab 3, taps 0, pending 0, requests, dialog open"},
+        {"the next tab", [] {}, [] { fingerAt(tabAt(4)); }, [] { press(KeyCode::NUM_4); },
+         [] { press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER); }, "tab 4, taps 0, pending 0, requests, dialog closed"},
+        {"the tab before", [] {}, [] { fingerAt(tabAt(2)); }, [] { press(KeyCode::NUM_2); },
+         [] { press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER); }, "tab 2, taps 0, pending 0, requests, dialog closed"},
+        {"a tab further away", [] {}, [] { fingerAt(tabAt(5)); }, [] { press(KeyCode::NUM_5); }, nullptr,
          "tab 5, taps 0, pending 0, requests protocolMemberMailListR, dialog closed"},
         // Leaving a running training with taps not yet sent: they go up first, then the tab changes.
         {"leaving the treadmill with taps to send",
@@ -86,18 +102,20 @@ TEST_F(MenuKeysTest, AKeyAndAControllerButtonDoWhatTheTouchDoesUnderTheSameRules
              runningTraining();
              user()->setTPAddTime(2000);
          },
-         [] { touch(tabAt(2)); }, [] { press(KeyCode::NUM_2); }, [] { press(KeyCode::PAD_LEFT_SHOULDER); },
+         [] { fingerAt(tabAt(2)); }, [] { press(KeyCode::NUM_2); }, [] { press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER); },
          "tab 2, taps 0, pending 0, requests protocolTrainingAddTime, dialog closed"},
-        {"tabs while the tutorial runs", [] { user()->setTutorialState(2); }, [] { touch(tabAt(1)); },
-         [] { press(KeyCode::NUM_1); }, [] { press(KeyCode::PAD_LEFT_SHOULDER); },
+        {"tabs while the tutorial runs", [] { user()->setTutorialState(2); }, [] { fingerAt(tabAt(1)); },
+         [] { press(KeyCode::NUM_1); }, [] { press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER); },
          "tab 3, taps 0, pending 0, requests, dialog closed"},
-        {"tabs under the message dialog", [] { dialog()->openPopUp("알림", "확인", nullptr); }, [] { touch(tabAt(1)); },
-         [] { press(KeyCode::NUM_1); }, [] { press(KeyCode::PAD_LEFT_SHOULDER); },
+        {"tabs under the message dialog", [] { dialog()->openPopUp("알림", "확인", nullptr); },
+         [] { fingerAt(tabAt(1)); }, [] { press(KeyCode::NUM_1); }, [] { press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER); },
          "tab 3, taps 0, pending 0, requests, dialog open"},
         // Back has no touch: Escape and the controller's B are the same key.
         {"Back asks whether to quit", [] {}, nullptr, [] { press(KeyCode::BACK); },
-         [] { press(engine::KeyCode::BACK); }, "tab 3, taps 0, pending 0, requests, dialog open"},
+         [] { press(SDL_CONTROLLER_BUTTON_B); }, "tab 3, taps 0, pending 0, requests, dialog open"},
     };
+    VirtualPad controller;
+    pad = &controller;
     for (const Case& c : cases) {
         for (int way = 0; way < 3; ++way) {
             const Act& act = way == 0 ? c.touch : way == 1 ? c.key : c.pad;
