@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(balancers.parse(kBalancer, error)) << error;
         apiOptions.proxyFrom = balancers;
         RaceServerTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || IsSkipped()) return;
         race.reset();
         options.proxyFrom = balancers;
         startRace();
