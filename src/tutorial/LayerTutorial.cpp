@@ -336,9 +336,10 @@ bool LayerTutorial::onTouchBegan(Touch* touch, Event* event) {
 }
 
 void LayerTutorial::onKeyPressed(KeyCode key, Event* event) {
-    // Only where a touch on the board would count: the race's steps take no touch of their own.
+    // Where a touch would count (on the board while the instructor talks, anywhere else when he does not): the
+    // race's steps take no touch on anything of their own.
     if (stage != kStageRace || !GameKeys::isTap(key) || !touchListener->isEnabled()) return;
-    if (layerTutorialState == -1 || !spriteNPC->isVisible()) return;
+    if (layerTutorialState == -1) return;
     if (_eventDispatcher->isCovered(this, Director::getInstance()->getRunningScene())) return;
     event->stopPropagation();
     takeTap(nullptr, nullptr);
@@ -443,6 +444,8 @@ const std::vector<LayerTutorial::Step>& LayerTutorial::stageSteps(int stage) {
                  glow->setVisible(true);
                  glow->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.2f), FadeOut::create(0.2f))));
                  game->getTouchListener()->setEnabled(true);
+                 // And its keys, which are taps on it too (its Back key does nothing either way).
+                 game->getKeyboardListener()->setEnabled(true);
                  Sprite* finger = game->getSpriteFinger();
                  finger->stopAllActions();
                  finger->setPosition(445, 68);

@@ -48,8 +48,8 @@ public:
     void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    // In the tutorial race a tap key (GameKeys.h) is a tap on the instructor's board while it waits for one;
-    // the key then goes no further (the race under it does not also take it).
+    // In the tutorial race a tap key (GameKeys.h) is a tap the overlay takes wherever a touch would count (on
+    // the instructor's board while he talks); the key then goes no further (the race under it does not take it).
     void onKeyPressed(engine::KeyCode key, engine::Event* event);
     void onTouchMoved(engine::Touch*, engine::Event*) {}
     void onTouchEnded(engine::Touch*, engine::Event*) {}
