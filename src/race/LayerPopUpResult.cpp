@@ -203,7 +203,9 @@ bool LayerPopUpResult::init() {
     listenToTouches([this](Touch* touch, Event* event) { return onTouchBegan(touch, event); });
     // A tap key is a tap on the close button, the way back to the menu.
     listenToKeys([this](KeyCode key) {
-        if (GameKeys::isTap(key)) nodeButtonClose->pushButton();
+        if (!GameKeys::isTap(key)) return false;
+        nodeButtonClose->pushButton();
+        return true;
     });
 
     setVisible(false);

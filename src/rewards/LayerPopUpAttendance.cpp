@@ -79,7 +79,9 @@ bool LayerPopUpAttendance::init() {
     listenToTouches([this](Touch* touch, Event* event) { return onTouchBegan(touch, event); });
     // A tap key is a tap on the button that is next: today's reward while it is there to take, then the close.
     listenToKeys([this](KeyCode key) {
-        if (GameKeys::isTap(key)) (isReward || days < 1 ? nodeButtonClose : nodeButtonReward)->pushButton();
+        if (!GameKeys::isTap(key)) return false;
+        (isReward || days < 1 ? nodeButtonClose : nodeButtonReward)->pushButton();
+        return true;
     });
 
     setVisible(false);

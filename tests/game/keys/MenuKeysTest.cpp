@@ -83,13 +83,17 @@ TEST_F(MenuKeysTest, AKeyAndAControllerButtonDoWhatTheTouchDoesUnderTheSameRules
         {"the treadmill without a training", [] {}, taps([] { fingerAt(kTreadmill); }),
          taps([] { press(KeyCode::SPACE); }), taps([] { press(SDL_CONTROLLER_BUTTON_A); }),
          "tab 3, taps 0, pending 0, requests, dialog closed"},
-        {"the treadmill under the message dialog",
-         [=] {
+        {"the treadmill under the settings popup",
+         [=, this] {
              runningTraining();
-             dialog()->openPopUp("알림", "확인", nullptr);
+             menu->callBackButtonSetting();
          },
          taps([] { fingerAt(kTreadmill); }), taps([] { press(KeyCode::SPACE); }),
-         taps([] { press(SDL_CONTROLLER_BUTTON_A); }), "tab 3, taps 0, pending 0, requests, dialog open"},
+         taps([] { press(SDL_CONTROLLER_BUTTON_A); }), "tab 3, taps 0, pending 0, requests, dialog closed"},
+        // The dialog over the menu takes the tap key itself: its one button.
+        {"the message dialog's button", [] { dialog()->openPopUp("알림", "확인", nullptr); },
+         [] { fingerAt(worldOf(dialog()->getNodeButton1())); }, [] { press(KeyCode::ENTER); },
+         [] { press(SDL_CONTROLLER_BUTTON_A); }, "tab 3, taps 0, pending 0, requests, dialog closed"},
         {"the next tab", [] {}, [] { fingerAt(tabAt(4)); }, [] { press(KeyCode::NUM_4); },
          [] { press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER); }, "tab 4, taps 0, pending 0, requests, dialog closed"},
         {"the tab before", [] {}, [] { fingerAt(tabAt(2)); }, [] { press(KeyCode::NUM_2); },
@@ -125,7 +129,7 @@ TEST_F(MenuKeysTest, AKeyAndAControllerButtonDoWhatTheTouchDoesUnderTheSameRules
             SetUp();
             NodeTraining* page = open();
             c.arrange();
-            frames(20); // a dialog opened by the arrangement is open now
+            frames(70); // a dialog opened by the arrangement is open now, and hears keys
             act();
             frames(10); // a dialog the input opened has finished opening
             settle();   // a request it sent has reached the server

@@ -62,6 +62,7 @@ TEST_F(AttendanceTest, ATapKeyTakesTodaysRewardThenCloses) {
     for (const Case c : {Case{3, false, "11100000", 1}, Case{3, true, "11100000", 0}, Case{0, false, "00000000", 0}}) {
         SCOPED_TRACE(testing::Message() << c.days << " days, taken " << c.isReward);
         openAndWait(c.days, c.isReward);
+        frames(60); // keys are heard a second after the card opened
         const int sentBefore = claimsSent();
         auto press = [] {
             engine::Director::getInstance()->handleKey(engine::KeyCode::SPACE, true);
