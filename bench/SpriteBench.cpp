@@ -6,11 +6,12 @@
 //
 // One iteration draws one animation frame three ways, back to back:
 //   engine      Director::step: actions, the node tree and transforms, the renderer (batched)
-//   raw_each    a hand-written loop: clear, one SDL_RenderGeometry per sprite, flush
-//   raw_batch   the same loop, one SDL_RenderGeometry per run of sprites on the same picture (as the engine)
+//   raw_each    a plain hand-written loop: clear, one SDL_RenderCopyF per sprite (its rectangle), flush
+//   raw_batch   a loop of geometry, one SDL_RenderGeometry per run of sprites on the same picture (as the engine)
 // The raw loops draw the frame the engine has just animated: they take the sprites' positions (copied outside
-// their timing, so they pay nothing for animation) and build the same vertices with the same float operations,
-// so all three draw the same pixels; the program checks that before timing and says so. The two raw loops take
+// their timing, so they pay nothing for animation) and compute the rectangles their own way, from the position
+// and the picture's size; all three should draw the same pixels, and the program checks that before timing and
+// says so. The two raw loops take
 // turns going first. The closing lines print engine / raw_each and engine / raw_batch, the goals last.
 #include "engine/engine.h"
 #include "engine/platform/OffscreenView.h"
@@ -98,13 +99,14 @@ public:
 
     void drawEach() {
         begin();
+        for (SDL_Texture* t : _uploads) SDL_SetTextureAlphaMod(t, _alpha);
         for (size_t n = 0; n < _order.size(); ++n) {
             const int i = _order[n];
-            SDL_Vertex v[4];
-            corners(_positions[static_cast<size_t>(i)], v);
-            SDL_RenderGeometry(_renderer, texture(i), v, 4, _indices.data(), 6);
+            const SDL_FRect r = rect(_positions[static_cast<size_t>(i)]);
+            SDL_RenderCopyF(_renderer, texture(i), nullptr, &r);
         }
         SDL_RenderFlush(_renderer);
+        for (SDL_Texture* t : _uploads) SDL_SetTextureAlphaMod(t, 255);
     }
     void drawBatched() {
         begin();
@@ -128,17 +130,26 @@ private:
         SDL_RenderClear(_renderer);
     }
     SDL_Texture* texture(int i) const { return _uploads[static_cast<size_t>(i % kLayers % 4)]; }
-    // The sprite's corners exactly as the engine computes them for an unturned sprite with its anchor in the
-    // middle (translate, scale, back by the anchor; then the corner; then design points to pixels, y down).
+    // The sprite's rectangle in pixels, y down, from its position and its picture's size alone (the anchor in the
+    // middle): what a hand-written game would compute.
+    SDL_FRect rect(const Vec2& p) const {
+        const float w = 32 * _scale, h = 32 * _scale;
+        const float bottom = 960 - (p.y - h / 2);
+        return SDL_FRect{p.x - w / 2, bottom - h, w, h};
+    }
+    // The rectangle as geometry. SDL measures the quad as the difference of its edges and truncates it, so the far
+    // edges are nudged until the difference is the size (a hair under it would draw a pixel short, scaled).
     void corners(const Vec2& p, SDL_Vertex* v) const {
-        const float tx = (_scale * -16.0f + 0.0f * -16.0f) + p.x, ty = (0.0f * -16.0f + _scale * -16.0f) + p.y;
-        const float x0 = tx, x1 = (_scale * 32.0f + 0.0f) + tx;
-        const float y0 = 960 - ty, y1 = 960 - ((0.0f + _scale * 32.0f) + ty);
+        const SDL_FRect r = rect(p);
+        float x1 = r.x + r.w, y1 = r.y + r.h;
+        while (x1 - r.x < r.w) x1 = std::nextafter(x1, HUGE_VALF);
+        float y0 = y1 - r.h;
+        while (y1 - y0 < r.h) y0 = std::nextafter(y0, -HUGE_VALF);
         const SDL_Color c{255, 255, 255, _alpha};
-        v[0] = SDL_Vertex{{x0, y0}, c, {0, 1}};
-        v[1] = SDL_Vertex{{x1, y0}, c, {1, 1}};
-        v[2] = SDL_Vertex{{x0, y1}, c, {0, 0}};
-        v[3] = SDL_Vertex{{x1, y1}, c, {1, 0}};
+        v[0] = SDL_Vertex{{r.x, y1}, c, {0, 1}};
+        v[1] = SDL_Vertex{{x1, y1}, c, {1, 1}};
+        v[2] = SDL_Vertex{{r.x, y0}, c, {0, 0}};
+        v[3] = SDL_Vertex{{x1, y0}, c, {1, 0}};
     }
 
     SDL_Renderer* _renderer;

@@ -4,10 +4,12 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Check.h"
+#include "engine/base/Redraw.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 
 #include <algorithm>
 
@@ -39,6 +41,7 @@ void Director::setOpenGLView(GLView* view) {
     if (view) view->retain();
     if (_view) _view->release();
     _view = view;
+    requestRedraw();
 }
 
 Size Director::getWinSize() const {
@@ -137,6 +140,11 @@ void Director::advanceTransition(float dt) {
 
 // ---- loop ----
 
+void Director::startAnimation() {
+    _animating = true;
+    requestRedraw(); // back from the background: the window's picture may be gone
+}
+
 void Director::step(float dt) {
     if (_ended) return;
     if (_endRequested) {
@@ -148,6 +156,7 @@ void Director::step(float dt) {
 
     std::vector<QueuedInput> input;
     input.swap(_input);
+    if (!input.empty()) requestRedraw(); // what a touch does may not go through the tree (a pressed look)
     for (auto& e : input) {
         switch (e.kind) {
         case QueuedInput::Kind::TOUCH:
@@ -166,15 +175,24 @@ void Director::step(float dt) {
         _scheduler->update(dt);
         _actionManager->update(dt * _scheduler->getTimeScale());
     }
+    if (_transition || _nextScene) requestRedraw();
     advanceTransition(dt);
     if (_nextScene) switchToNextScene();
 
     PoolManager::getInstance()->getCurrentPool()->clear();
+    TextureCache::getInstance()->tick(dt); // after the drain: what the frame let go of counts as unused
 
     if (_view) {
         Renderer* renderer = _view->getRenderer();
         if (renderer && _view->isDrawOnlyForCaptures() && !_view->hasPendingCaptures()) renderer = nullptr;
-        if (renderer) drawScene(*renderer);
+        // Nothing can have changed: the picture shown still stands. A shot draws it again, the same.
+        if (renderer && !g_redrawNeeded && !_view->hasPendingCaptures()) renderer = nullptr;
+        if (renderer) {
+            drawScene(*renderer);
+            // Cleared after drawing: what drawing itself settles (a label measuring its new text) is in this frame.
+            g_redrawNeeded = false;
+            ++_drawnFrames;
+        }
         _view->completeCaptures(); // without a renderer every request fails
         if (renderer) _view->present();
     }
@@ -286,6 +304,8 @@ void Director::reset() {
     _endRequested = false;
     _ended = false;
     _totalFrames = 0;
+    _drawnFrames = 0;
+    requestRedraw();
 }
 
 } // namespace engine

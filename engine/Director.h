@@ -62,12 +62,14 @@ public:
     bool isPaused() const { return _paused; }
     // Stopped: step() does nothing at all (the app is in the background).
     void stopAnimation() { _animating = false; }
-    void startAnimation() { _animating = true; }
+    void startAnimation();
     bool isAnimating() const { return _animating; }
     // Ends the loop after this frame: the running scene exits and is cleaned up.
     void end() { _endRequested = true; }
     bool isEnded() const { return _ended; }
     unsigned getTotalFrames() const { return _totalFrames; }
+    // Frames drawn: a frame in which nothing can have changed is not drawn or presented again.
+    unsigned getDrawnFrames() const { return _drawnFrames; }
 
     // ---- input, in design points; handled at the start of the next frame ----
     void queueTouch(EventTouch::Code code, const Vec2& location, int id = 0);
@@ -123,6 +125,7 @@ private:
     bool _endRequested = false;
     bool _ended = false;
     unsigned _totalFrames = 0;
+    unsigned _drawnFrames = 0;
 };
 
 } // namespace engine

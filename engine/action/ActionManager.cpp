@@ -150,6 +150,7 @@ void ActionManager::update(float dt) {
             Action* a = e->actions[j];
             if (a->_removed) continue;
             a->step(dt);
+            requestRedraw(); // a running action is an animation, even one that only waits
             if (!a->_removed && a->isDone()) markRemoved(a);
             if (e->dead || e->paused) break;
         }

@@ -33,6 +33,7 @@ GLView* GLView::createWithRect(const std::string& title, const Rect& rect) {
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     _designSize = Size(width, height);
     _policy = policy;
+    requestRedraw();
 }
 
 float GLView::getPixelsPerPoint() const {

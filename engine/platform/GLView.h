@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Redraw.h"
 #include "engine/base/Ref.h"
 
 #include <functional>
@@ -35,7 +36,10 @@ public:
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return _designSize; }
     ResolutionPolicy getResolutionPolicy() const { return _policy; }
-    virtual void setFrameSize(float width, float height) { _frameSize = Size(width, height); }
+    virtual void setFrameSize(float width, float height) {
+        _frameSize = Size(width, height);
+        requestRedraw();
+    }
     Size getFrameSize() const { return _frameSize; }
     // A point in the view's pixels (origin top left) to design points (origin bottom left).
     Vec2 convertFromFrame(const Vec2& pixel) const;

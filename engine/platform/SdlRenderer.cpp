@@ -92,8 +92,33 @@ void SdlRenderer::endFrame() {
     SDL_RenderFlush(_renderer);
 }
 
+namespace {
+// The far edge of a quad side that starts at `start` and spans `extent` pixels. SDL measures an unturned quad as
+// the difference of its edges and truncates that to whole pixels, so a far edge computed on its own can give
+// 31.99998 for 32: a pixel short, and SDL's slow scaling copy instead of the plain one. Nudged until the
+// difference is the extent at least.
+float farEdge(float start, float extent) {
+    float end = start + extent;
+    if (extent >= 0)
+        while (end - start < extent) end = std::nextafter(end, HUGE_VALF);
+    else
+        while (start - end < -extent) end = std::nextafter(end, -HUGE_VALF);
+    return end;
+}
+} // namespace
+
 void SdlRenderer::mapCorners(const AffineTransform& t, const Size& size, float out[8]) const {
     // Bottom left, bottom right, top left, top right, in pixels with y down.
+    if (t.b == 0 && t.c == 0) {
+        // Not turned: the right edge is the left edge plus the width, the top the bottom plus the height.
+        float left = 0, bottom = 0;
+        toPixel(Vec2(t.tx, t.ty), left, bottom);
+        const float right = farEdge(left, t.a * size.width * _pixelsPerPointX);
+        const float top = farEdge(bottom, -(t.d * size.height * _pixelsPerPointY));
+        const float corners[8] = {left, bottom, right, bottom, left, top, right, top};
+        std::copy(corners, corners + 8, out);
+        return;
+    }
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
     for (int i = 0; i < 4; ++i) {
         toPixel(t.apply(corners[i]), out[i * 2], out[i * 2 + 1]);
@@ -172,18 +197,31 @@ void SdlRenderer::send(int firstQuad, int quads) {
         const int v = static_cast<int>(q * 4);
         _indices.insert(_indices.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
     }
-    const bool additive = _pendingTexture && _pendingBlend == BlendMode::ADDITIVE;
-    if (additive) SDL_SetTextureBlendMode(_pendingTexture, SDL_BLENDMODE_ADD);
+    // Uploads and the renderer blend by default; a batch of another mode sets it for its call only.
+    const SDL_BlendMode mode = _pendingBlend == BlendMode::ADDITIVE  ? SDL_BLENDMODE_ADD
+                               : _pendingBlend == BlendMode::REPLACE ? SDL_BLENDMODE_NONE
+                                                                     : SDL_BLENDMODE_BLEND;
+    if (mode != SDL_BLENDMODE_BLEND) {
+        if (_pendingTexture)
+            SDL_SetTextureBlendMode(_pendingTexture, mode);
+        else
+            SDL_SetRenderDrawBlendMode(_renderer, mode);
+    }
     SDL_RenderGeometry(_renderer, _pendingTexture, &_vertices[static_cast<size_t>(firstQuad) * 4], quads * 4,
                        _indices.data(), quads * 6);
-    if (additive) SDL_SetTextureBlendMode(_pendingTexture, SDL_BLENDMODE_BLEND);
+    if (mode != SDL_BLENDMODE_BLEND) {
+        if (_pendingTexture)
+            SDL_SetTextureBlendMode(_pendingTexture, SDL_BLENDMODE_BLEND);
+        else
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
     _quadsDrawn += static_cast<unsigned>(quads);
     ++_geometryCalls;
 }
 
 void SdlRenderer::drawRect(const AffineTransform& toWorld, const Size& size, const Color4B& color) {
     if (color.a == 0) return;
-    SDL_Vertex* v = reserveQuads(nullptr, BlendMode::ALPHA, 1);
+    SDL_Vertex* v = reserveQuads(nullptr, color.a == 255 ? BlendMode::REPLACE : BlendMode::ALPHA, 1);
     if (!v) return;
     float p[8];
     mapCorners(toWorld, size, p);
@@ -203,7 +241,8 @@ void SdlRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, 
     float vTop = source.origin.y / th, vBottom = (source.origin.y + source.size.height) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
-    SDL_Vertex* v = reserveQuads(upload, BlendMode::ALPHA, 1);
+    const bool covers = color.a == 255 && texture->isOpaque();
+    SDL_Vertex* v = reserveQuads(upload, covers ? BlendMode::REPLACE : BlendMode::ALPHA, 1);
     if (!v) return;
     float p[8];
     mapCorners(toWorld, size, p);

@@ -1,6 +1,7 @@
 #include "engine/platform/WindowView.h"
 
 #include "engine/Director.h"
+#include "engine/base/Redraw.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SdlInput.h"
@@ -240,6 +241,7 @@ void WindowView::handleEvent(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
         // The renderer lost its textures (a phone's GL context after a pause): upload them again.
         _renderer->forgetUploads();
+        requestRedraw();
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -249,6 +251,9 @@ void WindowView::handleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_MOVED:
             noteWindowedPlacement();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: // the window system lost the picture shown
+            requestRedraw();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             enterBackground();

@@ -23,6 +23,7 @@ ClippingNode::~ClippingNode() {
 
 void ClippingNode::setStencil(Node* stencil) {
     assignRetained(_stencil, stencil);
+    requestRedraw();
 }
 
 Rect ClippingNode::getClipRect() const {

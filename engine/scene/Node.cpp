@@ -117,6 +117,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     if (child->_parent == this) {
+        requestRedraw();
         child->_parent = nullptr;
         _children.eraseObject(child);
     }
@@ -141,6 +142,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = g_nextOrderOfArrival++;
     _childrenDirty = true;
+    requestRedraw();
 }
 
 void Node::setLocalZOrder(int z) {

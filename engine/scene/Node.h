@@ -3,6 +3,7 @@
 #include "engine/Scheduler.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Redraw.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefVector.h"
 
@@ -134,22 +135,37 @@ public:
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
 
     // ---- look ----
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible) {
+        if (visible != _visible) requestRedraw();
+        _visible = visible;
+    }
     bool isVisible() const { return _visible; }
     // Visible itself and every ancestor up to the root.
     bool isVisibleInTree() const;
 
-    virtual void setOpacity(uint8_t opacity) { _opacity = opacity; }
+    virtual void setOpacity(uint8_t opacity) {
+        if (opacity != _opacity) requestRedraw();
+        _opacity = opacity;
+    }
     uint8_t getOpacity() const { return _opacity; }
     // The opacity drawn: multiplied by each ancestor's that cascades its opacity down.
     uint8_t getDisplayedOpacity() const;
-    virtual void setCascadeOpacityEnabled(bool enabled) { _cascadeOpacity = enabled; }
+    virtual void setCascadeOpacityEnabled(bool enabled) {
+        if (enabled != _cascadeOpacity) requestRedraw();
+        _cascadeOpacity = enabled;
+    }
     bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
 
-    virtual void setColor(const Color3B& color) { _color = color; }
+    virtual void setColor(const Color3B& color) {
+        if (!(color == _color)) requestRedraw();
+        _color = color;
+    }
     const Color3B& getColor() const { return _color; }
     Color3B getDisplayedColor() const;
-    virtual void setCascadeColorEnabled(bool enabled) { _cascadeColor = enabled; }
+    virtual void setCascadeColorEnabled(bool enabled) {
+        if (enabled != _cascadeColor) requestRedraw();
+        _cascadeColor = enabled;
+    }
     bool isCascadeColorEnabled() const { return _cascadeColor; }
 
     // ---- life cycle ----
@@ -217,6 +233,7 @@ protected:
     // Every change of what the transform reads comes here; also for what no setter sees change (a label's
     // size follows its text).
     void markTransformDirty() {
+        requestRedraw();
         _transformDirty = true;
         _worldValid = false;
     }

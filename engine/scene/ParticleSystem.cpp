@@ -160,6 +160,7 @@ void ParticleSystem::onExit() {
 
 void ParticleSystem::update(float dt) {
     if (!(dt > 0)) return;
+    if (_active || !_particles.empty()) requestRedraw();
     // The living age first, so a particle born this frame is drawn once at its birth place.
     advanceParticles(dt);
     if (_active) emit(dt);

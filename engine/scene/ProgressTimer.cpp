@@ -23,7 +23,9 @@ void ProgressTimer::setSprite(Sprite* sprite) {
 }
 
 void ProgressTimer::setPercentage(float percentage) {
-    _percentage = std::clamp(percentage, 0.0f, 100.0f);
+    const float clamped = std::clamp(percentage, 0.0f, 100.0f);
+    if (clamped != _percentage) requestRedraw();
+    _percentage = clamped;
 }
 
 void ProgressTimer::draw(Renderer& renderer, const DrawState& state) {

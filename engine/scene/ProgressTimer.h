@@ -13,13 +13,22 @@ public:
 
     static ProgressTimer* create(Sprite* sprite);
 
-    void setType(Type type) { _type = type; }
+    void setType(Type type) {
+        _type = type;
+        requestRedraw();
+    }
     Type getType() const { return _type; }
     // Where the bar starts, 0–1 in each axis (0 is the left or bottom edge).
-    void setMidpoint(const Vec2& midpoint) { _midpoint = midpoint; }
+    void setMidpoint(const Vec2& midpoint) {
+        _midpoint = midpoint;
+        requestRedraw();
+    }
     const Vec2& getMidpoint() const { return _midpoint; }
     // Which axes grow with the percentage (1) and which are shown whole (0).
-    void setBarChangeRate(const Vec2& rate) { _barChangeRate = rate; }
+    void setBarChangeRate(const Vec2& rate) {
+        _barChangeRate = rate;
+        requestRedraw();
+    }
     const Vec2& getBarChangeRate() const { return _barChangeRate; }
 
     void setPercentage(float percentage) override;

@@ -14,10 +14,14 @@ public:
     virtual int getPixelsWide() const = 0;
     virtual int getPixelsHigh() const = 0;
     virtual const std::string& getPath() const = 0;
+    // Every pixel fully opaque: drawn at full opacity it covers what is below and needs no blending.
+    virtual bool isOpaque() const { return false; }
 };
 
-// How a drawn picture meets what is below it: ordinary alpha blending, or light added to it (glows).
-enum class BlendMode { ALPHA, ADDITIVE };
+// How a drawn picture meets what is below it: ordinary alpha blending, light added to it (glows), or copied over
+// it (an opaque picture or colour at full opacity, which the software renderer draws several times faster; a
+// renderer picks this one itself).
+enum class BlendMode { ALPHA, ADDITIVE, REPLACE };
 
 // One corner of a textured quad in world space (design points, origin lower left). `u`, `v` run 0–1 over the
 // texture with v = 0 at its top row; `color` multiplies the texture.

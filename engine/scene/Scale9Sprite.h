@@ -16,7 +16,10 @@ public:
     static Scale9Sprite* create(const std::string& fileName, const Rect& capInsets = Rect());
 
     bool initWithFile(const std::string& fileName, const Rect& capInsets);
-    void setCapInsets(const Rect& capInsets) { _capInsets = capInsets; }
+    void setCapInsets(const Rect& capInsets) {
+        _capInsets = capInsets;
+        requestRedraw();
+    }
     const Rect& getCapInsets() const { return _capInsets; }
     // The drawn size; the same as the content size.
     void setPreferredSize(const Size& size) { setContentSize(size); }

@@ -33,8 +33,14 @@ public:
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return _rect; }
 
-    void setFlippedX(bool flipped) override { _flippedX = flipped; }
-    void setFlippedY(bool flipped) override { _flippedY = flipped; }
+    void setFlippedX(bool flipped) override {
+        if (flipped != _flippedX) requestRedraw();
+        _flippedX = flipped;
+    }
+    void setFlippedY(bool flipped) override {
+        if (flipped != _flippedY) requestRedraw();
+        _flippedY = flipped;
+    }
     bool isFlippedX() const override { return _flippedX; }
     bool isFlippedY() const override { return _flippedY; }
 

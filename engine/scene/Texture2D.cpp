@@ -6,6 +6,23 @@
 
 namespace engine {
 
+namespace {
+bool everyPixelOpaque(SDL_Surface* rgba) {
+    if (SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    return opaque;
+}
+} // namespace
+
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& name) {
     if (!surface) return nullptr;
     SDL_Surface* rgba = surface;
@@ -19,6 +36,7 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string&
     texture->_width = rgba->w;
     texture->_height = rgba->h;
     texture->_path = name;
+    texture->_opaque = everyPixelOpaque(rgba);
     texture->autorelease();
     return texture;
 }

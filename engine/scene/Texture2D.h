@@ -24,6 +24,8 @@ public:
     int getPixelsWide() const override { return _width; }
     int getPixelsHigh() const override { return _height; }
     const std::string& getPath() const override { return _path; }
+    // Found when the picture is made: no pixel with alpha under 255 (backgrounds, panels, the track).
+    bool isOpaque() const override { return _opaque; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
 
     // The RGBA pixels (SDL_PIXELFORMAT_RGBA32).
@@ -43,6 +45,7 @@ private:
 
     SDL_Surface* _surface = nullptr;
     int _width = 0, _height = 0;
+    bool _opaque = false;
     std::string _path;
     void* _backendHandle = nullptr;
     uint64_t _backendSerial = 0;

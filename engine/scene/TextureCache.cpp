@@ -3,7 +3,9 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace engine {
 
@@ -15,12 +17,16 @@ TextureCache* TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
     const std::string& key = path.empty() ? fileName : path;
-    if (Texture2D* cached = _textures.at(key)) return cached;
+    if (Texture2D* cached = _textures.at(key)) {
+        _lastUsed[cached] = _clock;
+        return cached;
+    }
     if (!path.empty()) {
         Image image;
         if (image.initWithImageFile(path)) {
             if (Texture2D* texture = Texture2D::createWithImage(image, fileName)) {
                 _textures.insert(key, texture);
+                _lastUsed[texture] = _clock;
                 return texture;
             }
         }
@@ -38,18 +44,69 @@ Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
 
 void TextureCache::removeTextureForKey(const std::string& fileName) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
-    _textures.erase(path.empty() ? fileName : path);
+    forget(path.empty() ? fileName : path);
 }
 
 void TextureCache::removeUnusedTextures() {
     std::vector<std::string> unused;
     for (const auto& [key, texture] : _textures)
         if (texture->getReferenceCount() == 1) unused.push_back(key);
-    for (const auto& key : unused) _textures.erase(key);
+    for (const auto& key : unused) forget(key);
 }
 
 void TextureCache::removeAllTextures() {
     _textures.clear();
+    _lastUsed.clear();
+}
+
+void TextureCache::forget(const std::string& key) {
+    if (Texture2D* texture = _textures.at(key)) _lastUsed.erase(texture);
+    _textures.erase(key);
+}
+
+namespace {
+size_t bytesOf(const Texture2D& texture) {
+    return static_cast<size_t>(texture.getPixelsWide()) * static_cast<size_t>(texture.getPixelsHigh()) * 4;
+}
+} // namespace
+
+size_t TextureCache::getBytes() const {
+    size_t total = 0;
+    for (const auto& entry : _textures) total += bytesOf(*entry.second);
+    return total;
+}
+
+void TextureCache::tick(float dt) {
+    _clock += dt;
+    // The common frame, nothing to release, looks and allocates nothing more.
+    size_t total = 0;
+    bool release = false, anyUnused = false;
+    for (const auto& [key, texture] : _textures) {
+        total += bytesOf(*texture);
+        double& since = _lastUsed[texture];
+        if (texture->getReferenceCount() > 1) {
+            since = _clock;
+            continue;
+        }
+        anyUnused = true;
+        // Within 10 µs of the limit counts as reached, as the director's frames do.
+        if (_clock - since + 1e-5 >= _idleLimit) release = true;
+    }
+    if (!anyUnused || (!release && total <= _budget)) return;
+    struct Unused {
+        std::string key;
+        double since;
+        size_t bytes;
+    };
+    std::vector<Unused> unused;
+    for (const auto& [key, texture] : _textures)
+        if (texture->getReferenceCount() <= 1) unused.push_back({key, _lastUsed[texture], bytesOf(*texture)});
+    std::sort(unused.begin(), unused.end(), [](const Unused& a, const Unused& b) { return a.since < b.since; });
+    for (const Unused& u : unused) {
+        if (_clock - u.since + 1e-5 < _idleLimit && total <= _budget) break;
+        forget(u.key);
+        total -= u.bytes;
+    }
 }
 
 } // namespace engine

@@ -3,13 +3,21 @@
 #include "engine/base/RefMap.h"
 #include "engine/scene/Texture2D.h"
 
+#include <cstddef>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 
 // Pictures loaded from files (PNG, JPG through SDL2_image), one texture per full path. A file that is missing
 // or cannot be decoded gives null and is reported once on stderr; drawing code shows a placeholder for it.
+//
+// Memory follows what is on screen: a texture that nothing but the cache holds (no sprite, animation or particle
+// system of any screen) stays cached for a screen that comes back, but only for a while and within a budget.
+// Once it has been unused for the idle limit it is released; while the cached textures together take more than
+// the budget, the unused ones are released, those unused longest first. A texture something holds is never
+// released, whatever the budget. Time is the director's: it calls tick() once a frame, after the pool drain.
 class TextureCache {
 public:
     static TextureCache* getInstance();
@@ -26,9 +34,28 @@ public:
     // How many distinct files failed (each reported once).
     size_t getMissingCount() const { return _reportedMissing.size(); }
 
+    // ---- the budget ----
+    static constexpr size_t DEFAULT_BUDGET = 48u << 20;
+    static constexpr float DEFAULT_IDLE_LIMIT = 20;
+    void setBudget(size_t bytes) { _budget = bytes; }
+    size_t getBudget() const { return _budget; }
+    void setIdleLimit(float seconds) { _idleLimit = seconds; }
+    float getIdleLimit() const { return _idleLimit; }
+    // The pixels of every cached texture (4 bytes each; the renderer's upload takes as much again).
+    size_t getBytes() const;
+    size_t getCount() const { return _textures.size(); }
+    // Advances the cache's clock and releases what the budget and the idle limit say.
+    void tick(float dt);
+
 private:
     TextureCache() = default;
+    void forget(const std::string& key);
+
     RefMap<std::string, Texture2D> _textures;
+    std::unordered_map<const Texture2D*, double> _lastUsed; // on the cache's clock
+    double _clock = 0;
+    size_t _budget = DEFAULT_BUDGET;
+    float _idleLimit = DEFAULT_IDLE_LIMIT;
     std::set<std::string> _reportedMissing;
 };
 

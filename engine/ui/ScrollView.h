@@ -42,7 +42,10 @@ public:
     bool isBounceEnabled() const { return _bounceEnabled; }
     void setInertiaScrollEnabled(bool enabled) { _inertiaEnabled = enabled; }
     bool isInertiaScrollEnabled() const { return _inertiaEnabled; }
-    void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
+    void setClippingEnabled(bool enabled) {
+        _clippingEnabled = enabled;
+        requestRedraw();
+    }
     bool isClippingEnabled() const { return _clippingEnabled; }
     bool isClippingChildren() const override { return _clippingEnabled; }
 

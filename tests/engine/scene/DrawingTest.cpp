@@ -45,6 +45,61 @@ TEST_F(DrawingTest, SpriteSitsOnItsAnchorWithTintAndCascadedOpacity) {
     EXPECT_TRUE(near(at(300, 100), kWhite));
 }
 
+TEST_F(DrawingTest, AnUnturnedSpriteIsAsWideAndTallAsItsPictureAtAnyFractionalPlace) {
+    // Corners mapped on their own put the far edge a hair short at some places: a 31-pixel sprite of a
+    // 32-pixel picture, drawn through SDL's scaling copy.
+    paintSolid("white.png", 32, 32, kWhite);
+    auto* sprite = Sprite::create("white.png");
+    scene->addChild(sprite);
+    int wrong = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Vec2 place(100 + i * 1.37f, 200 + i * 1.91f);
+        sprite->setPosition(place);
+        draw();
+        const std::vector<uint8_t> pixels = view->copyFramePixels();
+        const int row = 960 - static_cast<int>(place.y), column = static_cast<int>(place.x);
+        auto white = [&](int x, int y) {
+            return pixels[(static_cast<size_t>(y) * 540 + static_cast<size_t>(x)) * 4] == 255;
+        };
+        int wide = 0, tall = 0;
+        for (int x = 0; x < 540; ++x) wide += white(x, row);
+        for (int y = 0; y < 960; ++y) tall += white(column, y);
+        if (wide != 32 || tall != 32) {
+            ++wrong;
+            ADD_FAILURE() << "at (" << place.x << ", " << place.y << "): " << wide << " × " << tall;
+        }
+        if (wrong > 3) break;
+    }
+}
+
+TEST_F(DrawingTest, PicturesWithoutTransparencyAreFoundAtLoadAndStillFadeWhenTranslucent) {
+    paintSolid("opaque.png", 8, 8, kBlue);
+    paint("corner.png", 8, 8, [](int x, int y) { return x == 7 && y == 7 ? Color4B(0, 0, 255, 254) : kBlue; });
+    paintSolid("clear.png", 8, 8, Color4B(0, 0, 255, 0));
+    struct Case {
+        const char* file;
+        bool opaque;
+    };
+    for (const Case& c : {Case{"opaque.png", true}, Case{"corner.png", false}, Case{"clear.png", false}}) {
+        Texture2D* texture = TextureCache::getInstance()->addImage(c.file);
+        ASSERT_NE(texture, nullptr) << c.file;
+        EXPECT_EQ(texture->isOpaque(), c.opaque) << c.file;
+    }
+    // Copied over what is below at full opacity, blended at half.
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    auto* full = Sprite::create("opaque.png");
+    full->setPosition(Vec2(100, 100));
+    scene->addChild(full);
+    auto* half = Sprite::create("opaque.png");
+    half->setPosition(Vec2(200, 100));
+    half->setOpacity(128);
+    scene->addChild(half);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kBlue));
+    EXPECT_TRUE(near(at(200, 100), Color4B(127, 0, 128, 255)));
+    EXPECT_TRUE(near(at(300, 100), kRed));
+}
+
 TEST_F(DrawingTest, LaterZOrderDrawsOnTopAndReorderingSwapsThem) {
     paintSolid("red.png", 40, 40, kRed);
     paintSolid("blue.png", 40, 40, kBlue);

@@ -1,0 +1,118 @@
+// A frame in which nothing can have changed is not drawn again; every kind of change draws the next one.
+#include "../DrawingTest.h"
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace engine;
+
+namespace {
+
+class RedrawTest : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        paintSolid("white.png", 32, 32, Color4B(255, 255, 255, 255));
+        sprite = Sprite::create("white.png");
+        sprite->setPosition(Vec2(100, 100));
+        scene->addChild(sprite);
+        label = Label::createWithTTF("still", "font/BM-HANNA.ttf", 24);
+        label->setPosition(Vec2(270, 600));
+        scene->addChild(label);
+        auto* touches = EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [](Touch*, Event*) { return true; };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, sprite);
+    }
+    // Whether the next frame is drawn.
+    static bool nextFrameDrawn() {
+        const unsigned before = Director::getInstance()->getDrawnFrames();
+        frames(1);
+        return Director::getInstance()->getDrawnFrames() != before;
+    }
+    static std::string readFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    Sprite* sprite = nullptr;
+    Label* label = nullptr;
+};
+
+TEST_F(RedrawTest, AFrameIsDrawnExactlyWhenSomethingChanged) {
+    struct Case {
+        const char* cause;
+        std::function<void()> change;
+        int framesDrawn; // from the change on, before the screen is at rest again
+    };
+    const Case cases[] = {
+        {"an action", [this] { sprite->runAction(MoveBy::create(0.1f, Vec2(6, 0))); }, 6},
+        {"an action that only waits", [this] { sprite->runAction(DelayTime::create(0.05f)); }, 3},
+        {"a particle",
+         [this] {
+             auto* burst = ParticleSystem::create("particle/particle_firework2.plist");
+             ASSERT_NE(burst, nullptr);
+             burst->setDuration(0.02f);
+             burst->setLife(0.05f);
+             burst->setLifeVar(0);
+             burst->setAutoRemoveOnFinish(true);
+             scene->addChild(burst);
+         },
+         0}, // while it lives; counted apart below
+        {"a label's text", [this] { label->setString("moved"); }, 1},
+        {"a touch", [] { Director::getInstance()->queueTouch(EventTouch::Code::BEGAN, Vec2(100, 100)); }, 1},
+        {"a scheduled callback that moves a node",
+         [this] { scene->scheduleOnce([s = sprite](float) { s->setPositionX(140); }, 0, "move"); }, 1},
+        {"a popup opening", [this] { scene->addChild(LayerColor::create(Color4B(0, 0, 0, 160)), 10); }, 1},
+        {"a sprite turning", [this] { sprite->setRotation(30); }, 1},
+        {"a node hidden", [this] { sprite->setVisible(false); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        frames(3);
+        ASSERT_FALSE(nextFrameDrawn()) << "not at rest before the change";
+        c.change();
+        if (c.framesDrawn == 0) {
+            int drawn = 0;
+            for (int i = 0; i < 60 && nextFrameDrawn(); ++i) ++drawn;
+            EXPECT_GE(drawn, 3);
+            EXPECT_FALSE(nextFrameDrawn());
+            continue;
+        }
+        for (int i = 0; i < c.framesDrawn; ++i) EXPECT_TRUE(nextFrameDrawn()) << "frame " << i;
+        frames(1); // an action's last step, a finished touch
+        EXPECT_FALSE(nextFrameDrawn()) << "still drawing";
+    }
+}
+
+TEST_F(RedrawTest, NothingScheduledOrSetAgainThatChangesNothingDraws) {
+    int ticks = 0;
+    scene->schedule([&ticks](float) { ++ticks; }, "tick");
+    scene->schedule([s = sprite](float) { s->setOpacity(255); }, "same opacity");
+    frames(3);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(nextFrameDrawn());
+    EXPECT_GE(ticks, 13); // the scheduler still runs every frame
+}
+
+TEST_F(RedrawTest, AShotOfASkippedFrameIsTheSamePicture) {
+    frames(3);
+    bool saved = false;
+    view->requestCapture((folder / "drawn.png").string(), [&saved](bool ok) { saved = ok; });
+    frames(1);
+    ASSERT_TRUE(saved);
+    const std::vector<uint8_t> drawn = view->copyFramePixels();
+    ASSERT_FALSE(nextFrameDrawn());
+    saved = false;
+    view->requestCapture((folder / "skipped.png").string(), [&saved](bool ok) { saved = ok; });
+    frames(1);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(view->copyFramePixels(), drawn);
+    EXPECT_EQ(readFile(folder / "skipped.png"), readFile(folder / "drawn.png"));
+    EXPECT_FALSE(nextFrameDrawn()) << "a shot changes nothing";
+}
+
+} // namespace
