@@ -158,10 +158,17 @@ void Director::step(float dt) {
     input.swap(_input);
     if (!input.empty()) requestRedraw(); // what a touch does may not go through the tree (a pressed look)
     for (auto& e : input) {
-        if (e.isTouch)
+        switch (e.kind) {
+        case QueuedInput::Kind::TOUCH:
             handleTouch(e.code, e.location, e.id);
-        else
+            break;
+        case QueuedInput::Kind::KEY:
             handleKey(e.key, e.pressed);
+            break;
+        case QueuedInput::Kind::SCROLL:
+            handleScroll(e.location, e.amount);
+            break;
+        }
     }
 
     if (!_paused) {
@@ -215,11 +222,15 @@ void Director::drawScene(Renderer& renderer) {
 // ---- input ----
 
 void Director::queueTouch(EventTouch::Code code, const Vec2& location, int id) {
-    _input.push_back({true, code, location, id, KeyCode::NONE, false});
+    _input.push_back({QueuedInput::Kind::TOUCH, code, location, id, KeyCode::NONE, false, Vec2()});
 }
 
 void Director::queueKey(KeyCode key, bool pressed) {
-    _input.push_back({false, EventTouch::Code::BEGAN, Vec2(), 0, key, pressed});
+    _input.push_back({QueuedInput::Kind::KEY, EventTouch::Code::BEGAN, Vec2(), 0, key, pressed, Vec2()});
+}
+
+void Director::queueScroll(const Vec2& location, const Vec2& amount) {
+    _input.push_back({QueuedInput::Kind::SCROLL, EventTouch::Code::BEGAN, location, 0, KeyCode::NONE, false, amount});
 }
 
 void Director::handleTouch(EventTouch::Code code, const Vec2& location, int id) {
@@ -243,7 +254,15 @@ void Director::handleTouch(EventTouch::Code code, const Vec2& location, int id) 
 }
 
 void Director::handleKey(KeyCode key, bool pressed) {
+    if (key == KeyCode::F11 && _view && _view->canGoFullScreen()) {
+        if (pressed) _view->toggleFullScreen();
+        return;
+    }
     _eventDispatcher->dispatchKey(key, pressed, _runningScene);
+}
+
+void Director::handleScroll(const Vec2& location, const Vec2& amount) {
+    _eventDispatcher->dispatchScroll(location, amount, _runningScene);
 }
 
 // ---- teardown ----

@@ -74,9 +74,13 @@ public:
     // ---- input, in design points; handled at the start of the next frame ----
     void queueTouch(EventTouch::Code code, const Vec2& location, int id = 0);
     void queueKey(KeyCode key, bool pressed);
+    // A mouse wheel at a design point, `amount` in notches (EventListenerTouchOneByOne::onScroll).
+    void queueScroll(const Vec2& location, const Vec2& amount);
     // Handles at once (the queue uses these).
     void handleTouch(EventTouch::Code code, const Vec2& location, int id = 0);
+    // The full-screen key (F11) goes to a view that can fill the screen; every other key to the listeners.
     void handleKey(KeyCode key, bool pressed);
+    void handleScroll(const Vec2& location, const Vec2& amount);
 
     // Back to a fresh director: scenes gone, every schedule, action and listener dropped (for tests).
     void reset();
@@ -85,12 +89,14 @@ private:
     Director();
     struct Transition;
     struct QueuedInput {
-        bool isTouch;
+        enum class Kind { TOUCH, KEY, SCROLL };
+        Kind kind;
         EventTouch::Code code;
-        Vec2 location;
+        Vec2 location; // TOUCH, SCROLL
         int id;
         KeyCode key;
         bool pressed;
+        Vec2 amount; // SCROLL
     };
 
     void switchToNextScene();

@@ -208,6 +208,44 @@ void EventDispatcher::dispatchTouch(EventTouch::Code code, Touch* touch, Scene* 
     touch->release();
 }
 
+bool EventDispatcher::isCovered(const Node* node, Scene* scene) const {
+    if (!node || !scene) return false;
+    std::unordered_map<const Node*, size_t> order;
+    numberInDrawOrder(scene, true, order);
+    const auto at = order.find(node);
+    if (at == order.end()) return false;
+    auto inside = [node](const Node* n) {
+        for (; n; n = n->getParent())
+            if (n == node) return true;
+        return false;
+    };
+    for (const EventListener* l : _listeners) {
+        if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE || !l->_enabled || l->_paused) continue;
+        if (!static_cast<const EventListenerTouchOneByOne*>(l)->_swallow) continue;
+        if (!l->_node) {
+            if (l->_fixedPriority < 0) return true;
+            continue;
+        }
+        const auto found = order.find(l->_node);
+        if (found == order.end() || !l->_node->isRunning() || inside(l->_node)) continue;
+        if (found->second > at->second) return true;
+    }
+    return false;
+}
+
+void EventDispatcher::dispatchScroll(const Vec2& location, const Vec2& amount, Scene* scene) {
+    if (!_enabled) return;
+    auto listeners = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE, scene, true);
+    for (auto* l : listeners) l->retain();
+    for (auto* l : listeners) {
+        auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+        if (!t->_registered || !t->_enabled) continue;
+        const bool taken = t->onScroll ? t->onScroll(location, amount) : t->_swallow;
+        if (taken) break;
+    }
+    for (auto* l : listeners) l->release();
+}
+
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed, Scene* scene) {
     if (!_enabled) return;
     EventKeyboard event(key, pressed);

@@ -35,6 +35,15 @@ public:
     // `scene` is the running scene (the director passes it).
     void dispatchTouch(EventTouch::Code code, Touch* touch, Scene* scene);
     void dispatchKey(KeyCode key, bool pressed, Scene* scene);
+    // A mouse wheel: to the touch listeners in the order a touch beginning there would meet them, until one
+    // takes it (EventListenerTouchOneByOne::onScroll).
+    void dispatchScroll(const Vec2& location, const Vec2& amount, Scene* scene);
+
+    // Whether a touch on `node` could be taken before it reaches the node's own listeners: by an enabled,
+    // swallowing touch listener of a visible node drawn over it (and not inside it), or of fixed priority
+    // below 0. Keys have no place on the screen; a layer that answers keys asks this, so that what keeps its
+    // touches (a modal popup, an overlay) keeps its keys as well.
+    bool isCovered(const Node* node, Scene* scene) const;
 
     size_t getListenerCount() const { return _listeners.size(); }
 

@@ -46,6 +46,11 @@ public:
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
+    // A mouse wheel at `location` (design points); `amount` in notches, y > 0 away from the user, x > 0 to
+    // the right. True when the listener takes it, which ends the walk. Without this handler a swallowing
+    // listener takes every wheel that reaches it, as it takes the touches it claims: a modal layer keeps the
+    // wheel from the lists below it.
+    std::function<bool(const Vec2& location, const Vec2& amount)> onScroll;
 
     void setSwallowTouches(bool swallow) { _swallow = swallow; }
     bool isSwallowTouches() const { return _swallow; }

@@ -27,16 +27,76 @@ private:
     Vec2 _location, _previous, _start;
 };
 
+// Keys as a program hears them, whatever sends them: a phone's keys, a desktop keyboard, a game controller.
+// Scripts and settings name them through KeyNames.h.
 enum class KeyCode {
     NONE,
-    BACK, // the phone's Back key; Escape and Backspace on a desktop
+    BACK, // the phone's Back key; Escape and Backspace on a desktop, B on a game controller
     MENU,
-    ENTER,
+    ENTER, // Return and the keypad's Enter
     SPACE,
-    LEFT,
+    TAB,
+    LEFT, // the arrow keys, and a game controller's direction pad
     RIGHT,
     UP,
     DOWN,
+    // Letters by what the key says in the keyboard's layout; digits by place (the row above the letters, or
+    // the keypad), so they are the same keys on every layout.
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    NUM_0,
+    NUM_1,
+    NUM_2,
+    NUM_3,
+    NUM_4,
+    NUM_5,
+    NUM_6,
+    NUM_7,
+    NUM_8,
+    NUM_9,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11, // the full-screen key (Alt+Enter too): the view takes it when it can go full screen
+    F12,
+    // A game controller's buttons by their place on the pad (its B is BACK, its direction pad the arrows).
+    PAD_A,
+    PAD_X,
+    PAD_Y,
+    PAD_LEFT_SHOULDER,
+    PAD_RIGHT_SHOULDER,
+    PAD_START,
     OTHER,
 };
 

@@ -56,6 +56,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     for (const auto& dir : _searchPaths) {
         std::string candidate = dir + name;
         if (fs::is_regular_file(candidate, ec)) return candidate;
+        if (_resourceReader && _resourceReader.exists(candidate)) return candidate;
     }
     // Relative to the working directory, when no search path is set at all.
     if (_searchPaths.empty() && fs::is_regular_file(name, ec)) return name;
@@ -66,6 +67,12 @@ bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out) 
     out.clear();
     std::string path = fullPathForFilename(name);
     if (path.empty()) return false;
+    std::error_code ec;
+    if (_resourceReader && !fs::is_regular_file(path, ec)) {
+        if (_resourceReader.read(path, out)) return true;
+        out.clear();
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -2,6 +2,7 @@
 
 #include "engine/base/Data.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+
+    // How to reach resources that are not plain files (a phone's packaged assets, read through SDL's files):
+    // asked about a search path's candidate when no plain file is there. Empty, the default: plain files only.
+    struct ResourceReader {
+        std::function<bool(const std::string& path)> exists;
+        std::function<bool(const std::string& path, std::vector<uint8_t>& out)> read;
+        explicit operator bool() const { return exists && read; }
+    };
+    void setResourceReader(ResourceReader reader) { _resourceReader = std::move(reader); }
 
     // The full path of an existing file, or "" when no search path has it.
     std::string fullPathForFilename(const std::string& name) const;
@@ -52,6 +62,7 @@ private:
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
     std::string _applicationName = "engine";
+    ResourceReader _resourceReader;
 };
 
 } // namespace engine

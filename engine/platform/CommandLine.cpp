@@ -50,7 +50,8 @@ CommandLine::CommandLine(std::string programName) : _programName(std::move(progr
     declare("frames", "N", "stop after N frames", Kind::FRAMES);
     declare("data-dir", "DIR", "keep saved data in DIR (created if missing)", Kind::DATA_DIR);
     declare("resources", "DIR", "read pictures, sounds and fonts from DIR", Kind::RESOURCES);
-    declare("window", "WxH", "open the window W by H pixels", Kind::WINDOW);
+    declare("window", "WxH", "open the window W by H pixels (else as large as it was last closed)", Kind::WINDOW);
+    declare("fullscreen", "", "open the window full screen (F11 or Alt+Enter toggles it)", Kind::FULLSCREEN);
     declare("lang", "CODE", "use language CODE instead of the system's (ko, en, ...)", Kind::LANG);
 }
 
@@ -132,6 +133,9 @@ bool CommandLine::take(const Flag& flag, const std::string& value) {
         return true;
     case Kind::HEADLESS:
         _options.headless = true;
+        return true;
+    case Kind::FULLSCREEN:
+        _options.fullScreen = true;
         return true;
     case Kind::SCRIPT:
         if (!fs::is_regular_file(value, ec)) return fail("--script: no file " + value);

@@ -23,7 +23,8 @@ public:
         std::optional<uint64_t> frames; // --frames N, 1 or more
         std::string dataDir;            // --data-dir DIR, created if missing, must be writable
         std::string resourcesDir;       // --resources DIR, must exist
-        std::optional<Size> windowSize; // --window WxH, in pixels
+        std::optional<Size> windowSize; // --window WxH, in pixels (screen coordinates for a window)
+        bool fullScreen = false;        // --fullscreen: the window opens full screen
         std::string language;           // --lang CODE ("ko", "en_US.UTF-8")
         // The declared options that were given, by name without the dashes; "" for a switch.
         std::map<std::string, std::string> extra;
@@ -54,7 +55,7 @@ public:
     std::string getUsage() const;
 
 private:
-    enum class Kind { HELP, HEADLESS, SCRIPT, SHOTS, FRAMES, DATA_DIR, RESOURCES, WINDOW, LANG, EXTRA };
+    enum class Kind { HELP, HEADLESS, SCRIPT, SHOTS, FRAMES, DATA_DIR, RESOURCES, WINDOW, FULLSCREEN, LANG, EXTRA };
     struct Flag {
         std::string name;      // without the dashes
         std::string valueName; // empty for a switch

@@ -1,6 +1,7 @@
 #include "engine/platform/DesktopSetup.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/platform/DesktopSettings.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/OffscreenView.h"
 #include "engine/platform/WindowView.h"
@@ -16,13 +17,17 @@ void applyDesktopOptions(const CommandLine::Options& options, const std::string&
 
     const bool headless = options.headless;
     const Size frame = options.windowSize ? *options.windowSize : frameSize;
-    GLView::setFactory([headless, frame](const std::string& title, const Rect& rect) -> GLView* {
+    WindowView::Options window;
+    window.size = options.windowSize;
+    window.fullScreen = options.fullScreen;
+    GLView::setFactory([headless, frame, window](const std::string& title, const Rect& rect) mutable -> GLView* {
         if (headless) {
             OffscreenView* view = OffscreenView::create(title, frame);
             if (view) view->setDrawOnlyForCaptures(true);
             return view;
         }
-        return WindowView::create(title, rect.size);
+        window.settingsPath = FileUtils::getInstance()->getWritablePath() + DesktopSettings::kFileName;
+        return WindowView::create(title, rect.size, window);
     });
 }
 

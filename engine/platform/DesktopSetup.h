@@ -10,7 +10,8 @@ namespace engine {
 // What every desktop program does with the engine's flags before it launches: the per-user folder named
 // after the program (or --data-dir), the resources (--resources, else `defaultResources`), and views made
 // offscreen with --headless (at --window, else `frameSize` pixels; drawing only the frames a script saves) or as
-// a window.
+// a window (at --window, else where and as large as it was last closed, kept in the writable folder's
+// DesktopSettings file; --fullscreen).
 void applyDesktopOptions(const CommandLine::Options& options, const std::string& applicationName,
                          const std::string& defaultResources, const Size& frameSize);
 

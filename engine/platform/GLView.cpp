@@ -36,6 +36,12 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
     requestRedraw();
 }
 
+float GLView::getPixelsPerPoint() const {
+    if (_designSize.width <= 0 || _designSize.height <= 0 || _frameSize.width <= 0 || _frameSize.height <= 0) return 1;
+    const float x = _frameSize.width / _designSize.width, y = _frameSize.height / _designSize.height;
+    return _policy == ResolutionPolicy::SHOW_ALL ? std::min(x, y) : std::max(x, y);
+}
+
 Vec2 GLView::convertFromFrame(const Vec2& pixel) const {
     Size design = _designSize.width > 0 ? _designSize : _frameSize;
     if (_frameSize.width <= 0 || _frameSize.height <= 0) return pixel;

@@ -46,6 +46,10 @@ public:
     // The other way: a design point to the view's pixels.
     Vec2 convertToFrame(const Vec2& designPoint) const;
 
+    // How many of the output's pixels one design point covers (the larger axis when stretched): what text
+    // is rasterised at so that it is sharp. 1 without a design size.
+    virtual float getPixelsPerPoint() const;
+
     const std::string& getViewName() const { return _name; }
 
     // Null when frames are not drawn.
@@ -81,6 +85,10 @@ public:
     // Whether the main loop paces itself by the wall clock (a window) or runs frames back to back.
     virtual bool isRealtime() const = 0;
     virtual bool windowShouldClose() const { return false; }
+    // A view that can fill the screen takes the full-screen key (KeyCode::F11) from the director.
+    virtual bool canGoFullScreen() const { return false; }
+    // Into full screen or back; false when the platform refused.
+    virtual bool toggleFullScreen() { return false; }
     virtual void end() {}
 
 protected:

@@ -1,5 +1,7 @@
 #include "engine/platform/Script.h"
 
+#include "engine/event/KeyNames.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -142,11 +144,17 @@ std::optional<std::string> parseLine(std::string_view line, const Words& w, Scri
         return std::nullopt;
     }
 
-    if (verb == "key") {
+    if (verb == "key" || verb == "pad") {
+        const bool pad = verb == "pad";
         command.type = Type::KEY;
-        if (auto e = wantArgs(1, "one key name")) return e;
-        if (w.words[1] != "back") return "unknown key " + quoted(w.words[1]) + " (only back)";
-        command.key = KeyCode::BACK;
+        if (auto e = wantArgs(1, pad ? "one button name" : "one key name")) return e;
+        const auto key = pad ? padButtonFromName(w.words[1]) : keyFromName(w.words[1]);
+        if (!key)
+            return pad ? "unknown button " + quoted(w.words[1]) +
+                             " (a, b, x, y, leftshoulder, rightshoulder, start, dpup, dpdown, dpleft, dpright)"
+                       : "unknown key " + quoted(w.words[1]) +
+                             " (a letter, a digit, f1 to f12, space, enter, tab, back, menu, left, right, up, down)";
+        command.key = *key;
         return std::nullopt;
     }
 

@@ -17,7 +17,9 @@ namespace engine {
 //   wait SECONDS        frames of the animation interval, rounded to whole frames (0 ≤ SECONDS ≤ 3600)
 //   tap X Y             press and release at a design point (origin lower left)
 //   press X Y, move X Y, release X Y
-//   key back            the Back key, pressed and released
+//   key NAME            a key pressed and released (names in KeyNames.h: back, space, enter, b, 1, f11, ...)
+//   pad BUTTON          a game controller's button pressed and released, as the key it stands for (a, b, x,
+//                       y, leftshoulder, rightshoulder, start, dpup, ...)
 //   text WORDS...       everything after the one space (or tab) that follows "text", spaces included
 //   shot NAME           the next drawn frame as NAME.png; NAME of letters, digits, '-' and '_'
 //   expect NAME VALUE   the game's value NAME must read VALUE (the rest of the line, trailing blanks dropped)

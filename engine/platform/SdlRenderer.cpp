@@ -132,8 +132,18 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     SDL_Texture* upload = SDL_CreateTextureFromSurface(_renderer, texture2d->getSurface());
     if (!upload) return nullptr;
     SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(upload, _smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     texture2d->setBackendHandle(_serial, upload, &destroyUpload);
     return upload;
+}
+
+void SdlRenderer::forgetUploads() {
+    flush();
+    // Under a new serial every texture looks as if it had never been drawn here; the old uploads are SDL's
+    // to free with the renderer.
+    liveRenderers().erase(_serial);
+    _serial = g_nextSerial++;
+    liveRenderers()[_serial] = this;
 }
 
 void SdlRenderer::setBatching(bool batching) {

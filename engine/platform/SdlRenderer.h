@@ -57,6 +57,11 @@ public:
     // How many quads the last frame drew, and in how many geometry calls.
     unsigned getQuadsDrawn() const { return _quadsDrawn; }
     unsigned getGeometryCalls() const { return _geometryCalls; }
+    // Pictures drawn larger or smaller than their pixels are filtered (linear) instead of taking the nearest
+    // pixel; for textures uploaded from then on. Off by default: the offscreen pixel tests draw 1:1.
+    void setSmoothScaling(bool smooth) { _smoothScaling = smooth; }
+    // Uploads every texture again on its next draw: the renderer's device lost them (a phone's GL context).
+    void forgetUploads();
     // On by default; off, every quad is sent alone.
     void setBatching(bool batching);
     bool isBatching() const { return _batching; }
@@ -103,6 +108,7 @@ private:
     SDL_Texture* _pendingTexture = nullptr;
     BlendMode _pendingBlend = BlendMode::ALPHA;
     bool _batching = true;
+    bool _smoothScaling = false;
     // 0 1 2, 1 3 2 for every quad; only grows.
     std::vector<int> _indices;
     unsigned _quadsDrawn = 0;

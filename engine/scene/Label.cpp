@@ -1,6 +1,8 @@
 #include "engine/scene/Label.h"
 
+#include "engine/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/GLView.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -251,11 +253,26 @@ const Size& Label::getContentSize() const {
     return _contentSize;
 }
 
+namespace {
+
+// The view's pixels per point, to the nearest half from 1 to 4: text drawn larger than it was laid out is
+// rasterised that much larger, so it stays sharp in a large window or on a high-DPI screen, while a window
+// being resized cannot make fonts of ever new sizes.
+float textScale() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const float pixels = view ? view->getPixelsPerPoint() : 1;
+    if (!(pixels > 1.25f)) return 1;
+    return std::min(4.0f, std::round(pixels * 2) / 2);
+}
+
+} // namespace
+
 void Label::render() const {
     _dirty = false;
     ++_renderCount;
     safeRelease(_texture);
     _lines.clear();
+    _renderedScale = textScale();
     auto* self = const_cast<Label*>(this);
     const int pixelSize = std::clamp(static_cast<int>(std::lround(_fontSize)), 1, 1000);
     TTF_Font* font = openFont(_fontFile, pixelSize);
@@ -264,6 +281,7 @@ void Label::render() const {
         return;
     }
 
+    // Laid out in points: lines, widths and the box do not change with the scale the text is drawn at.
     const int outline = _outlineWidth;
     const int shadowX = _shadow ? static_cast<int>(std::lround(_shadowOffset.width)) : 0;
     const int shadowY = _shadow ? static_cast<int>(std::lround(_shadowOffset.height)) : 0;
@@ -281,52 +299,63 @@ void Label::render() const {
     }
 
     const int lineSkip = std::max(1, TTF_FontLineSkip(font) + static_cast<int>(std::lround(_lineSpacing)));
-    std::vector<int> widths;
     int blockW = 0;
-    for (const auto& line : _lines) {
-        widths.push_back(textWidth(font, line));
-        blockW = std::max(blockW, widths.back());
-    }
+    for (const auto& line : _lines) blockW = std::max(blockW, textWidth(font, line));
     const int blockH = lineSkip * static_cast<int>(_lines.size());
     const int canvasW = std::clamp(
         _dimensions.width > 0 ? static_cast<int>(std::ceil(_dimensions.width)) : blockW + decorationW, 0, kMaxCanvas);
     const int canvasH = std::clamp(
         _dimensions.height > 0 ? static_cast<int>(std::ceil(_dimensions.height)) : blockH + decorationH, 0, kMaxCanvas);
     self->Node::setContentSize(Size(static_cast<float>(canvasW), static_cast<float>(canvasH)));
+    _canvasSize = Size(static_cast<float>(canvasW), static_cast<float>(canvasH));
     if (canvasW == 0 || canvasH == 0 || _text.empty()) return;
 
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_RGBA32);
+    // Drawn at the scale: the same layout with every measure scaled, glyphs from the font of the scaled size.
+    const float k = _renderedScale;
+    auto scaled = [k](int points) { return static_cast<int>(std::lround(points * k)); };
+    TTF_Font* ink = k == 1 ? font : openFont(_fontFile, std::clamp(scaled(pixelSize), 1, 4000));
+    if (!ink) ink = font;
+    const int inkOutline = scaled(outline), inkShadowX = scaled(shadowX), inkShadowY = scaled(shadowY);
+    const int inkDecorationW = 2 * inkOutline + std::abs(inkShadowX);
+    const int inkDecorationH = 2 * inkOutline + std::abs(inkShadowY);
+    const int inkLineSkip = std::max(1, TTF_FontLineSkip(ink) + static_cast<int>(std::lround(_lineSpacing * k)));
+    const int inkW = std::clamp(scaled(canvasW), 1, kMaxCanvas), inkH = std::clamp(scaled(canvasH), 1, kMaxCanvas);
+    std::vector<int> widths;
+    for (const auto& line : _lines) widths.push_back(textWidth(ink, line));
+    const int inkBlockH = inkLineSkip * static_cast<int>(_lines.size());
+
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, inkW, inkH, 32, SDL_PIXELFORMAT_RGBA32);
     if (!canvas) return;
     SDL_FillRect(canvas, nullptr, 0);
 
     // Canvas rows run down; a shadow offset's positive y is up.
-    const int innerW = canvasW - decorationW, innerH = canvasH - decorationH;
-    const int shadowLeft = shadowX < 0 ? -shadowX : 0, shadowTop = shadowY > 0 ? shadowY : 0;
-    int top = outline + shadowTop;
-    if (_vAlignment == TextVAlignment::CENTER) top += (innerH - blockH) / 2;
-    if (_vAlignment == TextVAlignment::BOTTOM) top += innerH - blockH;
+    const int innerW = inkW - inkDecorationW, innerH = inkH - inkDecorationH;
+    const int shadowLeft = inkShadowX < 0 ? -inkShadowX : 0, shadowTop = inkShadowY > 0 ? inkShadowY : 0;
+    int top = inkOutline + shadowTop;
+    if (_vAlignment == TextVAlignment::CENTER) top += (innerH - inkBlockH) / 2;
+    if (_vAlignment == TextVAlignment::BOTTOM) top += innerH - inkBlockH;
 
     // Back to front for every line: shadow, outline, glyphs.
     for (int pass = 0; pass < 3; ++pass) {
         if (pass == 0 && !_shadow) continue;
-        if (pass == 1 && outline == 0) continue;
+        if (pass == 1 && inkOutline == 0) continue;
         for (size_t i = 0; i < _lines.size(); ++i) {
-            int x = outline + shadowLeft;
+            int x = inkOutline + shadowLeft;
             if (_hAlignment == TextHAlignment::CENTER) x += (innerW - widths[i]) / 2;
             if (_hAlignment == TextHAlignment::RIGHT) x += innerW - widths[i];
-            int y = top + lineSkip * static_cast<int>(i);
+            int y = top + inkLineSkip * static_cast<int>(i);
             SDL_Surface* piece = nullptr;
             if (pass == 2) {
-                piece = renderLine(font, _lines[i], _textColor);
+                piece = renderLine(ink, _lines[i], _textColor);
             } else {
-                TTF_SetFontOutline(font, outline);
-                piece = renderLine(font, _lines[i], pass == 0 ? _shadowColor : _outlineColor);
-                TTF_SetFontOutline(font, 0);
-                x -= outline;
-                y -= outline;
+                TTF_SetFontOutline(ink, inkOutline);
+                piece = renderLine(ink, _lines[i], pass == 0 ? _shadowColor : _outlineColor);
+                TTF_SetFontOutline(ink, 0);
+                x -= inkOutline;
+                y -= inkOutline;
                 if (pass == 0) {
-                    x += shadowX;
-                    y -= shadowY;
+                    x += inkShadowX;
+                    y -= inkShadowY;
                 }
             }
             if (!piece) continue;
@@ -339,11 +368,11 @@ void Label::render() const {
 }
 
 void Label::draw(Renderer& renderer, const DrawState& state) {
-    if (_dirty) render();
+    if (_dirty || _renderedScale != textScale()) render();
     if (!_texture) return;
-    const Size size = _texture->getContentSize();
-    renderer.drawTexture(state.toWorld, size, _texture, Rect(Vec2(), size), Color4B(state.color, state.opacity), false,
-                         false);
+    const Size pixels(static_cast<float>(_texture->getPixelsWide()), static_cast<float>(_texture->getPixelsHigh()));
+    renderer.drawTexture(state.toWorld, _canvasSize, _texture, Rect(Vec2(), pixels),
+                         Color4B(state.color, state.opacity), false, false);
 }
 
 } // namespace engine

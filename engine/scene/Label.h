@@ -14,7 +14,8 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // A text drawn with a TrueType font (SDL2_ttf), UTF-8, Korean included. Lines break at '\n' and, with a
 // width set, wherever the next word (or, for text without spaces, the next letter) would not fit. With a
 // height set as well the text sits in that box by the vertical alignment. The text is rendered into a
-// picture only when the text or its style changes; the content size is the picture's (or the box's).
+// picture only when the text or its style changes (or the view's pixels per point, to the nearest half: text
+// stays sharp in a large window); the content size is the picture's in points (or the box's).
 class Label : public Node {
 public:
     // `dimensions` (0 × 0 for none): a width wraps the lines, a height fixes the box.
@@ -93,6 +94,8 @@ private:
     mutable Vec2 _textureOffset; // where the picture's lower-left corner sits in the node
     mutable std::vector<std::string> _lines;
     mutable unsigned _renderCount = 0;
+    mutable float _renderedScale = 1; // pixels per point the picture was drawn at
+    mutable Size _canvasSize;         // the picture's size in points
 };
 
 } // namespace engine

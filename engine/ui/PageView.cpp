@@ -82,6 +82,15 @@ bool PageView::onTouchBegan(Touch* touch, Event* event) {
     return true;
 }
 
+bool PageView::onScroll(const Vec2& worldPoint, const Vec2& amount) {
+    if (!isUnderWheel(worldPoint)) return false;
+    const float notches = wheelNotches(amount);
+    if (isDragging() || notches == 0 || pageCount() == 0) return true;
+    const int target = std::clamp(_currentPageIndex + (notches > 0 ? 1 : -1), 0, pageCount() - 1);
+    if (target != _currentPageIndex) turnTo(target);
+    return true;
+}
+
 void PageView::onDragReleased(float velocity) {
     if (pageCount() == 0) {
         settle();

@@ -49,6 +49,9 @@ public:
     void doLayout() override;
 
     bool onTouchBegan(Touch* touch, Event* event) override;
+    // Over the view, a notch of the wheel turns to the next page (down or right) or the previous one, as
+    // scrollToPage does; at the first or the last page it does nothing.
+    bool onScroll(const Vec2& worldPoint, const Vec2& amount) override;
 
 protected:
     PageView() = default;

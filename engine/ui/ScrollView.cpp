@@ -22,6 +22,7 @@ constexpr float kInertiaTimeConstant = 0.35f;
 constexpr float kPastEndTimeConstant = 0.04f;
 constexpr float kPastEndResistance = 0.5f; // past an end the content follows the finger at this fraction
 constexpr float kBounceBackSeconds = 0.3f;
+constexpr float kWheelSeconds = 0.12f; // a notch's glide
 // A frame that ends this close to an animation's end counts as reaching it (float sums of 1/60 s).
 constexpr float kTimeTolerance = 1e-5f;
 
@@ -182,6 +183,31 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     Widget::onTouchCancelled(touch, event);
     if (!_tracking || touch->getId() != _touchId) return;
     finishDrag(false);
+}
+
+// ---- the mouse wheel ----
+
+bool ScrollView::isUnderWheel(const Vec2& worldPoint) const {
+    return isEnabledInTree() && isVisibleInTree() && hitTest(worldPoint) && !isClippedAway(worldPoint);
+}
+
+float ScrollView::wheelNotches(const Vec2& amount) const {
+    if (_direction == Direction::VERTICAL) return -amount.y;
+    // A plain wheel pages a horizontal view too: down is on to the right.
+    return amount.x != 0 ? amount.x : -amount.y;
+}
+
+bool ScrollView::onScroll(const Vec2& worldPoint, const Vec2& amount) {
+    if (!isUnderWheel(worldPoint)) return false;
+    if (_tracking) return true;
+    const float notches = wheelNotches(amount);
+    if (notches == 0) return true;
+    // Down a vertical list the container rises; to the right of a horizontal one it moves left.
+    const float step = (_direction == Direction::VERTICAL ? 1.0f : -1.0f) * notches * kWheelStep;
+    const float from = _motion == Motion::AUTO ? _autoTo : getScrollOffset();
+    const float target = clampToBounds(from + step);
+    if (target != getScrollOffset()) startAutoScroll(target, kWheelSeconds);
+    return true;
 }
 
 void ScrollView::dragBy(float distance) {

@@ -67,6 +67,10 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
+    // Over the view, a notch of the wheel scrolls kWheelStep points (easing there; notches that come on the
+    // way add up), clamped to the ends; held by a finger, the view takes the wheel and ignores it.
+    bool onScroll(const Vec2& worldPoint, const Vec2& amount) override;
+    static constexpr float kWheelStep = 60;
 
     void update(float dt) override;
     void visit(Renderer& renderer, const DrawState& parentState) override;
@@ -97,6 +101,10 @@ protected:
 
     // Resizes the container keeping its leading edge (top or left) in place; no bounds applied.
     void resizeInnerContainer(const Size& size);
+    // Whether a wheel at this world point is the view's (on it, enabled, shown, not clipped away).
+    bool isUnderWheel(const Vec2& worldPoint) const;
+    // Notches of the wheel along the view's axis, positive toward the content's end (down, or to the right).
+    float wheelNotches(const Vec2& amount) const;
     // Whether the content moved during the touch now (or last) held.
     bool hasMovedDuringTouch() const { return _movedDuringTouch; }
     // The content's displacement along the axis since the touch began.

@@ -57,6 +57,13 @@ void Widget::setTouchEnabled(bool enabled) {
         onTouchCancelled(touch, event);
         release();
     };
+    _touchListener->onScroll = [this](const Vec2& location, const Vec2& amount) {
+        if (!isEnabledInTree()) return false;
+        retain();
+        bool taken = onScroll(location, amount);
+        release();
+        return taken;
+    };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
 }
 
@@ -82,6 +89,10 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
     if (!isEnabledInTree() || !isVisibleInTree()) return false;
     Vec2 point = touch->getLocation();
     return hitTest(point) && !isClippedAway(point);
+}
+
+bool Widget::onScroll(const Vec2& worldPoint, const Vec2&) {
+    return _swallowTouches && isVisibleInTree() && hitTest(worldPoint) && !isClippedAway(worldPoint);
 }
 
 void Widget::onTouchMoved(Touch*, Event*) {}

@@ -42,6 +42,10 @@ public:
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
+    // A mouse wheel at a world point (`amount` in notches, y > 0 away from the user). True when the widget
+    // takes it, which ends the walk: the base takes it when it would swallow a touch beginning there, so a
+    // widget over a list keeps the wheel from it as it keeps a finger. Scrolling views scroll.
+    virtual bool onScroll(const Vec2& worldPoint, const Vec2& amount);
 
     // A copy of this widget and of its widget children (other child nodes are not copied). Widgets with state
     // of their own override createCloneInstance and copyProperties.

@@ -1,5 +1,7 @@
 #include "desktop/LayerHostOverlay.h"
 
+#include "ui/GameKeys.h"
+
 #include "engine/Director.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -100,12 +102,23 @@ void LayerHostOverlay::onEnter() {
         if (secondsLeft == 0) close();
     };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    keyboardListener = EventListenerKeyboard::create();
+    keyboardListener->onKeyPressed = [this](KeyCode key, Event* event) {
+        if (secondsLeft != 0 || !GameKeys::isTap(key)) return;
+        event->stopPropagation();
+        close();
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 }
 
 void LayerHostOverlay::onExit() {
     if (touchListener) {
         _eventDispatcher->removeEventListener(touchListener);
         touchListener = nullptr;
+    }
+    if (keyboardListener) {
+        _eventDispatcher->removeEventListener(keyboardListener);
+        keyboardListener = nullptr;
     }
     Layer::onExit();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace engine {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Label;
 } // namespace engine
@@ -14,7 +15,8 @@ class Label;
 // message, above everything the game draws. It blocks every touch while it is shown.
 //   - With `seconds` > 0 (a rewarded video) it counts down, then closes itself and runs `done`; taps do
 //     nothing.
-//   - Otherwise (a full-screen advertisement, the boards) a tap anywhere closes it and runs `done`.
+//   - Otherwise (a full-screen advertisement, the boards) a tap anywhere closes it and runs `done`, and so does a
+//     tap key (GameKeys.h), which then goes no further.
 class LayerHostOverlay : public engine::Layer {
 public:
     static constexpr int kOverlayZOrder = 10000;
@@ -48,4 +50,5 @@ private:
     engine::Label* labelTitle = nullptr;                         // child
     engine::Label* labelMessage = nullptr;                       // child
     engine::EventListenerTouchOneByOne* touchListener = nullptr; // while on a scene
+    engine::EventListenerKeyboard* keyboardListener = nullptr;   // while on a scene
 };

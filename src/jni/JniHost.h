@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The Android host: every service is a static method of the host activity class (the device getters: of the
 // engine's activity class), looked up by name and signature on each call. A class or method that is missing
@@ -35,31 +36,31 @@ public:
     // Runs a host's answer on the game's main thread: now when called there, else on the next frame.
     static void deliverOnMainThread(std::function<void()> answer);
 
-    std::string getDeviceID() override { return callEngineString("getDeviceID"); }
+    std::string getDeviceID() override;
     int64_t getDeviceCtn() override;
-    std::string getDeviceModel() override { return callEngineString("getDeviceModel"); }
-    std::string getOsVersion() override { return callEngineString("getOsVersion"); }
+    std::string getDeviceModel() override;
+    std::string getOsVersion() override;
 
-    void showAdMobAd() override { callVoid("showAdMobAd"); }
-    bool isCanShowAdMobAd() override { return callBoolean("isCanShowAdMobAd"); }
-    void showAdmobVideoAd() override { callVoid("showAdmobVideoAd"); }
-    bool isCanShowUnityAd() override { return callBoolean("isCanShowUnityAd"); }
-    void showUnityAds() override { callVoid("showUnityAds"); }
-    void showBannerAd() override { callVoid("showBannerAd"); }
-    void hideBannerAd() override { callVoid("hideBannerAd"); }
+    void showAdMobAd() override;
+    bool isCanShowAdMobAd() override;
+    void showAdmobVideoAd() override;
+    bool isCanShowUnityAd() override;
+    void showUnityAds() override;
+    void showBannerAd() override;
+    void hideBannerAd() override;
 
     void showCouponDialog(int64_t memberUID) override;
     void openNotice(int64_t memberUID) override;
     void showBoard(const std::string& nickname, int64_t memberUID) override;
 
-    void retention(const std::string& event) override { callWithString("retention", event); }
-    void loadURLOnDeviceBrowser(const std::string& url) override { callWithString("loadURLOnDeviceBrowser", url); }
-    void copyTextClipBoard(const std::string& text) override { callWithString("copyTextClipBoard", text); }
-    void hideNavigation() override { callVoid("hideNavigation"); }
+    void retention(const std::string& event) override;
+    void loadURLOnDeviceBrowser(const std::string& url) override;
+    void copyTextClipBoard(const std::string& text) override;
+    void hideNavigation() override;
 
-    bool isPermissionSuccess() override { return callBoolean("isPermissionSuccess"); }
-    void checkSelfPermission() override { callVoid("checkSelfPermission"); }
-    void googlePlayServiceSignIn() override { callVoid("googlePlayServiceSignIn"); }
+    bool isPermissionSuccess() override;
+    void checkSelfPermission() override;
+    void googlePlayServiceSignIn() override;
 
     void openTextInput(const std::string& title, const std::string& message, const std::string& okLabel,
                        const std::string& cancelLabel, bool flag) override;
@@ -67,15 +68,27 @@ public:
     void localPush(int64_t delay, const std::string& text, int32_t notificationId) override;
     void cancelPush(int32_t notificationId) override;
 
+    // A static Java method the game calls, on the host activity class or on the engine's activity class.
+    struct JavaMethod {
+        enum class Owner { HOST, ENGINE };
+        Owner owner;
+        const char* name;
+        const char* signature; // JNI's form, "(J)V"
+    };
+    // Every Java method the game calls, in one table: each call above finds its method there, and the bridge's
+    // test checks the host's Java classes against it (javap), so the two sides cannot drift.
+    static const std::vector<JavaMethod>& calledMethods();
+
 private:
-    // A static method of `className` for this thread's env, with a local frame around the call; the body
-    // runs only when the method exists.
-    bool withStatic(const std::string& className, const char* name, const char* signature,
-                    const std::function<void(JNIEnv*, jclass, jmethodID)>& body);
-    void callVoid(const char* name);
-    bool callBoolean(const char* name);
-    void callWithString(const char* name, const std::string& text);
-    std::string callEngineString(const char* name);
+    enum class Call;
+    // The static method of the call's table entry, for this thread's env, with a local frame around the body;
+    // the body runs only when the method exists.
+    bool withStatic(Call call, const std::function<void(JNIEnv*, jclass, jmethodID)>& body);
+    void callVoid(Call call);
+    bool callBoolean(Call call);
+    void callWithString(Call call, const std::string& text);
+    void callWithLong(Call call, int64_t value);
+    std::string callEngineString(Call call);
 
     JavaVM* vm;
     std::string hostClass;

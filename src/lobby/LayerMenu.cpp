@@ -22,6 +22,7 @@
 #include "store/NodeStore.h"
 #include "training/LayerPopUpTraining.h"
 #include "training/NodeTraining.h"
+#include "ui/GameKeys.h"
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
@@ -141,6 +142,7 @@ bool LayerMenu::init() {
     keyboardListener = EventListenerKeyboard::create();
     keyboardListener->retain();
     keyboardListener->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
+    keyboardListener->onKeyPressed = [this](KeyCode key, Event* event) { onKeyPressed(key, event); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 
     GameManager::getInstance()->playBackGroundMusic("sound/bgm_2.mp3", true);
@@ -578,6 +580,23 @@ void LayerMenu::onKeyReleased(KeyCode key, Event*) {
         common->openPopUp(kTextQuit, "예", "아니오", life.whileAlive([this] { callBackFuncExit(); }), nullptr);
     else if (common->getState() == LayerPopUpBase::kStateOpen)
         common->closePopUp();
+}
+
+void LayerMenu::onKeyPressed(KeyCode key, Event*) {
+    // Where the touches would not count (onTouchBegan), the keys do not either.
+    if (layerPlayState == -1 || UserData::getInstance()->getTutorialState() != 3) return;
+    if (_eventDispatcher->isCovered(this, Director::getInstance()->getRunningScene())) return;
+    if (const int tab = GameKeys::tabOf(key)) {
+        updateBottomMenuType(tab);
+    } else if (const int step = GameKeys::tabStep(key)) {
+        const int tab = menuType + step;
+        if (tab >= 1 && tab <= kTabCount) updateBottomMenuType(tab);
+    } else if (menuType == kTabTraining) {
+        if (GameKeys::isTap(key))
+            nodeTraining->tapTreadmill(Vec2(NodeTraining::kTapMiddleX, NodeTraining::kTapMiddleY));
+    } else if (menuType == kTabStadium) {
+        nodeStadium->pressKey(key);
+    }
 }
 
 void LayerMenu::callBackFuncExit() {

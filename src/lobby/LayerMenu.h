@@ -51,6 +51,11 @@ class NodeTraining;
 // each time the scene is shown: the completed quest's popup once, the attendance card for a member who
 // finished the tutorial and has not taken today's reward, or else maybe a full-screen advertisement.
 //
+// Keys (GameKeys.h) go where the touches go and count when a touch would: 1 … 5 and the controller's shoulder
+// buttons choose a tab as the tab bar does, on the training page a tap key taps the treadmill, and on the
+// stadium it starts the shown arena (the arrows turn the arenas); not before
+// the arrival sequence has run, not while the tutorial runs, not under a popup.
+//
 // Leaving the training tab first uploads the taps that shortened a running training; the switch waits for
 // the server's answer and stays on training if it fails.
 class LayerMenu : public engine::Layer, public MenuHub, public ApiListener {
@@ -72,6 +77,7 @@ public:
     void onTouchMoved(engine::Touch*, engine::Event*) {}
     void onTouchEnded(engine::Touch*, engine::Event*) {}
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    void onKeyPressed(engine::KeyCode key, engine::Event* event);
 
     void updateBottomMenuType(int tab);
     // Recomputes the training and gift badges. Time-dependent badges change only when this is called: at

@@ -7,6 +7,7 @@
 #include "race/NodeCharacter.h"
 #include "settings/NodePopUpPolicy.h"
 #include "settings/NodePopUpUpdate.h"
+#include "ui/GameKeys.h"
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
@@ -189,6 +190,7 @@ bool LayerTitle::init() {
     keyboardListener = EventListenerKeyboard::create();
     keyboardListener->retain();
     keyboardListener->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
+    keyboardListener->onKeyPressed = [this](KeyCode key, Event* event) { onKeyPressed(key, event); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
     setListenersEnabled(false);
     enableBackKey();
@@ -421,6 +423,15 @@ bool LayerTitle::onTouchBegan(Touch* touch, Event*) {
         if (CommonUtil::contains(nodeButtonPermission, touch->getLocation())) nodeButtonPermission->pushButton();
     }
     return true;
+}
+
+void LayerTitle::onKeyPressed(KeyCode key, Event*) {
+    if (!GameKeys::isTap(key) || !touchListener->isEnabled()) return;
+    if (_eventDispatcher->isCovered(this, Director::getInstance()->getRunningScene())) return;
+    if (stateTitle == kStateWaitStart)
+        loadGame();
+    else if (stateTitle == kStateWaitPermission)
+        nodeButtonPermission->pushButton();
 }
 
 void LayerTitle::onKeyReleased(KeyCode key, Event*) {

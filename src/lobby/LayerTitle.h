@@ -68,6 +68,9 @@ public:
     void startGame();
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // A tap key (GameKeys.h) is a touch on the title where one would count: the touch to start, or the
+    // permission panel's button.
+    void onKeyPressed(engine::KeyCode key, engine::Event* event);
 
     DATA_PROPERTY(int, stateTitle, StateTitle)
     DATA_PROPERTY(engine::Sprite*, spriteBackground, SpriteBackground)

@@ -9,6 +9,7 @@
 #include "lobby/PageViewArena.h"
 #include "rewards/LayerPopUpQuest.h"
 #include "rewards/LayerPopUpRanking.h"
+#include "ui/GameKeys.h"
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
@@ -220,6 +221,19 @@ bool NodeStadium::onTouchBegan(Touch* touch, Event*) {
         return true;
     }
     return false;
+}
+
+void NodeStadium::pressKey(KeyCode key) {
+    if (scrollPageView->isDragging() || scrollPageView->isAutoScrolling()) return;
+    const int current = scrollPageView->getCurrentPageIndex();
+    if (GameKeys::isTap(key)) {
+        if (auto* page = dynamic_cast<PageViewArena*>(scrollPageView->getListItem(current)))
+            page->getNodeButtonPlay()->pushButton();
+    } else if (const int step = GameKeys::pageStep(key)) {
+        const int target = current + step;
+        if (target >= 0 && target < static_cast<int>(scrollPageView->getVectorListItem().size()))
+            scrollPageView->scrollToPage(target);
+    }
 }
 
 void NodeStadium::callBackButtonBoard() {

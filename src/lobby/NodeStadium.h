@@ -13,6 +13,7 @@ class Event;
 class Label;
 class Sprite;
 class Touch;
+enum class KeyCode;
 } // namespace engine
 class NodeButton;
 class PageViewArena;
@@ -46,6 +47,9 @@ public:
     void callBackPageViewEvent(engine::Ref* sender, engine::ui::PageView::EventType event);
     // The menu's router: true when one of the stadium's buttons took the touch.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    // The menu's router for keys (GameKeys.h): a tap key presses the shown arena's start button, as a tap on it
+    // does; Left and Right turn to the arena before or after, as a drag does. Not while the pages move.
+    void pressKey(engine::KeyCode key);
 
     void callBackButtonBoard();
     void callBackButtonRanking();

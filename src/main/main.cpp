@@ -13,6 +13,7 @@
 #include "api/ApplicationManager.h"
 #include "app/GameApp.h"
 #include "app/ScriptValues.h"
+#include "data/LanguageManager.h"
 #include "desktop/DesktopHost.h"
 #include "net/TcpManager.h"
 #include "ui/GameManager.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/DesktopSetup.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/ScriptDriver.h"
+#include "engine/platform/WindowView.h"
 
 #include "ServerRuntime.h"
 
@@ -192,6 +194,12 @@ int main(int argc, char** argv) {
         Director* director = Director::getInstance();
         if (auto* offscreen = dynamic_cast<HeadlessView*>(director->getOpenGLView()))
             offscreen->setRealtime(options.has("realtime"));
+        // The window is the game's: its name in the player's language and its icon.
+        if (auto* window = dynamic_cast<WindowView*>(director->getOpenGLView())) {
+            const std::string name = LanguageManager::getInstance()->getString("app_name");
+            if (!name.empty()) window->setTitle(name);
+            window->setIcon("common/app_icon.png");
+        }
         director->getScheduler()->schedule(
             [director](float) {
                 if (g_quitSignal) director->end();

@@ -10,6 +10,7 @@
 #include "race/NodeBackground.h"
 #include "race/NodeCharacter.h"
 #include "race/NodeMiniMap.h"
+#include "ui/GameKeys.h"
 #include "ui/GameManager.h"
 #include "util/CommonUtil.h"
 
@@ -191,6 +192,7 @@ bool LayerGame::init() {
     keyboardListener = EventListenerKeyboard::create();
     keyboardListener->retain();
     keyboardListener->onKeyReleased = [](KeyCode, Event*) {};
+    keyboardListener->onKeyPressed = [this](KeyCode key, Event* event) { onKeyPressed(key, event); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 
     if (!alone()) schedule([this](float dt) { heartBeatFrameLoop(dt); }, 0.5f, kHeartBeatFrameLoop);
@@ -499,6 +501,16 @@ bool LayerGame::tapAt(const Vec2& point) {
         nonTouchTimer = 0;
     }
     return true;
+}
+
+void LayerGame::onKeyPressed(KeyCode key, Event*) {
+    const bool booster = GameKeys::isBooster(key);
+    if (!booster && !GameKeys::isTap(key)) return;
+    if (!touchListener->isEnabled()) return;
+    if (_eventDispatcher->isCovered(this, Director::getInstance()->getRunningScene())) return;
+    const Sprite* button = hud.spriteBoost;
+    tapAt(booster && button ? button->getParent()->convertToWorldSpace(button->getPosition())
+                            : Vec2(kKeyTapX, kKeyTapY));
 }
 
 void LayerGame::callBackBooster() {

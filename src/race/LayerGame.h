@@ -17,6 +17,7 @@ class Event;
 class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Touch;
+enum class KeyCode;
 } // namespace engine
 
 class LayerPopUpResult;
@@ -39,6 +40,10 @@ class ObjectPlayerInfo;
 // server, nothing sent. Its pace node is the runner the player sees, in a lane of its own, and the track
 // scrolls under it by as much as it runs; the panels of the server's race (start time, arrivals,
 // diagnostics) are hidden, and the booster gauge starts empty whatever the player keeps.
+//
+// Keys (GameKeys.h) are taps too, through tapAt like a touch: a tap key is a tap on the track (kKeyTapPoint), the
+// booster key a tap on the booster button, so the tap block and the booster's rules are the touches'. A key
+// counts only where a touch would reach the race: with its touches on, nothing drawn over it that takes them.
 //
 // A race whose connection ends before the results is TcpManager's to tell; the layer only notices a server
 // that has gone silent (no heartbeat answer for kSilenceSeconds of frames, or that long in the background).
@@ -116,6 +121,9 @@ public:
     // stands in for them: a tap on the booster button fires it, any other drives the runner. True when the
     // race took it.
     virtual bool tapAt(const engine::Vec2& point);
+    // Where a tap key taps (world space): the middle of the track, clear of the HUD.
+    static constexpr float kKeyTapX = 270, kKeyTapY = 480;
+    void onKeyPressed(engine::KeyCode key, engine::Event* event);
 
     void frameLoop(float dt);
     void secFrameLoop(float dt);

@@ -15,6 +15,7 @@
 #include "race/LayerPopUpRoulette.h"
 #include "race/NodeCharacter.h"
 #include "settings/LayerPopUpSetting.h"
+#include "ui/GameKeys.h"
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/NodeButton.h"
@@ -200,6 +201,12 @@ bool LayerPopUpResult::init() {
     }
 
     listenToTouches([this](Touch* touch, Event* event) { return onTouchBegan(touch, event); });
+    // A tap key is a tap on the close button, the way back to the menu.
+    listenToKeys([this](KeyCode key) {
+        if (!GameKeys::isTap(key)) return false;
+        nodeButtonClose->pushButton();
+        return true;
+    });
 
     setVisible(false);
     return true;

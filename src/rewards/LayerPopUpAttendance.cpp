@@ -7,6 +7,7 @@
 #include "engine/event/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "ui/GameKeys.h"
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
@@ -76,6 +77,12 @@ bool LayerPopUpAttendance::init() {
     }
 
     listenToTouches([this](Touch* touch, Event* event) { return onTouchBegan(touch, event); });
+    // A tap key is a tap on the button that is next: today's reward while it is there to take, then the close.
+    listenToKeys([this](KeyCode key) {
+        if (!GameKeys::isTap(key)) return false;
+        (isReward || days < 1 ? nodeButtonClose : nodeButtonReward)->pushButton();
+        return true;
+    });
 
     setVisible(false);
     return true;

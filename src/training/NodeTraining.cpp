@@ -432,9 +432,12 @@ bool NodeTraining::onTouchBegan(Touch* touch, Event*) {
             return true;
         }
     }
-    if (!isCanTrainingTouch || !isCanTouch) return true;
-    if (!(kTapLeft < point.x && point.x < kTapRight && kTapBottom < point.y && point.y < kTapTop)) return true;
+    if (kTapLeft < point.x && point.x < kTapRight && kTapBottom < point.y && point.y < kTapTop) tapTreadmill(point);
+    return true;
+}
 
+bool NodeTraining::tapTreadmill(const Vec2& point) {
+    if (!isCanTrainingTouch || !isCanTouch) return false;
     isCanTouch = false;
     multiTouchBlockTime = 0;
     if (MenuHub* menu = MenuHub::running()) menu->touchEffect(point);

@@ -38,8 +38,8 @@ class ObjectPlayerInfo;
 // One frame (`frameLoop`), in this order: the 0.06 s tap block, the end of a fast run 0.2 s after the last tap,
 // the buttons and texts of the state, then the menu's badges.
 //
-// The menu routes touches here (`onTouchBegan`) and calls `initTraning()` whenever the tab is selected and
-// `stopFrameLoop()` when it is left.
+// The menu routes touches here (`onTouchBegan`) and the tap keys (`tapTreadmill`, the same tap), and calls
+// `initTraning()` whenever the tab is selected and `stopFrameLoop()` when it is left.
 class NodeTraining : public engine::Node {
 public:
     enum class State { Idle, Running, Done };
@@ -71,6 +71,10 @@ public:
     void stopFrameLoop();
     void frameLoop(float dt);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    // A tap on the treadmill at a point of the tap area (a touch there, or a tap key at its middle): counted
+    // only while a training runs and taps are not blocked. False when it did not count.
+    bool tapTreadmill(const engine::Vec2& point);
+    static constexpr float kTapMiddleX = (kTapLeft + kTapRight) / 2, kTapMiddleY = (kTapBottom + kTapTop) / 2;
 
     void startAnimationNomal();
     void startAnimationFast();

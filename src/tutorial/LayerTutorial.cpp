@@ -13,6 +13,7 @@
 #include "tutorial/LayerPopUpQuestTutorial.h"
 #include "tutorial/LayerTutorialGame.h"
 #include "tutorial/TutorialProgress.h"
+#include "ui/GameKeys.h"
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/ListItem.h"
@@ -157,6 +158,7 @@ bool LayerTutorial::init() {
     keyboardListener = EventListenerKeyboard::create();
     keyboardListener->retain();
     keyboardListener->onKeyReleased = [](KeyCode, Event*) {};
+    keyboardListener->onKeyPressed = [this](KeyCode key, Event* event) { onKeyPressed(key, event); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 
     initTalkList();
@@ -329,6 +331,21 @@ void LayerTutorial::takeTouchesAfter(float seconds) {
 bool LayerTutorial::onTouchBegan(Touch* touch, Event* event) {
     if (layerTutorialState == -1) return false;
     if (spriteNPC->isVisible() && !CommonUtil::contains(spriteBoard, touch->getLocation())) return false;
+    takeTap(touch, event);
+    return true;
+}
+
+void LayerTutorial::onKeyPressed(KeyCode key, Event* event) {
+    // Where a touch would count (on the board while the instructor talks, anywhere else when he does not): the
+    // race's steps take no touch on anything of their own.
+    if (stage != kStageRace || !GameKeys::isTap(key) || !touchListener->isEnabled()) return;
+    if (layerTutorialState == -1) return;
+    if (_eventDispatcher->isCovered(this, Director::getInstance()->getRunningScene())) return;
+    event->stopPropagation();
+    takeTap(nullptr, nullptr);
+}
+
+void LayerTutorial::takeTap(Touch* touch, Event* event) {
     layerTutorialState = -1;
     if (stage == kStageMenuAgain && tutorialIndex == 12) {
         // The treadmill is drummed on: every tap counts.
@@ -337,7 +354,6 @@ bool LayerTutorial::onTouchBegan(Touch* touch, Event* event) {
         runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { layerTutorialState = 0; })));
     }
     next(touch, event);
-    return true;
 }
 
 void LayerTutorial::next(Touch* touch, Event* event) {
@@ -428,6 +444,8 @@ const std::vector<LayerTutorial::Step>& LayerTutorial::stageSteps(int stage) {
                  glow->setVisible(true);
                  glow->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.2f), FadeOut::create(0.2f))));
                  game->getTouchListener()->setEnabled(true);
+                 // And its keys, which are taps on it too (its Back key does nothing either way).
+                 game->getKeyboardListener()->setEnabled(true);
                  Sprite* finger = game->getSpriteFinger();
                  finger->stopAllActions();
                  finger->setPosition(445, 68);

@@ -16,6 +16,7 @@ class Label;
 class LayerColor;
 class Sprite;
 class Touch;
+enum class KeyCode;
 } // namespace engine
 class LayerMenu;
 class LayerPopUpQuestTutorial;
@@ -47,6 +48,9 @@ public:
     void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    // In the tutorial race a tap key (GameKeys.h) is a tap the overlay takes wherever a touch would count (on
+    // the instructor's board while he talks); the key then goes no further (the race under it does not take it).
+    void onKeyPressed(engine::KeyCode key, engine::Event* event);
     void onTouchMoved(engine::Touch*, engine::Event*) {}
     void onTouchEnded(engine::Touch*, engine::Event*) {}
 
@@ -124,6 +128,9 @@ private:
     void hideFinger();
     void stopTakingTouches();
     void takeTouchesAfter(float seconds);
+    // A tap the overlay takes (a touch that passed its checks, or a tap key on the board): the next step, and
+    // the pause before it takes another.
+    void takeTap(engine::Touch* touch, engine::Event* event);
     // The start of every hook: the step moves on, the finger goes.
     void hookAdvance();
     // How far the fingertip moves when the finger is drawn mirrored, and where the mirrored finger stands to

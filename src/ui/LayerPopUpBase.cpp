@@ -12,7 +12,8 @@ using namespace engine;
 namespace {
 
 constexpr int kPopUpZOrder = 2;
-constexpr int kAnimationTag = 0x706f70; // the open and close sequences, so one can end the other
+constexpr int kAnimationTag = 0x706f70;  // the open and close sequences, so one can end the other
+constexpr int kKeysActionTag = 0x6b6579; // the wait before keys are heard
 constexpr float kAnimationSeconds = 0.1f;
 constexpr float kSmallScale = 0.8f;
 
@@ -28,6 +29,10 @@ LayerPopUpBase::~LayerPopUpBase() {
         _eventDispatcher->removeEventListener(touchListener);
         safeRelease(touchListener);
     }
+    if (keyboardListener) {
+        _eventDispatcher->removeEventListener(keyboardListener);
+        safeRelease(keyboardListener);
+    }
 }
 
 void LayerPopUpBase::listenToTouches(std::function<bool(Touch*, Event*)> onTouchBegan) {
@@ -37,6 +42,18 @@ void LayerPopUpBase::listenToTouches(std::function<bool(Touch*, Event*)> onTouch
     touchListener->onTouchBegan = std::move(onTouchBegan);
     touchListener->setSwallowTouches(isVisible());
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+}
+
+void LayerPopUpBase::listenToKeys(std::function<bool(KeyCode)> onKeyPressed) {
+    if (keyboardListener) return;
+    keyboardListener = EventListenerKeyboard::create();
+    keyboardListener->retain();
+    keyboardListener->onKeyPressed = [this, onKeyPressed = std::move(onKeyPressed)](KeyCode key, Event* event) {
+        if (state != kStateOpen || !isVisible() || !keysHeard) return;
+        if (_eventDispatcher->isCovered(this, Director::getInstance()->getRunningScene())) return;
+        if (onKeyPressed(key)) event->stopPropagation();
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 }
 
 void LayerPopUpBase::setVisible(bool visible) {
@@ -59,6 +76,14 @@ bool LayerPopUpBase::readyOpen() {
 
 void LayerPopUpBase::completeOpen() {
     state = kStateOpen;
+    keysHeard = false;
+    if (keyboardListener) {
+        stopActionByTag(kKeysActionTag);
+        Action* ready =
+            Sequence::create(DelayTime::create(kKeysAfterOpenSeconds), CallFunc::create([this] { keysHeard = true; }));
+        ready->setTag(kKeysActionTag);
+        runAction(ready);
+    }
 }
 
 bool LayerPopUpBase::readyClose() {

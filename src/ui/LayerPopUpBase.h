@@ -6,8 +6,10 @@
 
 namespace engine {
 class Event;
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Touch;
+enum class KeyCode;
 } // namespace engine
 
 // Every modal window of the game. It is attached to whatever scene runs when it opens and detached once it has
@@ -49,6 +51,12 @@ protected:
     // Gives the popup a touch listener of its own, bound to it (so it hears touches only while it is on the
     // running scene and visible), swallowing while shown, removed with the popup. Once, from init.
     void listenToTouches(std::function<bool(engine::Touch*, engine::Event*)> onTouchBegan);
+    // Keys for the popup (GameKeys.h), heard only while it is open and nothing that takes touches is drawn
+    // over it, as its touches are, and not before it has stood open kKeysAfterOpenSeconds: a key the player is
+    // still pressing for what came before (a race's taps) is not an answer to it. A key the handler takes (true)
+    // goes no further. Once, from init.
+    void listenToKeys(std::function<bool(engine::KeyCode)> onKeyPressed);
+    static constexpr float kKeysAfterOpenSeconds = 1.0f;
 
     // The opening every popup shares, after a successful readyOpen(): visible, from opacity 0 and scale 0.8 to
     // full over 0.1 s, then completeOpen().
@@ -62,5 +70,7 @@ protected:
 
 private:
     int state = kStateClosed;
+    bool keysHeard = false;                                      // open for long enough
     engine::EventListenerTouchOneByOne* touchListener = nullptr; // retained
+    engine::EventListenerKeyboard* keyboardListener = nullptr;   // retained
 };

@@ -1,5 +1,7 @@
 #include "ui/LayerPopUpCommon.h"
 
+#include "ui/GameKeys.h"
+
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Label.h"
@@ -56,6 +58,20 @@ bool LayerPopUpCommon::init() {
         else if (CommonUtil::contains(nodeButton2, point))
             nodeButton2->pushButton();
         return true;
+    });
+
+    // A tap key presses the first button (the only one, or the left: the dialog's own answer). With two, Back
+    // presses the right one, the "no" (which no dialog gives an action); with one, Back stays the screen's.
+    listenToKeys([this](KeyCode key) {
+        if (GameKeys::isTap(key)) {
+            nodeButton1->pushButton();
+            return true;
+        }
+        if (key == KeyCode::BACK && nodeButton2->isVisible()) {
+            nodeButton2->pushButton();
+            return true;
+        }
+        return false;
     });
 
     setVisible(false);

@@ -34,6 +34,7 @@ protected:
         EngineTest::TearDown();
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
+        engine::FileUtils::getInstance()->setResourceReader({});
         std::filesystem::remove_all(folder);
     }
 

@@ -143,3 +143,48 @@ TEST_F(EventTest, KeyReleasedReachesListenersOfTheRunningScene) {
     d->handleKey(KeyCode::BACK, false);
     EXPECT_EQ(released.size(), 1u);
 }
+
+// Keys have no place: a layer asks whether what would keep its touches is over it.
+TEST_F(EventTest, ALayerIsCoveredByASwallowingListenerDrawnOverItButNotByItsOwn) {
+    auto* d = Director::getInstance()->getEventDispatcher();
+    auto* layer = Node::create();
+    scene->addChild(layer, 1);
+    auto listenOn = [d](Node* node, bool swallow) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [](Touch*, Event*) { return true; };
+        d->addEventListenerWithSceneGraphPriority(l, node);
+        return l;
+    };
+    listenOn(layer, true);
+    auto* below = Node::create();
+    scene->addChild(below, 0);
+    listenOn(below, true);
+    auto* child = Node::create();
+    layer->addChild(child, 5);
+    listenOn(child, true);
+    EXPECT_FALSE(d->isCovered(layer, scene)); // its own child and a layer under it do not count
+
+    auto* popup = Node::create();
+    scene->addChild(popup, 2);
+    auto* popupListener = listenOn(popup, true);
+    EXPECT_TRUE(d->isCovered(layer, scene));
+    EXPECT_TRUE(d->isCovered(child, scene));
+    popup->setVisible(false);
+    EXPECT_FALSE(d->isCovered(layer, scene));
+    popup->setVisible(true);
+    popupListener->setEnabled(false);
+    EXPECT_FALSE(d->isCovered(layer, scene));
+    popupListener->setEnabled(true);
+    popupListener->setSwallowTouches(false);
+    EXPECT_FALSE(d->isCovered(layer, scene));
+
+    auto* first = EventListenerTouchOneByOne::create();
+    first->setSwallowTouches(true);
+    d->addEventListenerWithFixedPriority(first, 1);
+    EXPECT_FALSE(d->isCovered(layer, scene)); // after the scene graph
+    auto* before = EventListenerTouchOneByOne::create();
+    before->setSwallowTouches(true);
+    d->addEventListenerWithFixedPriority(before, -1);
+    EXPECT_TRUE(d->isCovered(layer, scene));
+}

@@ -1,6 +1,8 @@
 # The real game played headless through its screens against the servers it starts itself (or a runner-server
 # child); each run in a temporary data folder, screenshots under play-shots/ for review.
-runner_add_test(game_play_tests LABEL e2e SOURCES play/FirstRunTest.cpp play/MenuPlayTest.cpp play/RacePlayTest.cpp)
+runner_add_test(game_play_tests LABEL e2e
+    SOURCES play/FirstRunTest.cpp play/MenuPlayTest.cpp play/RacePlayTest.cpp play/WindowPlayTest.cpp
+    LIBS engine)
 target_compile_definitions(game_play_tests PRIVATE RUNNER_BINARY="$<TARGET_FILE:runner>"
     RUNNER_SERVER_BINARY="$<TARGET_FILE:runner-server>" RUNNER_TABLES_DIR="${RUNNER_RESOURCE_DIR}/tables"
     RUNNER_PLAY_SHOTS_DIR="${CMAKE_CURRENT_BINARY_DIR}/play-shots")

@@ -264,6 +264,14 @@ picture("sprite/icon_shop.png", 64, 64)(tab_icon(lambda c: ui.shopping_bag(c, 32
 picture("sprite/icon_challenger.png", 64, 64)(tab_icon(lambda c: ui.gift(c, 32, 36, 50)))
 
 
+# The desktop window's icon: the stadium on the game's blue, as a rounded tile.
+@picture("common/app_icon.png", 128, 128)
+def _app_icon(c):
+    c.add(rect(4, 4, 120, 120, rx=28, fill=c.linear([(0, "#5cb8ff"), (1, "#0a2447")])))
+    c.add(rect(4, 4, 120, 120, rx=28, fill="none", stroke=WHITE, stroke_width=3, stroke_opacity=0.8))
+    ui.stadium(c, 64, 66, 100)
+
+
 # -- stadium ---------------------------------------------------------------------------------------------
 
 @picture("sprite/ui_trackrecord.png", 540, 190)

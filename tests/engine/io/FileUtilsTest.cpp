@@ -2,9 +2,11 @@
 #include "../DrawingTest.h"
 
 #include "engine/io/Image.h"
+#include "engine/platform/SdlFiles.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -34,6 +36,39 @@ TEST_F(FileTest, SearchPathsAreTriedInOrderAndAbsoluteNamesAsTheyAre) {
     EXPECT_FALSE(files->isFileExist("a")); // a folder is not a file
     Data* missing = files->getDataFromFile("nothing.txt");
     EXPECT_TRUE(missing->isNull());
+}
+
+// A phone's resources are packaged assets, not plain files: a reader reaches what no plain file holds.
+TEST_F(FileTest, AResourceReaderReachesWhatIsNotAPlainFile) {
+    auto* files = FileUtils::getInstance();
+    writeText(folder / "disk/sprite/both.png", "from disk");
+    std::map<std::string, std::string> packed = {{"assets/sprite/both.png", "from the package"},
+                                                 {"assets/sprite/packed.png", "packed"}};
+    FileUtils::ResourceReader reader;
+    reader.exists = [&](const std::string& path) { return packed.count(path) != 0; };
+    reader.read = [&](const std::string& path, std::vector<uint8_t>& out) {
+        auto it = packed.find(path);
+        if (it == packed.end()) return false;
+        out.assign(it->second.begin(), it->second.end());
+        return true;
+    };
+    files->setResourceReader(reader);
+    files->setSearchPaths({(folder / "disk").string(), "assets"});
+    EXPECT_EQ(files->getStringFromFile("sprite/both.png"), "from disk"); // search paths keep their order
+    EXPECT_EQ(files->fullPathForFilename("sprite/packed.png"), "assets/sprite/packed.png");
+    EXPECT_EQ(files->getStringFromFile("sprite/packed.png"), "packed");
+    EXPECT_FALSE(files->isFileExist("sprite/none.png"));
+    files->setResourceReader({});
+    EXPECT_FALSE(files->isFileExist("sprite/packed.png"));
+
+    // SDL's own file access, as a phone reads its assets; here it reads plain files.
+    const auto sdl = sdlResourceReader();
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(sdl.read((folder / "disk/sprite/both.png").string(), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "from disk");
+    EXPECT_FALSE(sdl.exists((folder / "disk/none.png").string()));
+    EXPECT_FALSE(sdl.read((folder / "disk/none.png").string(), bytes));
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST_F(FileTest, WritingReplacesTheWholeFileAndLeavesNoTemporary) {

@@ -2,6 +2,7 @@
 
 #include "../EngineTest.h"
 #include "ScriptTestFolder.h"
+#include "engine/event/KeyNames.h"
 #include "engine/platform/OffscreenView.h"
 
 #include <SDL.h>
@@ -47,7 +48,8 @@ protected:
                       std::to_string(static_cast<int>(t->getLocation().y)) + " " + frame());
     }
     void hearKey(const char* what, KeyCode k) {
-        log.push_back(std::string(what) + (k == KeyCode::BACK ? " back " : " other ") + frame());
+        const std::string name(keyName(k));
+        log.push_back(std::string(what) + " " + (name.empty() ? "pad" : name) + " " + frame());
     }
 
     // Starts a driver on `text` and steps until the director ends (or a bound, so a fault cannot hang).
@@ -78,15 +80,20 @@ TEST_F(ScriptDriverTest, InputArrivesOnePhasePerFrameAtTheDesignPoint) {
                        "press 30 40\n"
                        "move 50 60\n"
                        "release 70 80\n"
-                       "key back\n");
+                       "key back\n"
+                       "key space\n"
+                       "pad b\n"
+                       "pad a\n");
     // Frame 0 queues the press; each later phase waits until the one before it was dispatched.
-    EXPECT_EQ(log, (std::vector<std::string>{"began 10,20 @1", "ended 10,20 @2", "began 30,40 @3", "moved 50,60 @4",
-                                             "ended 70,80 @5", "down back @6", "up back @7"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"began 10,20 @1", "ended 10,20 @2", "began 30,40 @3", "moved 50,60 @4",
+                                        "ended 70,80 @5", "down back @6", "up back @7", "down space @8", "up space @9",
+                                        "down back @10", "up back @11", "down pad @12", "up pad @13"}));
     EXPECT_TRUE(driver->isFinished());
     EXPECT_EQ(driver->getExitCode(), 0);
     EXPECT_EQ(driver->getErrorMessage(), "");
-    // Frame 7 ran the end of the script; frame 8 ended the director.
-    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 8u);
+    // Frame 13 ran the end of the script; frame 14 ended the director.
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 14u);
 }
 
 TEST_F(ScriptDriverTest, WaitRunsWholeFramesOfTheAnimationInterval) {

@@ -55,6 +55,26 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(s.describeError(), "");
 }
 
+// The keys a player of the game uses by name, and the controller's buttons as the keys they send.
+TEST(Script, KeysAndButtonsByName) {
+    struct Case {
+        const char* line;
+        KeyCode key;
+    };
+    for (const Case& c : {Case{"key space", KeyCode::SPACE}, Case{"key enter", KeyCode::ENTER},
+                          Case{"key b", KeyCode::B}, Case{"key 1", KeyCode::NUM_1}, Case{"key 5", KeyCode::NUM_5},
+                          Case{"key 0", KeyCode::NUM_0}, Case{"key f11", KeyCode::F11}, Case{"key f1", KeyCode::F1},
+                          Case{"key back", KeyCode::BACK}, Case{"pad a", KeyCode::PAD_A}, Case{"pad b", KeyCode::BACK},
+                          Case{"pad x", KeyCode::PAD_X}, Case{"pad leftshoulder", KeyCode::PAD_LEFT_SHOULDER},
+                          Case{"pad rightshoulder", KeyCode::PAD_RIGHT_SHOULDER}, Case{"pad dpleft", KeyCode::LEFT}}) {
+        const Script s = Script::parse(c.line);
+        ASSERT_TRUE(s.ok()) << c.line << ": " << s.describeError();
+        ASSERT_EQ(s.getCommands().size(), 1u);
+        EXPECT_EQ(s.getCommands()[0].type, Type::KEY) << c.line;
+        EXPECT_EQ(s.getCommands()[0].key, c.key) << c.line;
+    }
+}
+
 TEST(Script, FirstBadLineStopsTheWholeScript) {
     struct Case {
         std::string text;
@@ -86,8 +106,15 @@ TEST(Script, FirstBadLineStopsTheWholeScript) {
         {"move 1 1", 1, "move with no touch down"},
         {"press 1 1\nrelease 1 1\nrelease 1 1", 3, "release with no touch down"},
         {"key", 1, "key takes one key name"},
-        {"key menu", 1, "unknown key 'menu' (only back)"},
+        {"key escape", 1, "unknown key 'escape' (a letter, a digit, f1 to f12"},
+        {"key B", 1, "unknown key 'B'"},
+        {"key f13", 1, "unknown key 'f13'"},
+        {"key f01", 1, "unknown key 'f01'"},
+        {"key 12", 1, "unknown key '12'"},
         {"key back back", 1, "got 2 words"},
+        {"pad", 1, "pad takes one button name"},
+        {"pad back", 1, "unknown button 'back' (a, b, x, y, leftshoulder"},
+        {"pad space", 1, "unknown button 'space'"},
         {"text", 1, "text takes the text to type"},
         {"shot", 1, "shot takes one name"},
         {"shot ../../etc/passwd", 1, "bad shot name"},

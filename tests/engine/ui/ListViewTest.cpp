@@ -265,3 +265,66 @@ TEST_F(ListViewTest, ContentIsDrawnAndTouchedOnlyInsideTheView) {
     release(Vec2(100, 450));
     EXPECT_EQ(item->claims, 1);
 }
+
+TEST_F(ListViewTest, TheWheelScrollsAStepANotchWithinTheEnds) {
+    struct Case {
+        const char* what;
+        std::vector<float> notches; // one wheel event a frame
+        Vec2 at;
+        float expected;
+    };
+    const float step = ScrollView::kWheelStep;
+    const Case cases[] = {
+        {"one notch down", {-1}, Vec2(100, 300), kTop + step},
+        {"notches during the glide add up", {-1, -1, -2}, Vec2(100, 300), kTop + 4 * step},
+        {"down then up", {-2, 1}, Vec2(100, 300), kTop + step},
+        {"up at the top stays", {1}, Vec2(100, 300), kTop},
+        {"far down stops at the bottom", {-30}, Vec2(100, 300), 0},
+        {"beside the list", {-1}, Vec2(400, 300), kTop},
+        {"above the list", {-1}, Vec2(100, 520), kTop},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (float n : c.notches) {
+            wheel(c.at, n);
+            frames(1);
+        }
+        frames(30);
+        EXPECT_FLOAT_EQ(offset(), c.expected) << c.what;
+        EXPECT_FALSE(list->isAutoScrolling()) << c.what;
+    }
+}
+
+TEST_F(ListViewTest, ALayerThatSwallowsTouchesKeepsTheWheelFromTheListBelow) {
+    for (bool swallows : {true, false}) {
+        SetUp();
+        // A full-screen layer over the list, as a popup is.
+        auto* cover = Node::create();
+        cover->setContentSize(Size(540, 960));
+        scene->addChild(cover, 10);
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(swallows);
+        listener->onTouchBegan = [](Touch*, Event*) { return true; };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, cover);
+        wheel(Vec2(100, 300), -1);
+        frames(30);
+        EXPECT_FLOAT_EQ(offset(), swallows ? kTop : kTop + ScrollView::kWheelStep) << swallows;
+        // Hidden, it keeps nothing.
+        cover->setVisible(false);
+        wheel(Vec2(100, 300), -1);
+        frames(30);
+        EXPECT_FLOAT_EQ(offset(), kTop + (swallows ? 1 : 2) * ScrollView::kWheelStep) << swallows;
+    }
+}
+
+TEST_F(ListViewTest, AHeldListOrADisabledOneIgnoresTheWheel) {
+    press(Vec2(100, 300));
+    wheel(Vec2(100, 300), -1);
+    frames(30);
+    EXPECT_FLOAT_EQ(offset(), kTop);
+    release(Vec2(100, 300));
+    list->setEnabled(false);
+    wheel(Vec2(100, 300), -1);
+    frames(30);
+    EXPECT_FLOAT_EQ(offset(), kTop);
+}

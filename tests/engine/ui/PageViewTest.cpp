@@ -147,3 +147,27 @@ TEST_F(PageViewTest, ADisabledPageViewIgnoresTouches) {
     EXPECT_FLOAT_EQ(offset(), 0);
     EXPECT_TRUE(turned.empty());
 }
+
+TEST_F(PageViewTest, TheWheelTurnsAPageANotchAndReportsOnArrival) {
+    const Vec2 on(270, 300);
+    wheel(on, -1); // down: the next page
+    EXPECT_EQ(pages->getCurrentPageIndex(), 1);
+    frames(17);
+    EXPECT_TRUE(turned.empty()); // on the way for the page scroll duration
+    frames(2);
+    EXPECT_EQ(turned, std::vector<int>{1});
+    EXPECT_FLOAT_EQ(worldLeft(page(1)), 0);
+
+    wheel(on, -1);
+    frames(20);
+    wheel(on, -1); // past the last page: nothing
+    frames(20);
+    wheel(on, 2); // up, however far: one page back
+    frames(20);
+    EXPECT_EQ(turned, (std::vector<int>{1, 2, 1}));
+    EXPECT_FLOAT_EQ(worldLeft(page(1)), 0);
+
+    wheel(Vec2(270, 30), -1); // below the view
+    frames(20);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 1);
+}

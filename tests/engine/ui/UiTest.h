@@ -22,6 +22,11 @@ protected:
     static void moveTo(const engine::Vec2& p) { touch(engine::EventTouch::Code::MOVED, p); }
     static void release(const engine::Vec2& p) { touch(engine::EventTouch::Code::ENDED, p); }
 
+    // A mouse wheel at a point: `notches` > 0 away from the user (up), < 0 toward him (down).
+    static void wheel(const engine::Vec2& p, float notches) {
+        engine::Director::getInstance()->handleScroll(p, engine::Vec2(0, notches));
+    }
+
     // Presses at `from`, moves to `to` in `steps` equal moves one frame apart, keeps still for `hold` frames
     // (0: a throw) and lets go.
     static void drag(const engine::Vec2& from, const engine::Vec2& to, int steps, int hold) {

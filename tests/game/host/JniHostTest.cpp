@@ -7,11 +7,20 @@
 #include "data/UserData.h"
 #include "jni/JniHost.h"
 #include "jni/JniStrings.h"
+#include "jni/PhoneStart.h"
+
+#include "engine/platform/SdlFiles.h"
+#include "engine/platform/SilentAudioBackend.h"
+#include "engine/platform/WindowView.h"
+
+#include <SDL.h>
 
 #include <jni.h>
 
 #include <functional>
 #include <string>
+
+using namespace engine;
 
 namespace {
 
@@ -300,3 +309,57 @@ TEST(JniStrings, MalformedUtf8BecomesReplacementCharacters) {
 }
 
 } // namespace
+
+// The phone's start as SDL_main runs it once SDL's activity has its surface (SDL's dummy video driver stands
+// in for the surface): the host installed for the VM, the game on a full-screen, stretched window, and the
+// activity's pause and resume (SDL's app events) reaching the game's background and foreground hooks.
+TEST_F(JniHostTest, ThePhoneStartRunsTheGameWithTheHostAndForwardsPauseAndResume) {
+    HostServices::install(nullptr);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(nullptr);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    PhoneStart start;
+    start.writablePath = writable.string() + "/";
+    start.resourcePath = RUNNER_RESOURCE_DIR;
+    start.resources = sdlResourceReader();
+    bool hostInstalled = false, stretched = false;
+    std::vector<SilentAudioBackend::Request::Kind> music;
+    start.launched = [&] {
+        hostInstalled = dynamic_cast<JniHost*>(HostServices::get()) != nullptr;
+        auto* window = dynamic_cast<WindowView*>(director->getOpenGLView());
+        stretched = window && window->isFullScreen() && window->getResolutionPolicy() == ResolutionPolicy::EXACT_FIT;
+        auto* scheduler = director->getScheduler();
+        // The activity pauses and comes back: SDL queues the app events from the activity's thread.
+        scheduler->schedule(
+            [](float) {
+                for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND,
+                                    SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND}) {
+                    SDL_Event e{};
+                    e.type = type;
+                    SDL_PushEvent(&e);
+                }
+            },
+            this, 0, 0, 0.05f, false, "pause");
+        scheduler->schedule(
+            [&, director](float) {
+                auto* silent = dynamic_cast<SilentAudioBackend*>(AudioEngine::getInstance()->getBackend());
+                if (silent)
+                    for (const auto& r : silent->getRequests())
+                        if (r.kind == SilentAudioBackend::Request::Kind::PAUSE_MUSIC ||
+                            r.kind == SilentAudioBackend::Request::Kind::RESUME_MUSIC)
+                            music.push_back(r.kind);
+                director->end();
+            },
+            this, 0, 0, 0.15f, false, "end");
+    };
+    EXPECT_EQ(runOnPhone(start), 0);
+    EXPECT_TRUE(hostInstalled);
+    EXPECT_TRUE(stretched);
+    EXPECT_EQ(music, (std::vector<SilentAudioBackend::Request::Kind>{SilentAudioBackend::Request::Kind::PAUSE_MUSIC,
+                                                                     SilentAudioBackend::Request::Kind::RESUME_MUSIC}));
+    // The game's start spoke to the host: the reminder notification of every launch.
+    EXPECT_NE(takeCalls().find("localPush(43200,"), std::string::npos);
+    EXPECT_EQ(dynamic_cast<JniHost*>(HostServices::get()), nullptr);
+    director->reset();
+    director->setOpenGLView(nullptr);
+}

@@ -414,3 +414,45 @@ TEST_F(StadiumTest, TheTickerRunsLeftAndStartsOverOnceOut) {
     frames(1);
     EXPECT_FLOAT_EQ(ticker->getPositionX(), 538);
 }
+
+// A tap key (the controller's A) presses the shown arena's start button as a tap on it does, under the same
+// rules; the arrows (the controller's direction pad) turn the pages as a drag does.
+TEST_F(StadiumTest, KeysStartTheShownArenaAndTurnThePagesAsTouchesDo) {
+    using Act = std::function<void()>;
+    auto key = [](engine::KeyCode k) -> Act {
+        return [k] {
+            engine::Director::getInstance()->handleKey(k, true);
+            engine::Director::getInstance()->handleKey(k, false);
+            frames(40); // the press animation, or a page's turn
+        };
+    };
+    struct Case {
+        const char* what;
+        int64_t gold;
+        Act act;
+        int page;
+        bool entered, storeOffered;
+    };
+    const Case cases[] = {
+        {"a tap on the start", 5000, [this] { pressPlay(); }, 0, true, false},
+        {"Space", 5000, key(engine::KeyCode::SPACE), 0, true, false},
+        {"Enter", 5000, key(engine::KeyCode::ENTER), 0, true, false},
+        {"the controller's A", 5000, key(engine::KeyCode::PAD_A), 0, true, false},
+        {"too little gold, by a tap", 99, [this] { pressPlay(); }, 0, false, true},
+        {"too little gold, by Enter", 99, key(engine::KeyCode::ENTER), 0, false, true},
+        {"a drag to the next arena", 5000, [] { drag(Vec2(400, 400), -300); }, 1, false, false},
+        {"Right (or the direction pad's right)", 5000, key(engine::KeyCode::RIGHT), 1, false, false},
+        {"Left on the first arena", 5000, key(engine::KeyCode::LEFT), 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        member()->setGold(c.gold);
+        arrive(1);
+        c.act();
+        EXPECT_EQ(current(), c.page);
+        EXPECT_EQ(TcpManager::getInstance()->getSocket() != nullptr, c.entered);
+        EXPECT_EQ(menu->getLayerPopUpStore()->getState() != LayerPopUpBase::kStateClosed, c.storeOffered);
+        TearDown();
+    }
+}

@@ -274,3 +274,25 @@ TEST(TitleRunners, FanOutFromTheCentre) {
     for (const Case c : {Case{120, -255}, Case{270, 270}, Case{420, 795}, Case{200, 25}})
         EXPECT_FLOAT_EQ(LayerTitle::runnerTargetX(c.x), c.target) << c.x;
 }
+
+// The keyboard alone from the touch to start: a tap key closes the notice the title opened on the desktop
+// host (and goes no further), the next starts the game, and a third cannot start it twice.
+TEST_F(TitleTest, ATapKeyClosesTheNoticeThenStartsAsTheTouchDoes) {
+    start(true, true);
+    toLoggedIn();
+    frames(140);
+    ASSERT_EQ(title->getStateTitle(), LayerTitle::kStateWaitStart);
+    user()->getObjectMemberData()->setMemberGrade(2);
+    auto press = [](engine::KeyCode key) {
+        engine::Director::getInstance()->handleKey(key, true);
+        engine::Director::getInstance()->handleKey(key, false);
+    };
+    press(engine::KeyCode::SPACE);
+    frames(1);
+    EXPECT_EQ(title->getStateTitle(), LayerTitle::kStateWaitStart);
+    press(engine::KeyCode::ENTER);
+    EXPECT_EQ(title->getStateTitle(), LayerTitle::kStateBusy);
+    press(engine::KeyCode::PAD_A);
+    frames(3);
+    EXPECT_NE(dynamic_cast<SceneMenu*>(engine::Director::getInstance()->getRunningScene()), nullptr);
+}

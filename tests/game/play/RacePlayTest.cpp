@@ -128,3 +128,29 @@ TEST(RacePlay, ARaceServerGoneMidRaceIsToldOnceAndTheMenuFollows) {
     const int code = run.wait();
     EXPECT_EQ(code, 0) << run.stderrText();
 }
+
+// A race won with the keyboard alone, from the first screen to the menu after it: the notice closed and the
+// title started with Space, today's attendance taken and closed, the first arena started with Enter, run with
+// Space (a tap every 5 frames, faster than the server's runners tap) and the booster fired with B, the review's
+// question answered with Back and the result closed with Enter. The first place of the first arena pays 400 gold: over
+// 1,250 back in the menu (from the 1,000 a new player has, 100 paid to enter) is a win.
+TEST(RacePlay, ARaceIsWonWithTheKeyboardAlone) {
+    TemporaryFolder folder;
+    ASSERT_TRUE(pastTheTutorial("keys-tutorial", "건반선수", folder.path / "data", kQuickRooms));
+    std::string script = "until 60 title 2\nuntil 10 popup overlay\nwait 2.5\nkey space\nuntil 10 popup none\n"
+                         "key space\nuntil 30 scene menu\nuntil 10 popup attendance\nwait 1.2\nkey space\n"
+                         "wait 1\nkey space\nuntil 5 popup none\nwait 0.5\nexpect tab 1\nkey enter\n"
+                         "until 30 scene game\nuntil 30 race start\n";
+    // 16.5 s of taps: past the own finish, and over before the last runner is in (a key left over from the race
+    // would not close the result anyway: popups hear keys a second after they opened).
+    for (int i = 0; i < 198; ++i) {
+        script += "key space\nwait 0.05\n";
+        if (i % 24 == 23) script += "key b\n";
+        if (i == 60) script += "shot keys-running\n";
+    }
+    // The first place of the first arena asks once for a review: Back is the dialog's "취소".
+    script += "until 60 popup result\nwait 1.5\nshot keys-result\nexpect popup common\nkey back\nwait 0.5\n"
+              "expect popup result\nkey enter\nuntil 30 scene menu\nwait 1.5\nexpect gold-over 1250\n";
+    RunnerProcess run;
+    EXPECT_TRUE(run.play("race-keys", folder.path / "data", script, kQuickRooms));
+}

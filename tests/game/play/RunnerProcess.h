@@ -80,6 +80,7 @@ public:
         for (char** e = environ; *e; ++e)
             if (std::string(*e).rfind("ENGINE_AUDIO=", 0) != 0) env.emplace_back(*e);
         env.emplace_back("ENGINE_AUDIO=silent");
+        env.insert(env.end(), environment.begin(), environment.end());
         std::vector<char*> rawEnv;
         for (auto& e : env) rawEnv.push_back(e.data());
         rawEnv.push_back(nullptr);
@@ -162,6 +163,8 @@ public:
     std::filesystem::path shots;
     // A program the runner is started through, such as xvfb-run for a real window; empty for a headless run.
     std::vector<std::string> launcher;
+    // NAME=VALUE entries added to the program's environment.
+    std::vector<std::string> environment;
 
 private:
     pid_t pid = -1;

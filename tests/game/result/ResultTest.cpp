@@ -148,4 +148,37 @@ TEST_F(ResultTest, ClosingReloadsTheMemberDataThenFadesToTheMenu) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), GameManager::getInstance()->getSceneMenu());
 }
 
+// A tap key (the controller's A) is a tap on the close button, but not while a dialog is over the popup.
+TEST_F(ResultTest, ATapKeyClosesAsTheCloseButtonDoesUnlessADialogIsOverIt) {
+    seatRoom({{kOwnUID, "나", 1, 11000, 100, 0}});
+    openResult();
+    // The taps that ended the race are no answer to it: keys are heard after a second.
+    Director::getInstance()->handleKey(engine::KeyCode::SPACE, true);
+    frames(kPressFrames);
+    EXPECT_TRUE(sent("protocolMemberDataR").empty());
+    frames(60);
+    server.setAnswer(R"({"resultCode":0,"resultMessage":"잠시 후 다시 시도해주세요."})");
+    auto press = [](engine::KeyCode key) {
+        Director::getInstance()->handleKey(key, true);
+        Director::getInstance()->handleKey(key, false);
+        frames(kPressFrames);
+        settle();
+        frames(kOpeningFrames);
+    };
+    press(engine::KeyCode::SPACE);
+    EXPECT_EQ(sent("protocolMemberDataR").size(), 1u);
+    ASSERT_EQ(dialog()->getState(), LayerPopUpBase::kStateOpen); // the refusal, over the result
+    // The key is the dialog's over it (its one button), not the result's too.
+    frames(60);
+    press(engine::KeyCode::ENTER);
+    frames(kClosingFrames);
+    EXPECT_EQ(dialog()->getState(), LayerPopUpBase::kStateClosed);
+    EXPECT_EQ(sent("protocolMemberDataR").size(), 1u);
+
+    server.setAnswer(R"({"resultCode":1})");
+    press(engine::KeyCode::PAD_A);
+    EXPECT_EQ(sent("protocolMemberDataR").size(), 2u);
+    EXPECT_EQ(result->getState(), LayerPopUpBase::kStateClosed);
+}
+
 } // namespace

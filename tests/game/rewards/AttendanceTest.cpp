@@ -50,6 +50,39 @@ TEST_F(AttendanceTest, StampsAndClaimsByDayCount) {
     }
 }
 
+// A tap key presses the button that is next: today's reward while it is there to take, then the close; not a
+// day the server has not counted (nothing to take: the close).
+TEST_F(AttendanceTest, ATapKeyTakesTodaysRewardThenCloses) {
+    struct Case {
+        int days;
+        bool isReward;
+        const char* stamps;
+        int sent;
+    };
+    for (const Case c : {Case{3, false, "11100000", 1}, Case{3, true, "11100000", 0}, Case{0, false, "00000000", 0}}) {
+        SCOPED_TRACE(testing::Message() << c.days << " days, taken " << c.isReward);
+        openAndWait(c.days, c.isReward);
+        frames(60); // keys are heard a second after the card opened
+        const int sentBefore = claimsSent();
+        auto press = [] {
+            engine::Director::getInstance()->handleKey(engine::KeyCode::SPACE, true);
+            engine::Director::getInstance()->handleKey(engine::KeyCode::SPACE, false);
+            frames(kPressFrames);
+            settle();
+            frames(kStampFadeFrames);
+        };
+        if (!c.isReward && c.days > 0) {
+            press();
+            EXPECT_EQ(popup->getState(), LayerPopUpBase::kStateOpen);
+        }
+        EXPECT_EQ(stamps(), c.stamps);
+        EXPECT_EQ(claimsSent() - sentBefore, c.sent);
+        press();
+        frames(kClosingFrames + kToastFrames);
+        EXPECT_EQ(popup->getState(), LayerPopUpBase::kStateClosed);
+    }
+}
+
 // The card keeps today's stamp after a refusal; only reopening it from the member's record takes it back.
 TEST_F(AttendanceTest, ARefusedClaimShowsTheServersMessageInTheDialog) {
     server.setAnswer(R"({"resultCode":0,"resultMessage":"오늘은 출석 선물이 없습니다."})");

@@ -283,6 +283,72 @@ TEST_F(TutorialTest, TheRaceStopsHalfwayOnceAndFinishesWithAFiveSecondBooster) {
     EXPECT_FALSE(peer.accept(0)) << "nothing is sent to a race server";
 }
 
+// The tutorial race by keys alone: Space moves the instructor's talk on as a tap on his board does and runs as
+// a tap on the track does, and B fires the booster as a tap on its button does, each only when that touch
+// would count.
+TEST_F(TutorialTest, TheRaceIsPlayedByKeysAloneAsByTouches) {
+    registerMember(1);
+    user()->setTutorialState(1);
+    enterRace();
+    LayerTutorial* tutorial = raceScene()->getLayerTutorial();
+    LayerTutorialGame* game = raceScene()->getLayerTutorialGame();
+    auto press = [](engine::KeyCode key) {
+        engine::Director::getInstance()->handleKey(key, true);
+        engine::Director::getInstance()->handleKey(key, false);
+    };
+    frames(40);
+    // The instructor's first words are up: each key is a tap on his board.
+    ASSERT_EQ(tutorial->getTutorialIndex(), 1);
+    press(engine::KeyCode::SPACE);
+    EXPECT_EQ(tutorial->getTutorialIndex(), 2);
+    press(engine::KeyCode::SPACE); // within the 0.3 s the board waits between taps
+    EXPECT_EQ(tutorial->getTutorialIndex(), 2);
+    frames(20);
+    press(engine::KeyCode::ENTER);
+    frames(1);
+    ASSERT_EQ(game->getRoomState(), LayerTutorialGame::STATE_READY);
+    press(engine::KeyCode::SPACE); // before the go image: refused, as a tap is
+    EXPECT_EQ(game->getTouchCount(), 0);
+    frames(62);
+    ASSERT_EQ(game->getRoomState(), LayerTutorialGame::STATE_START);
+
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            press(engine::KeyCode::SPACE);
+            frames(4);
+            return game->getIsTimePose() == 0;
+        },
+        3000));
+    EXPECT_EQ(tutorial->getTutorialIndex(), 4);
+    // Standing halfway under the instructor's words: the booster key is the overlay's to keep, as a touch is.
+    frames(60);
+    press(engine::KeyCode::B);
+    EXPECT_EQ(game->getCharacterMoveState(), RunnerMovement::MOVE_RUNNING);
+    press(engine::KeyCode::SPACE);
+    frames(20);
+    EXPECT_EQ(tutorial->getTutorialIndex(), 5);
+    // Only the booster sets the race going again.
+    press(engine::KeyCode::SPACE);
+    frames(5);
+    EXPECT_EQ(game->getIsTimePose(), 0);
+    press(engine::KeyCode::B);
+    EXPECT_EQ(game->getIsTimePose(), 1);
+    EXPECT_EQ(game->getCharacterMoveState(), RunnerMovement::MOVE_BOOSTING);
+
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            press(engine::KeyCode::SPACE);
+            frames(4);
+            return game->getRoomState() == LayerTutorialGame::STATE_GAMEOVER;
+        },
+        3000));
+    frames(135);
+    EXPECT_EQ(tutorial->getTutorialIndex(), 6);
+    press(engine::KeyCode::SPACE);
+    frames(2);
+    EXPECT_EQ(user()->getTutorialState(), 2);
+}
+
 TEST_F(TutorialTest, StageTwoWalksTheQuestTheHeadbandTheTrainingAndTheReward) {
     registerMember(0);
     user()->setTutorialState(2);
