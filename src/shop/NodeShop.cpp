@@ -653,7 +653,7 @@ void NodeShop::updateBuyItemInfo(ObjectEquipDB* item) {
     } else {
         // Icon and price centred as a pair on a button's face.
         auto pair = [](NodeButton* button, Sprite* icon, Label* price, int amount) {
-            price->setString(std::to_string(amount));
+            price->setString(CommonUtil::numberFormatComma(amount));
             const float iconWidth = icon->getContentSize().width * icon->getScale();
             const float width = iconWidth + 6 + price->getContentSize().width;
             const Size face = button->getSpriteButtonFrame()->getContentSize();
@@ -663,8 +663,8 @@ void NodeShop::updateBuyItemInfo(ObjectEquipDB* item) {
         };
         if (item->getPriceEachType() == 1) {
             const int gold = item->getPriceGoldOfLevel(), cash = item->getPriceCashOfLevel();
-            labelBuyAllGold->setString(std::to_string(gold));
-            labelBuyAllCash->setString(std::to_string(cash));
+            labelBuyAllGold->setString(CommonUtil::numberFormatComma(gold));
+            labelBuyAllCash->setString(CommonUtil::numberFormatComma(cash));
             const Size face = nodeButtonBuyAll->getSpriteButtonFrame()->getContentSize();
             const float icon = spriteBuyAllGold->getContentSize().width * spriteBuyAllGold->getScale();
             const float plus = spriteBuyAllPlus->getContentSize().width * spriteBuyAllPlus->getScale();

@@ -149,8 +149,8 @@ void LayerPopUpGoldChange::reset() {
 }
 
 void LayerPopUpGoldChange::showCount(int gems) {
-    labelGold->setString(std::to_string(static_cast<int64_t>(goldPerGem()) * gems));
-    labelCash->setString(std::to_string(gems));
+    labelGold->setString(CommonUtil::numberFormatComma(static_cast<int64_t>(goldPerGem()) * gems));
+    labelCash->setString(CommonUtil::numberFormatComma(gems));
     store::centreRow({spriteGoldAmount, labelGold}, kAmountX, kAmountY, kGap);
     const Size size = nodeButtonCash->getContentSize();
     store::centreRow({spriteCash, labelCash, nodeButtonCash->getChildByName("exchangeWord")}, size.width / 2,

@@ -228,10 +228,10 @@ void LayerPopUpStoreItem::showButtons() {
         button->getParent()->setPositionX(kMiddleX);
         button->getParent()->setScale(1);
     }
-    labelGoldPrice->setString(std::to_string(gold));
-    labelCashPrice->setString(std::to_string(cash));
-    labelAndGold->setString(std::to_string(gold));
-    labelAndCash->setString(std::to_string(cash));
+    labelGoldPrice->setString(CommonUtil::numberFormatComma(gold));
+    labelCashPrice->setString(CommonUtil::numberFormatComma(cash));
+    labelAndGold->setString(CommonUtil::numberFormatComma(gold));
+    labelAndCash->setString(CommonUtil::numberFormatComma(cash));
     if (row->getPriceEachType() == 1) {
         nodeButtonGoldAndCash->setVisible(true);
     } else if (row->getPriceEachType() == 0) {

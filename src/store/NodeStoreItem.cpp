@@ -154,7 +154,7 @@ Sprite* NodeStoreItem::priceButton(const char* file, float y, int gold, int cash
         Sprite* sprite = Sprite::create(icon);
         sprite->setScale(kIconScale);
         row->addChild(sprite);
-        text = std::to_string(price);
+        text = CommonUtil::numberFormatComma(price);
         Label* label = Label::createWithTTF(text, store::kFont, kPriceFont);
         label->enableOutline(kPriceOutline, 2);
         row->addChild(label);

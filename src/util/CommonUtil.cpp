@@ -81,9 +81,9 @@ std::string CommonUtil::getMilliSecondsToTime(int64_t milliseconds) {
     return text;
 }
 
-std::string CommonUtil::numberFormatComma(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
+std::string CommonUtil::numberFormatComma(int64_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
     std::string digits = text;
     // A sign is not a digit: group what follows it.
     std::string sign;

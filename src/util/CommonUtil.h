@@ -34,7 +34,7 @@ public:
     // A record in milliseconds as seconds with three decimals ("83.456"); "00.00" for a negative value.
     static std::string getMilliSecondsToTime(int64_t milliseconds);
     // 1234567 → "1,234,567".
-    static std::string numberFormatComma(int value);
+    static std::string numberFormatComma(int64_t value);
     // Every occurrence of from, left to right without overlaps; an empty from changes nothing.
     static std::string replaceAll(const std::string& text, const std::string& from, const std::string& to);
     // Degrees from a to b, 0 pointing right, counter-clockwise, in [0, 360).

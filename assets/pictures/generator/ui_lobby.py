@@ -456,11 +456,14 @@ def _options(c):
 def switch_button(icon, words, on):
     def draw(c):
         colour = GREEN if on else GREY
+        # The dialog shows these at three quarters: the caption and the state word are the largest things on
+        # the face, so both stay readable there (about 15 points).
         button_face(c, 0, 0, 110, 96, colour, r=20)
-        icon(c, 55, 34, 40)
-        caption(c, 55, 66, words, 18, outline=shade(colour, 0.4), width=3)
-        c.add(rect(30, 76, 50, 14, rx=7, fill=shade(colour, 0.5)))
-        c.add(text(55, 83, "ON" if on else "OFF", 11, fill=WHITE))
+        caption(c, 55, 24, words, 20, outline=shade(colour, 0.4), width=3)
+        icon(c, 27, 62, 30)
+        c.add(rect(45, 46, 56, 32, rx=16, fill=shade(colour, 0.42)))
+        c.add(rect(47, 48, 52, 28, rx=14, fill=WHITE if on else shade(colour, 0.75)))
+        c.add(text(73, 62, "ON" if on else "OFF", 21 if on else 19, fill=shade(colour, 0.55) if on else WHITE))
     return draw
 
 

@@ -212,3 +212,40 @@ TEST_F(UiGameTest, ANewToastReplacesTheTextAndStartsItsTimeOver) {
     EXPECT_EQ(toast->getParent(), nullptr);
     EXPECT_FALSE(toast->isVisible());
 }
+
+// A long text wraps inside the screen with a margin on both sides, and the toast grows in height; a short one
+// keeps its one line.
+TEST_F(UiGameTest, AToastWrapsWithinTheScreenAndGrowsInHeight) {
+    LayerToastMessage* toast = keep(LayerToastMessage::create());
+    toast->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    toast->setPosition(270, 180);
+    struct Case {
+        const char* text;
+        bool wraps;
+    };
+    for (const Case& c : {Case{"구매 성공", false},
+                          Case{"닉네임은 2~8자의 한글, 영문, 숫자만 사용할 수 있으며 특수문자와 공백은 사용할 수 "
+                               "없습니다.",
+                               true},
+                          Case{"알림을 받지 않으시면 훈련이 끝난 것을 알려드릴 수 없습니다. 설정에서 언제든지 다시 "
+                               "켤 수 있습니다.",
+                               true}}) {
+        toast->showMessage(c.text);
+        Label* label = nullptr;
+        Node* background = nullptr;
+        for (Node* child : toast->getChildren()) {
+            if (auto* l = dynamic_cast<Label*>(child))
+                label = l;
+            else
+                background = child;
+        }
+        ASSERT_TRUE(label && background) << c.text;
+        EXPECT_EQ(label->getLines().size() > 1, c.wraps) << c.text;
+        const Rect box = background->getBoundingBox();
+        const Vec2 left = toast->convertToWorldSpace(Vec2(box.getMinX(), box.getMidY()));
+        const Vec2 right = toast->convertToWorldSpace(Vec2(box.getMaxX(), box.getMidY()));
+        EXPECT_GE(left.x, 16) << c.text;
+        EXPECT_LE(right.x, 540 - 16) << c.text;
+        EXPECT_GE(box.size.height, label->getContentSize().height) << c.text;
+    }
+}
