@@ -56,6 +56,7 @@ constexpr int kEquipTypeHair = 4, kEquipTypeFace = 5, kEquipTypeHead = 6, kEquip
 // that grow with it, so when the black backing goes only the round hole shows the title.
 constexpr float kIrisSide = 540;
 constexpr float kBandHeight = 960;
+const Color4B kCurtain(11, 26, 54, 255); // the iris picture's night at its edges
 
 // A random item of that equipment type, or -1 when the table has none.
 int randomEquip(int type) {
@@ -139,6 +140,11 @@ bool LayerTitle::init() {
     permissionText->setTextColor(Color4B::BLACK);
     permissionText->setPosition(Vec2(202, 138));
     spritePermission->addChild(permissionText);
+    // Above the words, in the room the panel leaves there: the sign of what is asked.
+    Sprite* permissionIcon = Sprite::create("sprite/icon_permission.png");
+    permissionIcon->setScale(0.85f);
+    permissionIcon->setPosition(Vec2(202, 203));
+    spritePermission->addChild(permissionIcon);
     nodeButtonPermission = NodeButton::create(
         "sprite/btn_1.png", [this] { permissionRequest(); }, "확인", 30);
     nodeButtonPermission->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -154,11 +160,12 @@ bool LayerTitle::init() {
     spriteDim->setPosition(Vec2(270, 480));
     spriteDim->setScale(1);
     addChild(spriteDim, kZIris);
-    layerDimBacking = LayerColor::create(Color4B::BLACK, 540, 960);
-    layerDimBacking->setPosition(Vec2(0, (kIrisSide - 960) / 2));
-    spriteDim->addChild(layerDimBacking, -1);
+    // The backing shows the game's star in the window until the iris opens; the bands are the curtain's night.
+    spriteDimBacking = Sprite::create("sprite/ui_dim_back.png");
+    spriteDimBacking->setPosition(Vec2(kIrisSide / 2, kIrisSide / 2));
+    spriteDim->addChild(spriteDimBacking, -1);
     for (float y : {kIrisSide, -kBandHeight}) {
-        LayerColor* band = LayerColor::create(Color4B::BLACK, kIrisSide, kBandHeight);
+        LayerColor* band = LayerColor::create(kCurtain, kIrisSide, kBandHeight);
         band->setPosition(Vec2(0, y));
         spriteDim->addChild(band);
     }
@@ -320,7 +327,7 @@ void LayerTitle::startTitle() {
 
     ApplicationManager::getInstance()->openNotice(user->getObjectMemberData()->getMemberUID());
 
-    layerDimBacking->setVisible(false);
+    spriteDimBacking->setVisible(false);
     spriteDim->runAction(ScaleTo::create(2.0f, 12));
     spriteTitleBg->runAction(Sequence::create(DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(1.0f, 1)),
                                               CallFunc::create([this] { titleAnimation(); })));
