@@ -129,18 +129,20 @@ def _training_ticket(c):
 @picture("sprite/attendance.png", 400, 340)
 def _attendance(c):
     # Card centred on the screen: card x = screen x - 70, y (down) = 650 - screen y. The game puts the day
-    # stamps on the boxes' centres (screen y 527), the close button (56 x 56) on the top right corner at card
-    # (375, 30) and the claim button (240 x 64) over card y 250 to 314, so the words and the gift stay above 240.
+    # stamps on the slots' centres (screen y 527, card y 123), each day's label above its slot (card y 87) and
+    # its reward under it (icon at card y 153, amounts at 176 and 195, every other day lower); the close button (56 x 56) sits on the top right
+    # corner at card (375, 30) and the claim button (240 x 64) over card y 250 to 314.
     panel(c, 0, 0, 400, 340, fill=CREAM, border=GREEN, r=28)
     ui.title_bar(c, 100, 14, 200, 46, color=GREEN)
     caption(c, 200, 36, "출석 체크", 28, outline=shade(GREEN, 0.4))
-    c.add(rect(70, 96, 260, 56, rx=14, fill="#e7f6e2", stroke="#a8d89a", stroke_width=2))
+    c.add(rect(64, 70, 272, 136, rx=14, fill="#e7f6e2", stroke="#a8d89a", stroke_width=2))
     for i in range(8):
         x = 88 + 32 * i
-        c.add(rect(x - 14, 109, 28, 28, rx=7, fill=WHITE, stroke="#a8d89a", stroke_width=2))
-        c.add(text(x, 145, f"{i + 1}일", 10, fill="#4a8a3a"))
-    c.add(text(200, 178, "매일 접속하고 선물을 받아 가세요!", 18, fill="#4a6a3a"))
-    ui.gift(c, 200, 216, 40)
+        # The eighth day is the big one: its column is gold.
+        fill = "#fff3c4" if i == 7 else WHITE
+        c.add(rect(x - 15, 74, 30, 128, rx=8, fill=fill, stroke="#a8d89a" if i < 7 else "#e0b040", stroke_width=1.5))
+        c.add(circle(x, 123, 12.5, fill=WHITE, stroke="#a8d89a", stroke_width=1.5, stroke_dasharray="3 2"))
+    c.add(text(200, 226, "매일 접속하고 선물을 받아 가세요!", 18, fill="#4a6a3a"))
 
 
 @picture("sprite/attendance_check.png", 30, 30)
