@@ -40,6 +40,38 @@ TEST_F(PopUpCommonTest, AMessageWhileTheDialogIsOpeningOrOpenIsDropped) {
     EXPECT_EQ(popup->getLabelMessage()->getString(), "첫 번째");
 }
 
+// A message keeps clear of the buttons and of the dialog's border, however many lines it has: a long one is
+// drawn smaller, a short one at its size.
+TEST_F(PopUpCommonTest, AMessageStaysBetweenTheButtonsAndTheBorder) {
+    struct Case {
+        const char* text;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"종료 하시겠습니까?", false},
+        {"경기장 입장에 필요한\n골드가 부족합니다.", false},
+        {"[ 훈련결과 ]\n가속도+0.002\n최고속도+0.02\n부스터+0.02\n골드보너스+0.20", true},
+        {"아주 긴 한 줄의 안내문은 대화상자의 폭을 넘어서 테두리 밖으로 나가지 않아야 합니다", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(popup->openPopUp(c.text, nullptr));
+        frames(kOpeningFrames);
+        Label* message = popup->getLabelMessage();
+        const Rect text = message->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, message->getContentSize()));
+        NodeButton* ok = popup->getNodeButton1();
+        const Rect button = ok->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, ok->getContentSize()));
+        const Rect dialog = popup->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, popup->getContentSize()));
+        EXPECT_GE(text.getMinY(), button.getMaxY() + 4);
+        EXPECT_LE(text.getMaxY(), dialog.getMaxY() - 10);
+        EXPECT_GE(text.getMinX(), dialog.getMinX() + 10);
+        EXPECT_LE(text.getMaxX(), dialog.getMaxX() - 10);
+        EXPECT_EQ(message->getScale() < 1, c.smaller);
+        popup->closePopUp();
+        frames(kClosingFrames);
+    }
+}
+
 TEST_F(PopUpCommonTest, EachButtonRunsItsOwnCallbackAndTheDialogCloses) {
     struct Case {
         bool twoButtons;
