@@ -49,15 +49,17 @@ def _quest_gauge(c):
     ui.bar(c, 0, 0, 290, 18, ORANGE)
 
 
-@picture("sprite/quest_omplete.png", 140, 140)
+@picture("sprite/quest_omplete.png", 104, 104)
 def _stamp(c):
-    g = [circle(70, 70, 60, fill="none", stroke=RED, stroke_width=7),
-         circle(70, 70, 50, fill="none", stroke=RED, stroke_width=2.5),
-         text(70, 70, "완료", 40, fill=RED)]
+    # Pressed on the quest card's top right corner (the card's words stay clear of it).
+    g = [circle(52, 52, 46, fill=WHITE, fill_opacity=0.55),
+         circle(52, 52, 45, fill="none", stroke=RED, stroke_width=6),
+         circle(52, 52, 37, fill="none", stroke=RED, stroke_width=2),
+         text(52, 52, "완료", 30, fill=RED)]
     for a in range(0, 360, 45):
-        x, y = 70 + 55 * math.cos(math.radians(a)), 70 + 55 * math.sin(math.radians(a))
-        g.append(circle(x, y, 2, fill=RED))
-    c.add(group(g, transform="rotate(-15 70 70)", opacity=0.92))
+        x, y = 52 + 41 * math.cos(math.radians(a)), 52 + 41 * math.sin(math.radians(a))
+        g.append(circle(x, y, 1.6, fill=RED))
+    c.add(group(g, transform="rotate(-15 52 52)", opacity=0.95))
 
 
 # -- gift box ---------------------------------------------------------------------------------------------
@@ -197,6 +199,24 @@ for _t, _col in BOX_COLOURS.items():
 def _box_light(c):
     ui.rays(c, 130, 130, 130, 16, "#fff6b0", opacity=0.85)
     ui.glow(c, 130, 130, 90, color="#ffffff", strength=0.8)
+
+
+@picture("sprite/medalbox_stage.png", 512, 792)
+def _medalbox_stage(c):
+    # The medal box's own stage, from near the bottom of the screen (y 8) to y 800, so the box, what it held and
+    # the close button (screen y 100) stand on the popup and not on the menu's tab bar under it. Stage points:
+    # x = screen x - 14, y (down) = 800 - screen y; the box stands at y 460, the contents rise to y 100.
+    panel(c, 0, 0, 512, 792, fill="#2a2466", border=PURPLE, r=30)
+    c.add(rect(12, 12, 488, 762, rx=22, fill=c.radial([(0, "#5a4bb0"), (0.6, "#30296f"), (1, "#1d1848")],
+                                                      cy=0.55)))
+    ui.rays(c, 256, 380, 330, 16, "#ffe9a0", opacity=0.16)
+    # The shelf the contents rise to, and the floor the box stands on.
+    c.add(rect(30, 56, 452, 150, rx=20, fill=WHITE, fill_opacity=0.06))
+    c.add(ellipse(256, 462, 150, 30, fill="#000000", fill_opacity=0.25))
+    c.add(ellipse(256, 458, 120, 20, fill="#ffe9a0", fill_opacity=0.18))
+    for x, y, r in ((60, 260, 10), (452, 300, 12), (90, 560, 8), (430, 590, 9), (250, 40, 7), (40, 420, 7),
+                    (470, 470, 8)):
+        ui.star(c, x, y, r * 2, color="#fff3a0", outline="#e0a000")
 
 
 @picture("sprite/medaleffect_3.png", 64, 64)
