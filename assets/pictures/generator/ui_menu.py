@@ -174,7 +174,9 @@ picture("sprite/light_grade3.png", 130, 130)(grade_light("#ffd84a", 14, 0.85))
 
 @picture("sprite/shop_upgrade.png", 520, 600)
 def _upgrade_back(c):
-    panel(c, 0, 0, 520, 600, fill="#f4f8ff", border=PURPLE, r=26)
+    # It lies on the tab panel (shop_tap.png, as wide): a frame of its own would stand inside the panel's
+    # frame, so it is only a soft wash behind the two boosters, within the panel's border.
+    c.add(rect(16, 14, 488, 572, rx=20, fill="#ebe3fa", fill_opacity=0.6))
 
 
 @picture("sprite/shop_upgrade_list_1.png", 490, 200)

@@ -1,6 +1,7 @@
 """Quests, the gift box, attendance, the medal box, rankings, the race result and the roulette."""
 
 import math
+import random
 
 import figure
 import ui
@@ -303,14 +304,28 @@ def _result_popup(c):
     c.add(line(26, 307, 514, 307, stroke="#9fbde0", stroke_width=2))
 
 
-@picture("sprite/result_effect.png", 500, 120)
+@picture("sprite/result_effect.png", 540, 170)
 def _result_banner(c):
-    ui.rays(c, 250, 60, 250, 18, YELLOW, opacity=0.45)
-    c.add(path("M40,40 H460 L490,64 L460,88 H40 L10,64 Z", fill=shade(RED, 0.55)))
-    c.add(path("M42,43 H458 L484,64 L458,85 H42 L16,64 Z", fill=c.linear([(0, "#ff7a6a"), (1, RED)])))
-    caption(c, 250, 64, "경기 결과", 38, outline="#6a1010", width=6)
-    # The top 10 points lie above the screen (centred at screen y 910); keep the stars below them.
-    for x, y, s in ((40, 28, 14), (470, 28, 16), (120, 22, 9), (390, 22, 10)):
+    # Centred at screen y 910, so it spans y 825 to 995: with the popup picture under it (its top at 830) the
+    # result covers the whole screen and the race's HUD no longer shows behind it. The top 35 points lie above
+    # the screen; the ribbon sits at screen y 910 (picture y 85).
+    rng = random.Random(5)
+    c.add(rect(0, 0, 540, 170, fill=c.linear([(0, "#07122b"), (0.6, "#12306a"), (1, "#1d4a8f")])))
+    for x in (60, 170, 370, 480):
+        ui.glow(c, x, 150, 70, color="#9fd8ff", strength=0.35)
+    for _ in range(40):
+        c.add(circle(rng.uniform(0, 540), rng.uniform(36, 160), rng.choice((0.8, 1.2, 1.6)), fill=WHITE,
+                     fill_opacity=rng.uniform(0.3, 0.8)))
+    for x, y, col in ((70, 70, "#ffd23c"), (470, 64, "#ff6fa5"), (150, 128, "#5cc3ff"), (400, 130, "#8fd63a")):
+        for k in range(12):
+            a = math.radians(k * 30)
+            c.add(line(x + 8 * math.cos(a), y + 8 * math.sin(a), x + 24 * math.cos(a), y + 24 * math.sin(a),
+                       stroke=col, stroke_width=3, stroke_linecap="round", stroke_opacity=0.85))
+    ui.rays(c, 270, 85, 270, 18, YELLOW, opacity=0.35)
+    c.add(path("M60,61 H480 L510,85 L480,109 H60 L30,85 Z", fill=shade(RED, 0.55)))
+    c.add(path("M62,64 H478 L504,85 L478,106 H62 L36,85 Z", fill=c.linear([(0, "#ff7a6a"), (1, RED)])))
+    caption(c, 270, 85, "경기 결과", 38, outline="#6a1010", width=6)
+    for x, y, s in ((44, 100, 14), (496, 100, 16), (130, 48, 9), (410, 46, 10)):
         ui.star(c, x, y, s, color=YELLOW)
 
 
