@@ -44,6 +44,9 @@ public:
     // The same, decoded once per picture path for the whole run: the equipment table names hundreds of
     // pictures and arrives again with every table update. Main thread only.
     static engine::Vec2 getAnchorTextureCenterCached(const std::string& fileName);
-    // Forgets every cached anchor (for pictures that changed on disk, and for measuring the decoding).
+    // Forgets every cached anchor and size (for pictures that changed on disk, and for measuring the decoding).
     static void clearAnchorTextureCenterCache();
+    // The size in points of the box round the picture's opaque pixels (0 × 0 when it has none), decoded once per
+    // path: an item drawn small on its figure's canvas (a bow tie, a hair pin) is shown larger by it.
+    static engine::Size getOpaqueSizeCached(const std::string& fileName);
 };

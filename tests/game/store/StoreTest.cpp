@@ -8,6 +8,7 @@
 #include "host/HostServices.h"
 #include "store/NodeStoreItem.h"
 #include "store/StoreCommon.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <memory>
@@ -485,4 +486,24 @@ TEST_F(StoreTest, TheExchangeSliderAndItsRequest) {
     drag(worldOf(popup->getSpriteGold()), Vec2(300, knob.y));
     EXPECT_FLOAT_EQ(popup->getSpriteGold()->getPositionX(), LayerPopUpGoldChange::kKnobLeft);
     EXPECT_EQ(popup->getCashCount(), 0);
+}
+
+// Whatever its size on the figure's canvas, an item's drawn part fills the slot's picture about the same: the bow
+// tie (a few points on the canvas) nearly as large as the cap, inside the slot's frame.
+TEST_F(StoreTest, TheDrawnPartOfEveryItemFillsTheSlotAlike) {
+    struct Case {
+        int equipID;
+        const char* name;
+    };
+    for (const Case& c : {Case{4, "bow tie"}, Case{46, "hair pin"}, Case{1, "cap"}}) {
+        SCOPED_TRACE(c.name);
+        auto* row = ObjectEquipDB::create();
+        row->setEquipID(c.equipID);
+        const engine::Size drawn = CommonUtil::getOpaqueSizeCached(NodeStoreItem::picturePath(row));
+        ASSERT_GT(drawn.width, 0);
+        const float shown = std::max(drawn.width, drawn.height) * NodeStoreItem::pictureScale(row, 72);
+        EXPECT_GE(shown, 64);
+        EXPECT_LE(shown, 72.5f);
+        EXPECT_LT(std::min(drawn.width, drawn.height) * NodeStoreItem::pictureScale(row, 72), 110);
+    }
 }
