@@ -369,11 +369,17 @@ def _wheel(c):
         g = []
         for k, ln in enumerate(lines):
             g.append(text(cx, cy - 114 + (k - (len(lines) - 1) / 2) * 18, ln, 16, fill=INK))
-        icon = "#ffd23c" if "골드" in prize else ("#3fd0ff" if "보석" in prize else None)
         c.add(group(g, transform=f"rotate({mid} {cx} {cy})"))
-        if icon:
-            c.add(circle(cx + 140 * math.sin(math.radians(mid)), cy - 140 * math.cos(math.radians(mid)), 5,
-                         fill=icon, stroke=INK, stroke_width=1))
+        # The prize's own picture between its words and the hub: a coin, a gem, a ticket or the random box.
+        ix, iy = cx + 80 * math.sin(math.radians(mid)), cy - 80 * math.cos(math.radians(mid))
+        if "골드" in prize:
+            ui.coin(c, ix, iy, 24)
+        elif "보석" in prize:
+            ui.gem(c, ix, iy, 24)
+        elif "훈련권" in prize:
+            ui.ticket(c, ix, iy, 24)
+        else:
+            ui.gift(c, ix, iy + 2, 24, color=PURPLE)
     for i in range(24):
         a = math.radians(i * 15)
         c.add(circle(cx + 164 * math.cos(a), cy + 164 * math.sin(a), 3, fill=WHITE))
