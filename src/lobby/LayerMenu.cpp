@@ -23,6 +23,7 @@
 #include "training/LayerPopUpTraining.h"
 #include "training/NodeTraining.h"
 #include "ui/GameManager.h"
+#include "ui/LayerPopUpBase.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
@@ -75,6 +76,7 @@ constexpr int kConfigAdBoxCoolDown = 11;
 constexpr int kGradeTutorialDone = 2;
 // In arena 1, seven advertisements in ten arrivals.
 constexpr int kAdDrawCeiling = 69;
+const char* const kArrivalWaitKey = "arrivalWaitsForPopUps";
 
 Label* counterLabel(Sprite* panel) {
     Label* label = Label::createWithTTF("999999", kFont, 20);
@@ -293,11 +295,37 @@ void LayerMenu::onEnterTransitionDidFinish() {
 
 void LayerMenu::arrivalSteps() {
     UserData* user = UserData::getInstance();
-    ObjectMemberData* member = user->getObjectMemberData();
     if (user->getCompletedQuestID() != -1) {
         layerPopUpQuest->openPopUp();
         user->setCompletedQuestID(-1);
     }
+    layerPlayState = 0;
+    if (!anyPopUpUp()) {
+        arrivalRewards();
+        return;
+    }
+    schedule(
+        [this](float) {
+            if (anyPopUpUp()) return;
+            unschedule(kArrivalWaitKey);
+            arrivalRewards();
+        },
+        kArrivalWaitKey);
+}
+
+// Popups attach themselves to the running scene while they are up (opening, open or closing).
+bool LayerMenu::anyPopUpUp() const {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (Node* child : scene->getChildren())
+        if (auto* popUp = dynamic_cast<LayerPopUpBase*>(child); popUp && popUp->getState() != LayerPopUpBase::kStateClosed)
+            return true;
+    return false;
+}
+
+void LayerMenu::arrivalRewards() {
+    UserData* user = UserData::getInstance();
+    ObjectMemberData* member = user->getObjectMemberData();
     if (member->getMemberGrade() == kGradeTutorialDone) {
         ApplicationManager* app = ApplicationManager::getInstance();
         if (member->getAttendanceReward() != 1) {
@@ -315,7 +343,6 @@ void LayerMenu::arrivalSteps() {
                 app->showDisplayAD();
         }
     }
-    layerPlayState = 0;
 }
 
 Sprite* LayerMenu::getTabIcon(int tab) const {

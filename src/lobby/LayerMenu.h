@@ -48,7 +48,9 @@ class NodeTraining;
 // between two tabs selects nothing), and anything else to the page of the current tab. Touches count only once
 // the arrival sequence has run (play state 0) and the tutorial is over (state 3). The arrival sequence runs
 // each time the scene is shown: the completed quest's popup once, the attendance card for a member who
-// finished the tutorial and has not taken today's reward, or else maybe a full-screen advertisement.
+// finished the tutorial and has not taken today's reward, or else maybe a full-screen advertisement. It shows
+// one thing at a time, in that order: the card or the advertisement waits until the quest's popups (and the
+// dialogs they lead to) have closed.
 //
 // Leaving the training tab first uploads the taps that shortened a running training; the switch waits for
 // the server's answer and stays on training if it fails.
@@ -160,6 +162,9 @@ private:
     // Routes a touch below the top bar: the tab bar, or the current page.
     bool routeBelowTopBar(engine::Touch* touch, engine::Event* event);
     void arrivalSteps();
+    // The attendance card or the advertisement of the arrival, once nothing the quest opened is still up.
+    void arrivalRewards();
+    bool anyPopUpUp() const;
 
     engine::Sprite* tabIcons[kTabCount] = {};
     engine::Label* tabLabels[kTabCount] = {};

@@ -286,6 +286,38 @@ TEST_F(MenuTest, ACompletedQuestOpensItsPopupOnce) {
     EXPECT_EQ(menu->getLayerPopUpQuest()->getState(), LayerPopUpBase::kStateClosed);
 }
 
+// The arrival shows one thing at a time, in its order: a completed quest's popup first; the day's card, or the
+// advertisement, only once the quest popup has closed.
+TEST_F(MenuTest, TheArrivalsCardOrAdvertisementWaitsForTheQuestPopup) {
+    for (bool rewardTaken : {false, true}) {
+        SCOPED_TRACE(rewardTaken ? "the advertisement" : "the card");
+        SetUp();
+        member()->setAttendanceReward(rewardTaken ? 1 : 0);
+        member()->setAttendance(2);
+        user()->setIsShowAd(true);
+        user()->setArenaID(2);
+        user()->setCompletedQuestID(7);
+        adsShown = 0;
+        server.setAnswer(R"({"resultCode":1,"resultMessage":"","memberData":{"attendance":2,"attendanceReward":0}})");
+        arrive();
+        frames(60);
+        settle();
+        frames(10);
+        LayerPopUpQuest* quest = menu->getLayerPopUpQuest();
+        ASSERT_EQ(quest->getState(), LayerPopUpBase::kStateOpen);
+        EXPECT_EQ(menu->getLayerPopUpAttendance()->getState(), LayerPopUpBase::kStateClosed);
+        EXPECT_EQ(adsShown, 0);
+        EXPECT_TRUE(protocols().empty());
+        quest->closePopUp();
+        frames(20);
+        settle();
+        frames(10);
+        EXPECT_EQ(menu->getLayerPopUpAttendance()->getState() == LayerPopUpBase::kStateOpen, !rewardTaken);
+        EXPECT_EQ(adsShown, rewardTaken ? 1 : 0);
+        TearDown();
+    }
+}
+
 TEST_F(MenuTest, TheBackKeyOpensClosesOrWaitsByTheDialogsState) {
     arrive();
     backKey();
