@@ -122,12 +122,23 @@ void LayerHostOverlay::onEnter() {
         if (secondsLeft == 0) close();
     };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    keyListener = EventListenerKeyboard::create();
+    keyListener->onKeyPressed = [](KeyCode, Event* event) { event->stopPropagation(); };
+    keyListener->onKeyReleased = [this](KeyCode key, Event* event) {
+        event->stopPropagation();
+        if (key == KeyCode::BACK && secondsLeft == 0) close();
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keyListener, this);
 }
 
 void LayerHostOverlay::onExit() {
     if (touchListener) {
         _eventDispatcher->removeEventListener(touchListener);
         touchListener = nullptr;
+    }
+    if (keyListener) {
+        _eventDispatcher->removeEventListener(keyListener);
+        keyListener = nullptr;
     }
     Layer::onExit();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace engine {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Label;
 } // namespace engine
@@ -16,6 +17,8 @@ class Label;
 //   - With `seconds` > 0 (a rewarded video) it counts down, then closes itself and runs `done`; taps do
 //     nothing.
 //   - Otherwise (a full-screen advertisement, the boards) a tap anywhere closes it and runs `done`.
+// The Back key is its as long as it is up (it is the topmost thing): Back closes it as a tap does, and goes no
+// further, so no quit dialog opens unseen underneath it.
 class LayerHostOverlay : public engine::Layer {
 public:
     static constexpr int kOverlayZOrder = 10000;
@@ -58,4 +61,5 @@ private:
     engine::Label* labelMessage = nullptr;                       // child
     engine::Label* labelStatus = nullptr;                        // child
     engine::EventListenerTouchOneByOne* touchListener = nullptr; // while on a scene
+    engine::EventListenerKeyboard* keyListener = nullptr;        // while on a scene
 };

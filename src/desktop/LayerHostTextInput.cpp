@@ -183,6 +183,13 @@ void LayerHostTextInput::onEnter() {
             cancel();
     };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    keyListener = EventListenerKeyboard::create();
+    keyListener->onKeyPressed = [](KeyCode, Event* event) { event->stopPropagation(); };
+    keyListener->onKeyReleased = [this](KeyCode key, Event* event) {
+        event->stopPropagation();
+        if (key == KeyCode::BACK) cancel();
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keyListener, this);
     if (WindowView* view = window()) {
         WindowView::TextInputHandler handler;
         handler.insert = [this](const std::string& typed) { insertText(typed); };
@@ -197,6 +204,10 @@ void LayerHostTextInput::onExit() {
     if (touchListener) {
         _eventDispatcher->removeEventListener(touchListener);
         touchListener = nullptr;
+    }
+    if (keyListener) {
+        _eventDispatcher->removeEventListener(keyListener);
+        keyListener = nullptr;
     }
     if (WindowView* view = window()) view->setTextInputHandler({});
     Layer::onExit();

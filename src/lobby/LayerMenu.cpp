@@ -318,7 +318,8 @@ bool LayerMenu::anyPopUpUp() const {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return false;
     for (Node* child : scene->getChildren())
-        if (auto* popUp = dynamic_cast<LayerPopUpBase*>(child); popUp && popUp->getState() != LayerPopUpBase::kStateClosed)
+        if (auto* popUp = dynamic_cast<LayerPopUpBase*>(child);
+            popUp && popUp->getState() != LayerPopUpBase::kStateClosed)
             return true;
     return false;
 }
@@ -600,10 +601,11 @@ void LayerMenu::callBackButtonSetting() {
 void LayerMenu::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::BACK) return;
     LayerPopUpCommon* common = GameManager::getInstance()->getLayerPopUpCommon();
-    if (common->getState() == LayerPopUpBase::kStateClosed)
+    if (common->getState() == LayerPopUpBase::kStateClosed) {
         common->openPopUp(
             kTextQuit, "예", "아니오", [this] { callBackFuncExit(); }, nullptr);
-    else if (common->getState() == LayerPopUpBase::kStateOpen)
+        common->bringToFront(); // the tutorial's board may be up
+    } else if (common->getState() == LayerPopUpBase::kStateOpen)
         common->closePopUp();
 }
 

@@ -431,6 +431,8 @@ bool LayerTitle::onTouchBegan(Touch* touch, Event*) {
 
 void LayerTitle::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::BACK) return;
-    GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(
-        kTextQuit, "확인", "취소", [] { GameManager::getInstance()->exitGame(); }, nullptr);
+    LayerPopUpCommon* common = GameManager::getInstance()->getLayerPopUpCommon();
+    if (common->openPopUp(
+            kTextQuit, "확인", "취소", [] { GameManager::getInstance()->exitGame(); }, nullptr))
+        common->bringToFront();
 }

@@ -113,6 +113,10 @@ bool LayerPopUpCommon::openPopUp(const std::string& text, const std::string& lef
     return true;
 }
 
+void LayerPopUpCommon::bringToFront() {
+    if (getParent() && getState() != kStateClosed) setLocalZOrder(kFrontZOrder);
+}
+
 void LayerPopUpCommon::closePopUp() {
     if (!readyClose()) return;
     runCloseAnimation();

@@ -333,6 +333,28 @@ TEST_F(MenuTest, TheBackKeyOpensClosesOrWaitsByTheDialogsState) {
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
 }
 
+// During the tutorial the instructor's board is over the menu; the Back key's quit dialog comes above it, seen
+// and taking the touches first, and its "아니오" closes it with the tutorial where it was.
+TEST_F(MenuTest, TheQuitDialogComesAboveTheTutorialsBoard) {
+    user()->setTutorialState(0);
+    member()->setMemberGrade(1);
+    arrive();
+    frames(40);
+    LayerTutorial* tutorial = GameManager::getInstance()->getSceneMenu()->getLayerTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    const int step = tutorial->getTutorialIndex();
+    backKey();
+    frames(10);
+    ASSERT_EQ(common()->getState(), LayerPopUpBase::kStateOpen);
+    ASSERT_EQ(common()->getParent(), tutorial->getParent());
+    EXPECT_GT(common()->getLocalZOrder(), tutorial->getLocalZOrder());
+    tap(common()->getNodeButton2()->getParent()->convertToWorldSpace(common()->getNodeButton2()->getPosition()));
+    frames(20);
+    EXPECT_EQ(common()->getState(), LayerPopUpBase::kStateClosed);
+    EXPECT_EQ(tutorial->getTutorialIndex(), step);
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+}
+
 TEST_F(MenuTest, TouchesWaitForTheArrivalAndTheEndOfTheTutorial) {
     user()->setTutorialState(0);
     member()->setMemberGrade(1);
