@@ -66,8 +66,6 @@ constexpr float kTabWidth = 108;
 constexpr float kBottomBarTop = 90; // touches below this y are the tab bar's
 const Color4B kTabLabelIdle(130, 205, 247, 255);
 
-// Above every page and popup of the menu scene (popups sit at 2 on the scene, the tutorial at 5).
-constexpr int kZParticle = 1000;
 constexpr int kZBadge = 2;
 
 // The configuration entry with the advertisement box's cool-down, in milliseconds.
@@ -103,6 +101,8 @@ LayerMenu::~LayerMenu() {
     safeRelease(touchListener);
     safeRelease(keyboardListener);
     safeRelease(portraitInfo);
+    if (nodeTouchParticles && nodeTouchParticles->getParent()) nodeTouchParticles->removeFromParent();
+    safeRelease(nodeTouchParticles);
 }
 
 bool LayerMenu::init() {
@@ -123,13 +123,16 @@ bool LayerMenu::init() {
     updateNewSprite();
     updateBottomMenuType(kTabStadium);
 
+    // The scene puts the particles' node above everything it draws (getNodeTouchParticles).
+    nodeTouchParticles = Node::create();
+    nodeTouchParticles->retain();
     for (int i = 0; i < kParticleCount; ++i) {
         ParticleSystem* particle = ParticleSystem::create("particle/particle_touch.plist");
         if (!particle) break;
         particle->setPosition(Vec2(270, 480));
         particle->stopSystem();
         particle->setVisible(false);
-        addChild(particle, kZParticle);
+        nodeTouchParticles->addChild(particle);
         listTouchParticle.pushBack(particle);
     }
 

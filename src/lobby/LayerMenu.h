@@ -146,6 +146,10 @@ public:
     engine::Label* getTabLabel(int tab) const;
     engine::Node* getTabNode(int tab) const;
     const engine::RefVector<engine::ParticleSystem>& getListTouchParticle() const { return listTouchParticle; }
+    // The node holding the touch particles, for the scene to draw above everything of the menu: the popups
+    // (z 2 on the scene), the tutorial's backdrop (z 5), the toast (1000).
+    engine::Node* getNodeTouchParticles() const { return nodeTouchParticles; }
+    static constexpr int kZTouchParticles = 1001;
 
     // The tab a touch on the bottom bar at x selects, 0 for none (a border, or off the bar).
     static int tabAtX(float x);
@@ -171,6 +175,7 @@ private:
     // The portrait's look: the figure does not keep it alive.
     ObjectPlayerInfo* portraitInfo = nullptr;
     engine::RefVector<engine::ParticleSystem> listTouchParticle;
+    engine::Node* nodeTouchParticles = nullptr; // retained; a child of the scene
     // Every popup, for releasing them with the layer.
     engine::RefVector<engine::Ref> retainedPopUps;
 };

@@ -389,6 +389,29 @@ TEST_F(MenuTest, TenTouchParticlesAtMost) {
     EXPECT_EQ(shown, 0);
 }
 
+// The touch particles are drawn above everything of the menu scene: its popups, the quit dialog, the
+// tutorial's board and the toast.
+TEST_F(MenuTest, TouchParticlesAreDrawnAboveThePopupsAndTheTutorial) {
+    user()->setTutorialState(0);
+    member()->setMemberGrade(1);
+    arrive();
+    frames(40);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Node* particles = menu->getNodeTouchParticles();
+    ASSERT_EQ(particles->getParent(), scene);
+    backKey();
+    frames(10);
+    GameManager::getInstance()->getLayerToastMessage()->showMessage("소식");
+    ASSERT_EQ(common()->getParent(), scene);
+    for (engine::Node* child : scene->getChildren()) {
+        if (child != particles) {
+            EXPECT_LT(child->getLocalZOrder(), particles->getLocalZOrder());
+        }
+    }
+    menu->touchEffect(Vec2(270, 480));
+    EXPECT_TRUE(menu->getListTouchParticle().at(0)->isVisible());
+}
+
 TEST(MenuTabs, ABorderBetweenTwoTabsSelectsNothing) {
     struct Case {
         float x;

@@ -60,7 +60,10 @@ TEST(StoreSlider, StepsBelowAHundredGemsPercentagesAbove) {
     for (const Case c :
          {Case{4, left + 30, 0, left}, Case{4, left + 40, 1, 126.5f}, Case{4, left + 306, 4, 356},
           Case{250, left + 153, 125, left + 153}, Case{250, left + 0.999f * 306, 247, left + 0.999f * 306},
-          Case{250, left + 306, 250, left + 306}, Case{0, left + 200, 0, left + 200}}) {
+          Case{250, left + 306, 250, left + 306}, Case{0, left + 200, 0, left + 200},
+          // Exactly half a step past a stop still counts for it; a hair further, the next.
+          Case{4, left + 38.25f, 0, left}, Case{4, left + 38.5f, 1, 126.5f}, Case{4, left + 114.75f, 1, 126.5f},
+          Case{4, left + 115, 2, 203}, Case{4, left + 267.75f, 3, 279.5f}, Case{3, left + 153, 1, left + 102}}) {
         SCOPED_TRACE(testing::Message() << c.gems << " gems, knob " << c.knob);
         EXPECT_EQ(LayerPopUpGoldChange::gemsAt(c.knob, c.gems), c.count);
         EXPECT_FLOAT_EQ(LayerPopUpGoldChange::snappedKnob(c.knob, c.gems), c.snapped);
