@@ -10,6 +10,7 @@
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/LayoutMarks.h"
 #include "ui/NodeButton.h"
 #include "util/CommonUtil.h"
 
@@ -48,6 +49,7 @@ constexpr int kZGauge = 1001;
 constexpr int kZPopUp = 1002;
 
 constexpr float kFrameLoopInterval = 0.1f;
+constexpr float kTipWidth = 380; // centred, it ends short of the version at the lower right
 constexpr float kRunnerStartY = 580;
 constexpr float kRunnerEndY = -100;
 constexpr int kEquipTypeHair = 4, kEquipTypeFace = 5, kEquipTypeHead = 6, kEquipTypeDeco = 7;
@@ -187,6 +189,9 @@ bool LayerTitle::init() {
     spriteGaugeFrame->addChild(labelLoading);
     labelTip = Label::createWithTTF(DataBase::getInstance()->getGameTip(), kFont, 20);
     labelTip->setPosition(Vec2(frameSize.width / 2, -40));
+    // A long tip is drawn smaller rather than run into the version in the corner below the gauge.
+    if (const float width = labelTip->getContentSize().width; width > kTipWidth) labelTip->setScale(kTipWidth / width);
+    LayoutMarks::standsBeside(labelTip); // under the gauge's frame, not on it
     spriteGaugeFrame->addChild(labelTip);
 
     touchListener = EventListenerTouchOneByOne::create();
