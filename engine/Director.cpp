@@ -3,6 +3,7 @@
 #include "engine/Scheduler.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Check.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Renderer.h"
@@ -51,7 +52,7 @@ Size Director::getWinSize() const {
 // ---- scenes ----
 
 void Director::runWithScene(Scene* scene) {
-    if (!scene) return;
+    ENGINE_CHECK(scene, "Director::runWithScene: no scene");
     if (_runningScene) {
         replaceScene(scene);
         return;
@@ -67,7 +68,7 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene, float fadeDuration, const Color3B& color) {
-    if (!scene) return;
+    ENGINE_CHECK(scene, "Director::replaceScene: no scene");
     if (!_runningScene && !_transition) {
         runWithScene(scene);
         return;

@@ -1,5 +1,7 @@
 #include "engine/Scheduler.h"
 
+#include "engine/base/Check.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -50,6 +52,7 @@ void Scheduler::adoptPausedState(void* target, bool paused) {
 }
 
 void Scheduler::scheduleUpdate(void* target, int priority, SchedulerFunc func, bool paused, Ref* keepAlive) {
+    ENGINE_CHECK(func, "Scheduler::scheduleUpdate: no function");
     unscheduleUpdate(target);
     adoptPausedState(target, paused);
     auto entry = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, std::move(func), keepAlive});
@@ -68,6 +71,7 @@ void Scheduler::unscheduleUpdate(void* target) {
 
 void Scheduler::schedule(SchedulerFunc func, void* target, float interval, unsigned repeat, float delay, bool paused,
                          const std::string& key, Ref* keepAlive) {
+    ENGINE_CHECK(func, "Scheduler::schedule: no function");
     unschedule(key, target);
     adoptPausedState(target, paused);
     auto entry = std::make_shared<TimerEntry>(
@@ -125,6 +129,7 @@ bool Scheduler::isTargetPaused(const void* target) const {
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> func) {
+    ENGINE_CHECK(func, "Scheduler::performFunctionInMainThread: no function");
     std::lock_guard<std::mutex> lock(_mainThreadMutex);
     _mainThreadFunctions.push_back(std::move(func));
 }

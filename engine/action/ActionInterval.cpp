@@ -1,6 +1,7 @@
 #include "engine/action/ActionInterval.h"
 
 #include "engine/action/ActionTargets.h"
+#include "engine/base/Check.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -371,7 +372,7 @@ void Spawn::stop() {
 // ---- repeat ----
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    if (!action) return nullptr;
+    ENGINE_CHECK(action, "Repeat::create: no action", nullptr);
     return autoreleased(new Repeat(action, times));
 }
 
@@ -423,7 +424,7 @@ void Repeat::stop() {
 }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
-    if (!action) return nullptr;
+    ENGINE_CHECK(action, "RepeatForever::create: no action", nullptr);
     return autoreleased(new RepeatForever(action));
 }
 
@@ -461,7 +462,8 @@ void RepeatForever::stop() {
 // ---- targeted ----
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
-    if (!target || !action) return nullptr;
+    ENGINE_CHECK(target, "TargetedAction::create: no target", nullptr);
+    ENGINE_CHECK(action, "TargetedAction::create: no action", nullptr);
     return autoreleased(new TargetedAction(target, action));
 }
 

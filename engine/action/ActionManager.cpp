@@ -1,6 +1,7 @@
 #include "engine/action/ActionManager.h"
 
 #include "engine/action/Action.h"
+#include "engine/base/Check.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -12,7 +13,8 @@ ActionManager::~ActionManager() {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) return;
+    ENGINE_CHECK(action, "ActionManager::addAction: no action");
+    ENGINE_CHECK(target, "ActionManager::addAction: no target");
     Element*& element = _byTarget[target];
     if (!element) {
         element = new Element{target, {}, paused};

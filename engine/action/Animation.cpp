@@ -1,6 +1,7 @@
 #include "engine/action/Animation.h"
 
 #include "engine/action/ActionTargets.h"
+#include "engine/base/Check.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ Animation* Animation::create(const std::vector<std::string>& frames, float delay
 }
 
 Animate* Animate::create(Animation* animation) {
-    if (!animation) return nullptr;
+    ENGINE_CHECK(animation, "Animate::create: no animation", nullptr);
     auto* action = new Animate(animation);
     action->autorelease();
     return action;

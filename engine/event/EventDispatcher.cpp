@@ -1,5 +1,6 @@
 #include "engine/event/EventDispatcher.h"
 
+#include "engine/base/Check.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -29,7 +30,10 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!listener || !node || listener->_registered) return;
+    ENGINE_CHECK(listener, "EventDispatcher::addEventListenerWithSceneGraphPriority: no listener");
+    ENGINE_CHECK(node, "EventDispatcher::addEventListenerWithSceneGraphPriority: no node");
+    ENGINE_CHECK(!listener->_registered,
+                 "EventDispatcher::addEventListenerWithSceneGraphPriority: the listener is registered already");
     listener->retain();
     listener->_registered = true;
     listener->_node = node;
@@ -40,7 +44,11 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
-    if (!listener || listener->_registered || fixedPriority == 0) return;
+    ENGINE_CHECK(listener, "EventDispatcher::addEventListenerWithFixedPriority: no listener");
+    ENGINE_CHECK(!listener->_registered,
+                 "EventDispatcher::addEventListenerWithFixedPriority: the listener is registered already");
+    // 0 is the scene graph's place among the priorities.
+    ENGINE_CHECK(fixedPriority != 0, "EventDispatcher::addEventListenerWithFixedPriority: priority 0");
     listener->retain();
     listener->_registered = true;
     listener->_node = nullptr;

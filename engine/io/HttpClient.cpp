@@ -34,6 +34,7 @@ struct Job {
     std::vector<char> body;
     long connectTimeout = 0;
     long totalTimeout = 0;
+    std::string caFile;
 };
 
 struct Result {
@@ -203,6 +204,10 @@ private:
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, _headers);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, j.connectTimeout);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, j.totalTimeout);
+        // An https server proves who it is: never a transfer to a certificate that does not verify.
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!j.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, j.caFile.c_str());
         // The API server is talked to directly, whatever proxy the environment names.
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -310,6 +315,7 @@ void HttpClient::send(HttpRequest* request) {
     job.body.assign(request->getRequestData(), request->getRequestData() + request->getRequestDataSize());
     job.connectTimeout = _timeoutForConnect;
     job.totalTimeout = _timeoutForRead;
+    job.caFile = _caFile;
     _worker->submit(std::move(job));
 }
 

@@ -29,6 +29,10 @@ public:
     int getTimeoutForConnect() const { return _timeoutForConnect; }
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const { return _timeoutForRead; }
+    // The certificate authorities an https server's certificate must chain to, as a PEM file, instead of the
+    // system's (a private CA); empty for the system's. The certificate and its name are always verified.
+    // Applies to requests sent afterwards.
+    void setCertificateAuthorities(const std::string& pemFile) { _caFile = pemFile; }
 
     // For tests: blocks until no transfer is pending and every finished response has been queued to the main
     // thread (step the director once to deliver them). False when `limit` ran out first.
@@ -45,6 +49,7 @@ private:
     ~HttpClient();
 
     int _timeoutForConnect = 30;
+    std::string _caFile;
     int _timeoutForRead = 60;
     std::shared_ptr<Delivery> _delivery;
     std::unique_ptr<Worker> _worker;

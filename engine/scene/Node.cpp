@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/action/ActionManager.h"
+#include "engine/base/Check.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Scene.h"
@@ -41,24 +42,34 @@ void Node::addChild(Node* child) {
 }
 
 void Node::addChild(Node* child, int localZOrder) {
+    ENGINE_CHECK(child, "Node::addChild: no child");
+    if (!canAdopt(*child)) return;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) return;
+    ENGINE_CHECK(child, "Node::addChild: no child");
+    if (!canAdopt(*child)) return;
     child->_tag = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child) return;
+    ENGINE_CHECK(child, "Node::addChild: no child");
+    if (!canAdopt(*child)) return;
     child->_name = name;
     insertChild(child, localZOrder);
 }
 
-void Node::insertChild(Node* child, int z) {
+bool Node::canAdopt(const Node& child) const {
     // A node has one parent; adding it elsewhere first needs removeFromParent.
-    if (!child || child->_parent || child == this) return;
+    ENGINE_CHECK(!child._parent, "Node::addChild: the child has a parent already", false);
+    for (const Node* n = this; n; n = n->_parent)
+        ENGINE_CHECK(n != &child, "Node::addChild: the child is the node itself or one of its ancestors", false);
+    return true;
+}
+
+void Node::insertChild(Node* child, int z) {
     _children.pushBack(child);
     child->_localZOrder = z;
     child->_orderOfArrival = g_nextOrderOfArrival++;
@@ -126,7 +137,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->_parent != this) return;
+    ENGINE_CHECK(child && child->_parent == this, "Node::reorderChild: not a child of this node");
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = g_nextOrderOfArrival++;
     _childrenDirty = true;
@@ -320,7 +331,7 @@ void Node::resume() {
 // ---- actions ----
 
 Action* Node::runAction(Action* action) {
-    if (!action) return nullptr;
+    ENGINE_CHECK(action, "Node::runAction: no action", nullptr);
     _actionManager->addAction(action, this, !_running);
     return action;
 }

@@ -41,6 +41,8 @@ public:
     ~Node() override;
 
     // ---- tree ----
+    // A node has one parent: a child that has one already, or the node itself or one of its ancestors, is
+    // refused as misuse (engine/base/Check.h).
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -205,6 +207,9 @@ public:
 protected:
     Node();
 
+    // Whether `child` may be added here: it has no parent and is neither this node nor an ancestor.
+    bool canAdopt(const Node& child) const;
+    // Adds a child that canAdopt() accepted.
     void insertChild(Node* child, int z);
     void sortChildrenNow();
     const AffineTransform& computeNodeToParentTransform() const;

@@ -148,9 +148,9 @@ std::string wire(unsigned version, unsigned status, const std::string& body, boo
     std::string out;
     out.reserve(body.size() + 128);
     out += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
-    out += status == 200 ? "200 OK" : "415 Unsupported Media Type";
+    out += status == 200 ? "200 OK" : status == 503 ? "503 Service Unavailable" : "415 Unsupported Media Type";
     out += "\r\n";
-    if (!body.empty()) out += std::string("Content-Type: ") + kJson + "\r\n";
+    if (!body.empty()) out += std::string("Content-Type: ") + (body.front() == '{' ? kJson : "text/plain") + "\r\n";
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     if (!keepAlive && version != 10) out += "Connection: close\r\n";
     if (keepAlive && version == 10) out += "Connection: keep-alive\r\n";
@@ -169,6 +169,8 @@ struct ApiServerState {
 
     bool admit(const std::string& crowd);
     void release(const std::string& crowd);
+    // A balancer's connection, counted under no address until its header names the client: now under his.
+    bool admitClient(const std::string& crowd);
     void accept();
 
     const ApiServer::Answer answer;
@@ -198,9 +200,9 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(ApiServerState& server, tcp::socket socket, std::string peer, std::string crowd)
+    Connection(ApiServerState& server, tcp::socket socket, std::string peer, std::string crowd, bool viaBalancer)
         : _server(server), _stream(std::move(socket)), _buffer(bufferLimit(server.options)), _peer(std::move(peer)),
-          _crowd(std::move(crowd)) {
+          _crowd(std::move(crowd)), _viaBalancer(viaBalancer) {
         std::lock_guard<std::mutex> hold(_server.lock);
         _server.live.insert(this);
     }
@@ -216,6 +218,7 @@ public:
     void start() {
         error_code ignored;
         _stream.socket().non_blocking(true, ignored); // the workers' reads and writes never block
+        if (_viaBalancer) return readProxyHeader();
         awaitRequest();
     }
 
@@ -243,6 +246,28 @@ private:
     }
 
     // --- On the I/O thread.
+
+    // A balancer's connection: its PROXY header first, under the head's deadline; then the client's requests.
+    void readProxyHeader() {
+        _stream.expires_after(ms(_server.options.headerTimeoutMs));
+        _stream.async_read_some(
+            _buffer.prepare(ProxyHeader::kMaxBytes), [self = shared_from_this()](error_code ec, size_t n) {
+                if (ec || self->_state == State::CLOSED) return self->close();
+                self->_buffer.commit(n);
+                const auto in = self->_buffer.data();
+                const ProxyHeader h = ProxyHeader::parse(static_cast<const uint8_t*>(in.data()), in.size());
+                if (h.status == ProxyHeader::Status::NEED_MORE) return self->readProxyHeader();
+                if (h.status == ProxyHeader::Status::MALFORMED) return self->close();
+                if (h.status == ProxyHeader::Status::PROXIED) {
+                    const std::string crowd = crowdOf(h.address);
+                    if (!self->_server.admitClient(crowd)) return self->close();
+                    self->_crowd = crowd;
+                    self->_peer = RecentPeers::normalize(h.address.to_string());
+                }
+                self->_buffer.consume(h.bytes);
+                self->awaitRequest();
+            });
+    }
 
     // Waits for the rest of the request under way (a fresh one when there is none), with its deadline.
     void awaitRequest() {
@@ -298,6 +323,7 @@ private:
         if (isParseError(ec)) return refuse(text::kMalformed);
         if (ec) return close();
         auto& request = _parser->get();
+        if (request.method() == http::verb::get && request.target() == "/health") return checkHealth(request);
         // Another path or method still gets a JSON refusal, and the connection goes on.
         if (request.method() != http::verb::post || request.target() != beast::string_view(ApiServer::kPath))
             return respond(200, _server.refusal(text::kMalformed), request.keep_alive());
@@ -305,6 +331,20 @@ private:
         if (_server.onIoThread) return respond(200, answerFor(request.body()), request.keep_alive());
         _state = State::WORKING;
         _server.workers->enqueue([self = shared_from_this()] { self->work(); });
+    }
+
+    // The balancer's check: whether this process can reach its database, asked on a worker (it may wait).
+    void checkHealth(const http::request<http::string_body>& request) {
+        const bool keepAlive = request.keep_alive();
+        if (!_server.options.healthy) return respond(200, "ok\n", keepAlive);
+        _stream.expires_never();
+        _state = State::WORKING;
+        _server.workers->enqueue([self = shared_from_this(), keepAlive] {
+            const bool up = self->_server.options.healthy();
+            self->handBack([up, keepAlive](Connection& c) {
+                c.respond(up ? 200 : 503, up ? "ok\n" : "database unreachable\n", keepAlive);
+            });
+        });
     }
 
     // A request that cannot be read any further: its refusal, then the close.
@@ -481,7 +521,8 @@ private:
     bool _checked = false; // the parser's head has passed checkHead()
     std::string _out;      // the answer going out
     bool _keepAlive = true;
-    const std::string _peer, _crowd;
+    std::string _peer, _crowd; // the client's, from a balancer's header once it has come
+    const bool _viaBalancer;
     std::atomic<State> _state{State::WAITING};
     size_t _drained = 0;
 };
@@ -491,6 +532,10 @@ private:
 bool ApiServerState::admit(const std::string& crowd) {
     std::lock_guard<std::mutex> hold(lock);
     if (open >= options.maxConnections) return false;
+    if (crowd.empty()) { // a balancer's, counted by its client once the header names him
+        ++open;
+        return true;
+    }
     size_t& mine = perCrowd[crowd];
     if (mine >= options.maxConnectionsPerAddress) {
         if (mine == 0) perCrowd.erase(crowd);
@@ -498,6 +543,17 @@ bool ApiServerState::admit(const std::string& crowd) {
     }
     ++mine;
     ++open;
+    return true;
+}
+
+bool ApiServerState::admitClient(const std::string& crowd) {
+    std::lock_guard<std::mutex> hold(lock);
+    size_t& mine = perCrowd[crowd];
+    if (mine >= options.maxConnectionsPerAddress) {
+        if (mine == 0) perCrowd.erase(crowd);
+        return false;
+    }
+    ++mine;
     return true;
 }
 
@@ -521,11 +577,12 @@ void ApiServerState::accept() {
         error_code failed;
         const auto remote = socket.remote_endpoint(failed);
         if (!failed && !stopping) {
-            const std::string crowd = crowdOf(remote.address());
+            const bool viaBalancer = options.proxyFrom.allows(remote.address());
+            const std::string crowd = viaBalancer ? std::string() : crowdOf(remote.address());
             if (admit(crowd)) {
                 socket.set_option(tcp::no_delay(true), failed); // answers are small: no waiting for a delayed ACK
-                auto connection =
-                    std::make_shared<Connection>(*this, std::move(socket), remote.address().to_string(), crowd);
+                auto connection = std::make_shared<Connection>(*this, std::move(socket), remote.address().to_string(),
+                                                               crowd, viaBalancer);
                 net::post(connection->executor(), [connection] { connection->start(); });
             }
         }
@@ -536,7 +593,12 @@ void ApiServerState::accept() {
 
 ApiServer::ApiServer(ApiService& service, ApiServerOptions options)
     : ApiServer([&service](std::string_view body, std::string_view peer) { return service.handle(body, peer); },
-                [&service](const std::string& message) { return service.refusal(message); }, options, false) {}
+                [&service](const std::string& message) { return service.refusal(message); },
+                [&service, options]() mutable {
+                    if (!options.healthy) options.healthy = [&service] { return service.databaseReachable(); };
+                    return options;
+                }(),
+                false) {}
 
 ApiServer::ApiServer(Answer answer, Refusal refusal, ApiServerOptions options, bool onIoThread)
     : _impl(std::make_unique<ApiServerState>(std::move(answer), std::move(refusal), options, onIoThread)) {}

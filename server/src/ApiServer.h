@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiService.h"
+#include "ProxyHeader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,11 @@ struct ApiServerOptions {
     int64_t writeTimeoutMs = 10'000;  // one answer going out
     size_t maxHeaderBytes = 8 * 1024; // request line and every header field together
     size_t maxHeaderFields = 64;
+    // Balancers whose connections open with a PROXY header (v2) naming the client: the address requests are
+    // bound to (RecentPeers) and the per-address limit counts is then the client's. Empty: none.
+    ProxySources proxyFrom;
+    // GET /health: 200 while this says the database answers, else 503. Unset: always 200.
+    std::function<bool()> healthy;
 };
 
 // The API over HTTP: POST one JSON document to /protocolTest.api, one JSON document back, with status 200 and a

@@ -1,10 +1,13 @@
 #include "ApiService.h"
 
+#include "Transaction.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace server {
 
@@ -165,11 +168,12 @@ ApiService::ApiService(Store& store, const Tables& tables, ServiceOptions option
 }
 
 void ApiService::addMemberOperation(const std::string& name, Handler handler, Access access) {
-    _operations[name] = Operation{std::move(handler), true, access};
+    _operations[name] = Operation{std::move(handler), true, access, false};
 }
 
 void ApiService::addOpenOperation(const std::string& name, Handler handler, Access access) {
-    _operations[name] = Operation{std::move(handler), false, access};
+    // The terms are read before any login, so they come without the envelope the game adds to the rest.
+    _operations[name] = Operation{std::move(handler), false, access, name == "protocolTermsR"};
 }
 
 std::string ApiService::refusal(const std::string& message) {
@@ -177,75 +181,77 @@ std::string ApiService::refusal(const std::string& message) {
 }
 
 std::string ApiService::handle(std::string_view body, std::string_view peer) {
-    if (body.size() > kMaxRequestBytes) return refusal(text::kTooLarge);
-    if (body.empty()) return refusal(text::kMalformed); // (rapidjson 1.1 trips over an empty input)
     // The parsed request lives in a buffer on the stack; only a large one spills to the heap.
     char arena[16 * 1024];
     rapidjson::MemoryPoolAllocator<> allocator(arena, sizeof arena);
     rapidjson::Document doc(&allocator);
-    // Iterative, and bounded in depth first: a body of nested brackets must not exhaust the stack.
-    if (nestsDeeperThan(body, kMaxJsonDepth)) return refusal(text::kMalformed);
-    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) return refusal(text::kMalformed);
-    auto protocol = doc.FindMember("requestProtocol");
-    if (protocol == doc.MemberEnd() || !protocol->value.IsString()) return refusal(text::kMalformed);
-    auto op = _operations.find(std::string(protocol->value.GetString(), protocol->value.GetStringLength()));
-    if (op == _operations.end()) return refusal(text::kUnknownProtocol);
-    const bool isTerms = op->first == "protocolTermsR";
-    if (isTerms ? !(doc.HasMember("apiVersion") && doc["apiVersion"].IsString()) : !envelopeIsWhole(doc))
-        return refusal(text::kMalformed);
+    const Operation* op = nullptr;
+    if (const char* refused = readEnvelope(body, doc, op)) return refusal(refused);
 
-    Request in(doc);
-    Context context{in, _store, _tables, _options, _clock()};
-    if (op->second.access == Access::READ)
-        _store.beginRead();
-    else
-        _store.begin();
+    Collections lists;
     Outcome outcome;
-    try {
-        if (op->second.needsMember) {
-            const int64_t memberUID = in.int64("memberUID");
-            const std::string device = in.string("deviceID");
-            if (!in.ok()) {
-                _store.rollback();
-                return refusal(text::kMalformed);
-            }
-            auto member = _store.findMember(memberUID);
-            // Only the device the member logged in with may act for him.
-            if (!member || member->accountID != device) {
-                _store.rollback();
-                return refusal(text::kNotYourAccount);
-            }
-            context.member = std::move(*member);
-            context.hasMember = true;
-        }
-        outcome = op->second.handler(context);
-        if (outcome.resultCode == 1 && !in.ok()) outcome = Outcome::refuse(text::kMalformed);
-    } catch (const std::exception&) {
-        outcome = Outcome::refuse(text::kStorageFailed);
-    }
-    if (outcome.resultCode != 1) {
-        _store.rollback();
-        return answer(outcome, &context);
-    }
+    std::optional<Context> context;
+    const Ran ran = runTransaction(
+        _store, op->access == Access::READ ? Transaction::Kind::READ : Transaction::Kind::WRITE, [&](Transaction&) {
+            context.emplace(doc, _store, _tables, _options, _clock());
+            outcome = run(*op, *context, lists);
+            return outcome.resultCode == 1;
+        });
+    if (ran == Ran::FAILED) return refusal(text::kStorageFailed);
+    if (ran == Ran::REFUSED) return answer(outcome, &*context);
+    if (_peers && context->hasMember && !peer.empty()) _peers->saw(context->member.memberUID, peer, context->now);
+    return writeAnswer(*context, lists, doc, op->isTerms);
+}
 
+const char* ApiService::readEnvelope(std::string_view body, rapidjson::Document& doc, const Operation*& op) const {
+    if (body.size() > kMaxRequestBytes) return text::kTooLarge;
+    if (body.empty()) return text::kMalformed; // (rapidjson 1.1 trips over an empty input)
+    // Iterative, and bounded in depth first: a body of nested brackets must not exhaust the stack.
+    if (nestsDeeperThan(body, kMaxJsonDepth)) return text::kMalformed;
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    if (doc.HasParseError() || !doc.IsObject()) return text::kMalformed;
+    auto protocol = doc.FindMember("requestProtocol");
+    if (protocol == doc.MemberEnd() || !protocol->value.IsString()) return text::kMalformed;
+    auto found = _operations.find(std::string(protocol->value.GetString(), protocol->value.GetStringLength()));
+    if (found == _operations.end()) return text::kUnknownProtocol;
+    op = &found->second;
+    if (op->isTerms ? !(doc.HasMember("apiVersion") && doc["apiVersion"].IsString()) : !envelopeIsWhole(doc))
+        return text::kMalformed;
+    return nullptr;
+}
+
+Outcome ApiService::authorise(Context& context) const {
+    const int64_t memberUID = context.in.int64("memberUID");
+    const std::string device = context.in.string("deviceID");
+    if (!context.in.ok()) return Outcome::refuse(text::kMalformed);
+    auto member = context.store.findMember(memberUID);
+    // Only the device the member logged in with may act for him.
+    if (!member || member->accountID != device) return Outcome::refuse(text::kNotYourAccount);
+    context.member = std::move(*member);
+    context.hasMember = true;
+    return Outcome::ok();
+}
+
+Outcome ApiService::run(const Operation& op, Context& context, Collections& lists) const {
+    if (op.needsMember)
+        if (Outcome refused = authorise(context); refused.resultCode != 1) return refused;
+    Outcome outcome = op.handler(context);
+    if (outcome.resultCode == 1 && !context.in.ok()) outcome = Outcome::refuse(text::kMalformed);
+    if (outcome.resultCode != 1) return outcome;
     // The collections the answer carries are read inside the transaction, so they match what it committed.
-    std::vector<MemberEquip> equip;
-    std::vector<MemberQuest> quests;
-    std::vector<MemberArena> arenas;
-    std::vector<MemberMail> mails;
-    std::vector<std::string> ticker;
     if (context.hasMember) {
         const int64_t uid = context.member.memberUID;
-        if (context.sendEquip) equip = _store.listEquip(uid);
-        if (context.sendQuests) quests = _store.listQuests(uid);
-        if (context.sendArenas) arenas = _store.listArenas(uid);
-        if (context.sendMails) mails = _store.listMails(uid, context.now);
+        if (context.sendEquip) lists.equip = context.store.listEquip(uid);
+        if (context.sendQuests) lists.quests = context.store.listQuests(uid);
+        if (context.sendArenas) lists.arenas = context.store.listArenas(uid);
+        if (context.sendMails) lists.mails = context.store.listMails(uid, context.now);
     }
-    if (context.sendTicker) ticker = _store.listTicker();
-    if (!_store.commit()) return refusal(text::kStorageFailed);
-    if (_peers && context.hasMember && !peer.empty()) _peers->saw(context.member.memberUID, peer, context.now);
+    if (context.sendTicker) lists.ticker = context.store.listTicker();
+    return outcome;
+}
 
+std::string ApiService::writeAnswer(const Context& context, const Collections& lists, const rapidjson::Value& doc,
+                                    bool isTerms) const {
     rapidjson::StringBuffer buffer(nullptr, 4096); // most answers fit without growing
     Writer w(buffer);
     w.StartObject();
@@ -263,7 +269,7 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
     if (context.sendMails) {
         key(w, "listMemberMail");
         w.StartArray();
-        for (const auto& m : mails) {
+        for (const auto& m : lists.mails) {
             w.StartObject();
             key(w, "mailUID");
             w.Int64(m.mailUID);
@@ -296,7 +302,7 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
         key(w, "listTickerList");
         w.StartArray();
         int idx = 1;
-        for (const auto& message : ticker) {
+        for (const auto& message : lists.ticker) {
             w.StartObject();
             key(w, "idx");
             w.Int(idx++);
@@ -309,7 +315,7 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
     if (context.sendArenas) {
         key(w, "listMemberArena");
         w.StartArray();
-        for (const auto& a : arenas) {
+        for (const auto& a : lists.arenas) {
             w.StartObject();
             key(w, "memberUID");
             w.Int64(uid);
@@ -332,7 +338,7 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
     if (context.sendEquip) {
         key(w, "listMemberEquip");
         w.StartArray();
-        for (const auto& e : equip) {
+        for (const auto& e : lists.equip) {
             w.StartObject();
             key(w, "memberUID");
             w.Int64(uid);
@@ -347,7 +353,7 @@ std::string ApiService::handle(std::string_view body, std::string_view peer) {
     if (context.sendQuests) {
         key(w, "listMemberQuest");
         w.StartArray();
-        for (const auto& q : quests) {
+        for (const auto& q : lists.quests) {
             w.StartObject();
             key(w, "questID");
             w.Int(q.questID);

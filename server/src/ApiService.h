@@ -42,10 +42,10 @@ struct ServiceOptions {
 // carries, and returns its result code with a message for the player. The request's transaction commits
 // only on result 1.
 struct Context {
-    Context(Request& request, Store& s, const Tables& t, const ServiceOptions& o, int64_t time)
+    Context(const rapidjson::Value& request, Store& s, const Tables& t, const ServiceOptions& o, int64_t time)
         : in(request), store(s), tables(t), options(o), now(time) {}
 
-    Request& in;
+    Request in;
     Store& store;
     const Tables& tables;
     const ServiceOptions& options;
@@ -99,6 +99,8 @@ public:
     void addOpenOperation(const std::string& name, Handler handler, Access access = Access::WRITE);
 
     int64_t now() const { return _clock(); }
+    // Whether the database answers now (the balancer's health check asks).
+    bool databaseReachable() { return _store.reachable(); }
     void setRecentPeers(RecentPeers* peers) { _peers = peers; }
 
 private:
@@ -106,7 +108,25 @@ private:
         Handler handler;
         bool needsMember;
         Access access;
+        bool isTerms; // read without the envelope, answered without tables
     };
+    // What a successful answer lists, read in the request's transaction.
+    struct Collections {
+        std::vector<MemberEquip> equip;
+        std::vector<MemberQuest> quests;
+        std::vector<MemberArena> arenas;
+        std::vector<MemberMail> mails;
+        std::vector<std::string> ticker;
+    };
+
+    // The steps of a request, in order. Parses the body and finds its operation: null, or the refusal.
+    const char* readEnvelope(std::string_view body, rapidjson::Document& doc, const Operation*& op) const;
+    // Loads the member the request names, if the request's device is his.
+    Outcome authorise(Context& context) const;
+    // Inside the transaction: authorises, runs the handler, reads what the answer lists.
+    Outcome run(const Operation& op, Context& context, Collections& lists) const;
+    std::string writeAnswer(const Context& context, const Collections& lists, const rapidjson::Value& doc,
+                            bool isTerms) const;
     // A refusal (or the update answer): the result, the message, the time and the handler's text extras.
     std::string answer(const Outcome& outcome, Context* context);
 

@@ -5,12 +5,12 @@
 #include "RaceRules.h"
 #include "Rankings.h"
 #include "Rules.h"
+#include "Transaction.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <optional>
 #include <set>
@@ -135,8 +135,7 @@ RaceRecording::Status apply(Store& store, const Tables& tables, int64_t now, con
         entry.record = r.finished ? r.recordMs : 0;
         entry.isTrackRecord = trackRecord == i ? 1 : 0;
         if (members[i]) {
-            Request in(noKeys);
-            Context c(in, store, tables, options, now);
+            Context c(noKeys, store, tables, options, now);
             c.member = std::move(*members[i]);
             c.hasMember = true;
             if (!applyMember(c, arena, raceSeq, r, entry)) return RaceRecording::Status::STORAGE_FAILED;
@@ -152,31 +151,24 @@ RaceRecording::Status apply(Store& store, const Tables& tables, int64_t now, con
 
 RaceRecording recordRaceResult(Store& store, const Tables& tables, int64_t now, const FinishedRace& race) {
     RaceRecording result;
-    store.begin();
-    try {
+    const Ran ran = runTransaction(store, Transaction::Kind::WRITE, [&](Transaction&) {
         result.status = apply(store, tables, now, race, result.entries);
-    } catch (const std::exception&) {
-        result.status = RaceRecording::Status::STORAGE_FAILED;
-    }
-    if (result.status == RaceRecording::Status::RECORDED) {
-        if (!store.commit()) result.status = RaceRecording::Status::STORAGE_FAILED;
-    } else {
-        store.rollback();
-    }
+        return result.status == RaceRecording::Status::RECORDED;
+    });
+    // A race another process recorded at the same moment conflicts here, and its run again finds it recorded.
+    if (ran == Ran::FAILED) result.status = RaceRecording::Status::STORAGE_FAILED;
     if (result.status == RaceRecording::Status::INVALID || result.status == RaceRecording::Status::STORAGE_FAILED)
         result.entries.clear();
     return result;
 }
 
 int64_t arenaTrackRecord(Store& store, int32_t arenaID) {
-    store.beginRead();
     int64_t best = 0;
-    try {
-        best = store.bestRecord(arenaID);
-    } catch (const std::exception&) {
+    if (runTransaction(store, Transaction::Kind::READ, [&](Transaction&) {
+            best = store.bestRecord(arenaID);
+            return true;
+        }) != Ran::COMMITTED)
         best = 0;
-    }
-    store.commit();
     return best;
 }
 

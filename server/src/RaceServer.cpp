@@ -5,6 +5,7 @@
 #include "AddressCrowd.h"
 #include "RaceProtocol.h"
 #include "Rules.h"
+#include "Transaction.h"
 
 #include <boost/asio.hpp>
 
@@ -116,47 +117,36 @@ struct Admission {
 // Loads the member and takes the arena's fee, in one transaction.
 Admission admit(Store& store, int64_t memberUID, int32_t arenaID, int32_t fee) {
     Admission a;
-    store.begin();
-    try {
+    const Ran ran = runTransaction(store, Transaction::Kind::WRITE, [&](Transaction&) {
+        a = Admission{};
         auto member = store.findMember(memberUID);
-        if (!member)
+        if (!member) {
             a.status = Admission::NOT_MEMBER;
-        else if (member->gold < fee)
-            a.status = Admission::NOT_ENOUGH_GOLD;
-        else {
-            member->gold -= fee;
-            if (store.updateMember(*member)) {
-                a.member = std::move(*member);
-                a.equip = store.listEquip(memberUID);
-                a.trackRecord = store.bestRecord(arenaID);
-                a.status = Admission::ADMITTED;
-            }
+            return false;
         }
-    } catch (const std::exception&) {
-        a.status = Admission::STORAGE_FAILED;
-    }
-    if (a.status == Admission::ADMITTED && store.commit()) return a;
-    if (a.status == Admission::ADMITTED)
-        a.status = Admission::STORAGE_FAILED;
-    else
-        store.rollback();
+        if (member->gold < fee) {
+            a.status = Admission::NOT_ENOUGH_GOLD;
+            return false;
+        }
+        member->gold -= fee;
+        if (!store.updateMember(*member)) return false;
+        a.member = std::move(*member);
+        a.equip = store.listEquip(memberUID);
+        a.trackRecord = store.bestRecord(arenaID);
+        a.status = Admission::ADMITTED;
+        return true;
+    });
+    if (ran != Ran::COMMITTED && a.status == Admission::ADMITTED) a.status = Admission::STORAGE_FAILED;
+    if (ran == Ran::FAILED) a.status = Admission::STORAGE_FAILED;
     return a;
 }
 
 void refundFee(Store& store, int64_t memberUID, int32_t fee) {
-    store.begin();
-    bool ok = false;
-    try {
+    const Ran ran = runTransaction(store, Transaction::Kind::WRITE, [&](Transaction&) {
         auto member = store.findMember(memberUID);
-        ok = member && rules::addGold(*member, fee) && store.updateMember(*member);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (ok)
-        ok = store.commit();
-    else
-        store.rollback();
-    if (!ok)
+        return member && rules::addGold(*member, fee) && store.updateMember(*member);
+    });
+    if (ran != Ran::COMMITTED)
         std::fprintf(stderr, "runner-server: could not give member %lld back his fee of %d\n",
                      static_cast<long long>(memberUID), fee);
 }
@@ -168,8 +158,9 @@ struct RaceServer::Impl : RoomHost {
         uint64_t id = 0;
         int fd = -1; // non-blocking, in `poller`
         std::string address;
-        std::string crowd;    // the key of waitingFrom
-        bool waiting = false; // counted in the waiting pool: connected, not logged in
+        std::string crowd;          // the key of waitingFrom
+        bool waiting = false;       // counted in the waiting pool: connected, not logged in
+        bool awaitingProxy = false; // from a balancer: its PROXY header comes before anything else
         std::array<uint8_t, 2 * kMaxFrameBytes> in{};
         size_t have = 0;
         std::deque<Frame> out;
@@ -201,7 +192,10 @@ struct RaceServer::Impl : RoomHost {
         : store(s), tables(t), peers(p), options(std::move(o)), clock(std::move(c)), acceptor(io),
           poller(io, ::epoll_create1(EPOLL_CLOEXEC)), timer(io) {
         random.seed(options.seed ? options.seed : std::random_device{}());
-        instance = std::to_string(clock());
+        // Race ids are this name and a room's number: no other run of a race server, here or in another
+        // process on the same database, has it.
+        instance = store.uniqueRunName(clock());
+        if (instance.empty()) instance = std::to_string(clock()) + "." + std::to_string(std::random_device{}());
         options.maxFramesPerSecond = std::max(1, options.maxFramesPerSecond);
         options.room.broadcastMs = std::max<int64_t>(1, options.room.broadcastMs);
         watchSockets();
@@ -323,7 +317,10 @@ struct RaceServer::Impl : RoomHost {
     void opened(tcp::socket peer) {
         boost::system::error_code ec;
         const auto remote = peer.remote_endpoint(ec);
-        const std::string crowd = ec ? std::string() : crowdOf(remote.address());
+        // A balancer's connection is counted by its client's address, which its PROXY header names: until that
+        // has come it counts only in the pool's total.
+        const bool viaBalancer = !ec && options.proxyFrom.allows(remote.address());
+        const std::string crowd = ec || viaBalancer ? std::string() : crowdOf(remote.address());
         if (ec || !canWait(crowd)) {
             if (!ec) sendNow(peer, frameError(say::kBusy));
             peer.close(ec);
@@ -342,12 +339,40 @@ struct RaceServer::Impl : RoomHost {
         s->address = RecentPeers::normalize(remote.address().to_string());
         s->connectedAt = s->heardAt = clock();
         sessions[s->id] = s;
-        s->crowd = crowd;
         s->waiting = true;
         ++waitingTotal;
-        ++waitingFrom[crowd];
+        s->crowd = crowd;
+        if (!crowd.empty()) ++waitingFrom[crowd];
         sessionCount = sessions.size();
+        s->awaitingProxy = viaBalancer;
+        if (!viaBalancer) send(s->id, frameHello());
+    }
+
+    // The balancer's header at the front of the input: the session takes its client's address, and is greeted.
+    // False when the connection is closed (a broken header, or the client's address has its share already).
+    bool takeProxyHeader(const SessionPtr& s) {
+        const ProxyHeader h = ProxyHeader::parse(s->in.data(), s->have);
+        if (h.status == ProxyHeader::Status::NEED_MORE) return true;
+        if (h.status == ProxyHeader::Status::MALFORMED) {
+            close(s);
+            return false;
+        }
+        if (h.status == ProxyHeader::Status::PROXIED) {
+            const std::string crowd = crowdOf(h.address);
+            if (!canWait(crowd)) {
+                sendNow(*s, frameError(say::kBusy));
+                close(s);
+                return false;
+            }
+            s->address = RecentPeers::normalize(h.address.to_string());
+            s->crowd = crowd;
+            ++waitingFrom[crowd];
+        }
+        std::memmove(s->in.data(), s->in.data() + h.bytes, s->have - h.bytes);
+        s->have -= h.bytes;
+        s->awaitingProxy = false;
         send(s->id, frameHello());
+        return true;
     }
 
     size_t players() const { return sessions.size() - waitingTotal; }
@@ -357,6 +382,7 @@ struct RaceServer::Impl : RoomHost {
     // is thus turned away at its address, and whatever gets into the pool never takes a player's place.
     bool canWait(const std::string& crowd) const {
         if (players() >= options.maxConnections || waitingTotal >= options.maxWaitingConnections) return false;
+        if (crowd.empty()) return true; // a balancer's, its client not named yet
         auto it = waitingFrom.find(crowd);
         return it == waitingFrom.end() || it->second < options.maxWaitingPerAddress;
     }
@@ -365,6 +391,7 @@ struct RaceServer::Impl : RoomHost {
         if (!s.waiting) return;
         s.waiting = false;
         --waitingTotal;
+        if (s.crowd.empty()) return;
         auto it = waitingFrom.find(s.crowd);
         if (--it->second == 0) waitingFrom.erase(it);
     }
@@ -373,6 +400,9 @@ struct RaceServer::Impl : RoomHost {
     static void sendNow(tcp::socket& peer, const Frame& frame) {
         boost::system::error_code ec;
         asio::write(peer, asio::buffer(*frame), ec);
+    }
+    static void sendNow(const Session& s, const Frame& frame) {
+        (void)!::send(s.fd, frame->data(), frame->size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
     // --- the sockets -------------------------------------------------------------------------------------
@@ -456,6 +486,7 @@ struct RaceServer::Impl : RoomHost {
 
     // Takes every whole frame off the front of the input; false once the connection is closed.
     bool consume(const SessionPtr& s, int64_t now) {
+        if (s->awaitingProxy && (!takeProxyHeader(s) || s->awaitingProxy)) return isOpen(s);
         size_t at = 0;
         while (true) {
             const FrameSplit split = splitFrame(s->in.data() + at, s->have - at);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProxyHeader.h"
 #include "RaceRoom.h"
 #include "RecentPeers.h"
 #include "Store.h"
@@ -28,6 +29,9 @@ struct RaceServerOptions {
     size_t maxWaitingConnections = 1'000;
     size_t maxWaitingPerAddress = 16;
     uint32_t seed = 0; // the computer runners' dice; 0 draws a seed at start
+    // Balancers whose connections open with a PROXY header (v2) naming the client: the address a login is
+    // bound to and the per-address limits count is then the client's. Empty: none.
+    ProxySources proxyFrom;
 };
 
 // The race server: rooms of up to eight runners over TCP (see server/README.md for the rules). One thread

@@ -16,6 +16,7 @@ std::string RecentPeers::normalize(std::string_view address) {
 }
 
 void RecentPeers::saw(int64_t memberUID, std::string_view address, int64_t now) {
+    if (_shared) return _shared->sawPeer(memberUID, normalize(address), now);
     std::lock_guard<std::mutex> hold(_lock);
     Sighting& s = _latest[memberUID];
     s.address = normalize(address);
@@ -28,6 +29,11 @@ void RecentPeers::saw(int64_t memberUID, std::string_view address, int64_t now) 
 }
 
 bool RecentPeers::cameFrom(int64_t memberUID, std::string_view address, int64_t now, int64_t windowMs) const {
+    if (_shared) {
+        const auto latest = _shared->latestPeer(memberUID);
+        const int64_t age = latest ? now - latest->second : -1;
+        return latest && age >= 0 && age <= windowMs && latest->first == normalize(address);
+    }
     std::lock_guard<std::mutex> hold(_lock);
     auto it = _latest.find(memberUID);
     if (it == _latest.end()) return false;

@@ -23,6 +23,17 @@ std::string address(const std::string& host, int port) {
 
 } // namespace
 
+std::string databaseName(const std::string& where) {
+    if (!isPostgresUrl(where)) return where;
+    // A password written into the URL is never shown: "postgresql://user:secret@host" is "user:…@host".
+    const size_t from = where.find("://") + 3;
+    const size_t at = where.find('@', from), slash = where.find('/', from);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return where;
+    const size_t colon = where.find(':', from);
+    if (colon == std::string::npos || colon > at) return where;
+    return where.substr(0, colon + 1) + "…" + where.substr(at);
+}
+
 ServerRuntime::ServerRuntime() = default;
 
 ServerRuntime::~ServerRuntime() {
@@ -69,49 +80,56 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
         stop();
         return false;
     }
-    // Before the store opens: a database in use must not even be migrated.
-    if (!lockDatabase(_database, error)) {
+    // Before the store opens: a database in use must not even be migrated. PostgreSQL is made for many
+    // processes at once and keeps what they share itself.
+    if (!isPostgresUrl(_database) && !lockDatabase(_database, error)) {
         stop();
         return false;
     }
-    _store = openSqliteStore(_database, why);
+    _store = openStore(_database, why);
     if (!_store) {
-        error = "cannot open the database " + _database + ": " + why;
+        error = "cannot open the database " + databaseName(_database) + ": " + why;
         stop();
         return false;
     }
-    _peers = std::make_unique<RecentPeers>();
+    _peers = std::make_unique<RecentPeers>(_store.get());
     _service = std::make_unique<ApiService>(*_store, *_tables, options.service, systemNowMs);
     _service->setRecentPeers(_peers.get());
 
     // Neither server can say why a bind failed, so a fallback is tried for any failure: an address that cannot
     // be bound at all fails on port 0 as well, and the error names the port that was asked for.
     const auto fallBack = [&options](int port) { return options.freePortWhenTaken && port != 0; };
-    auto api = std::make_unique<ApiServer>(*_service, options.api);
-    if (!api->start(options.host, options.apiPort) && !(fallBack(options.apiPort) && api->start(options.host, 0))) {
-        error = "cannot listen on " + address(options.host, options.apiPort);
-        api.reset();
-        stop();
-        return false;
+    if (options.serveApi) {
+        auto api = std::make_unique<ApiServer>(*_service, options.api);
+        if (!api->start(options.host, options.apiPort) && !(fallBack(options.apiPort) && api->start(options.host, 0))) {
+            error = "cannot listen on " + address(options.host, options.apiPort);
+            api.reset();
+            stop();
+            return false;
+        }
+        _api = std::move(api);
+        _apiPort = _api->port();
     }
-    _api = std::move(api);
-    auto race = std::make_unique<RaceServer>(*_store, *_tables, *_peers, options.race, systemNowMs);
-    if (!race->listen(options.host, options.racePort) &&
-        !(fallBack(options.racePort) && race->listen(options.host, 0))) {
-        error = "cannot listen for races on " + address(options.host, options.racePort);
-        race.reset();
-        stop();
-        return false;
+    if (options.serveRace) {
+        auto race = std::make_unique<RaceServer>(*_store, *_tables, *_peers, options.race, systemNowMs);
+        if (!race->listen(options.host, options.racePort) &&
+            !(fallBack(options.racePort) && race->listen(options.host, 0))) {
+            error = "cannot listen for races on " + address(options.host, options.racePort);
+            race.reset();
+            stop();
+            return false;
+        }
+        race->start();
+        _race = std::move(race);
+        _racePort = _race->port();
     }
-    race->start();
-    _race = std::move(race);
-    _apiPort = _api->port();
-    _racePort = _race->port();
+    _running = true;
     return true;
 }
 
 void ServerRuntime::stop() {
     // Each finishes its work in progress before the store under it closes.
+    _running = false;
     if (_race) _race->stop();
     if (_api) _api->stop();
     _race.reset();

@@ -17,12 +17,18 @@ struct ServerRuntimeOptions {
     int apiPort = ApiServer::kDefaultPort;   // 0 picks a free port
     int racePort = RaceServer::kDefaultPort; // 0 picks a free port
     bool freePortWhenTaken = false;          // a taken port falls back to a free one instead of failing
-    std::string database;                    // SQLite file, created and migrated at start
+    std::string database;                    // SQLite file or postgresql:// URL, created (a file) and migrated at start
     std::string tablesDir;
     ServiceOptions service;
+    // Which servers this process runs: both by default; on many machines each may run alone (they share the
+    // database, which then must be PostgreSQL).
+    bool serveApi = true, serveRace = true;
     ApiServerOptions api;
     RaceServerOptions race;
 };
+
+// The database as logs may show it: a PostgreSQL URL without its password.
+std::string databaseName(const std::string& where);
 
 // Both servers over one database, as runner-server runs them and as the game embeds them on loopback.
 //
@@ -48,7 +54,7 @@ public:
     // False with a one-line English reason in `error` (tables unreadable, the database in use by another
     // program, cannot listen on host:port ...), leaving nothing running. A runtime already running refuses.
     bool start(const ServerRuntimeOptions& options, std::string& error);
-    bool isRunning() const { return _race != nullptr; }
+    bool isRunning() const { return _running; }
     // What the latest start() used, still there after stop() for the log: the ports actually listened on
     // (the free ones picked for 0 or for a taken port; 0 when that start failed) and the database file.
     int apiPort() const { return _apiPort; }
@@ -65,6 +71,7 @@ private:
     std::string _database;
     int _apiPort = 0, _racePort = 0;
     int _lockFd = -1;
+    bool _running = false;
     // In the order they are built; each of the later ones keeps a reference to earlier ones.
     std::unique_ptr<Tables> _tables;
     std::unique_ptr<Store> _store;

@@ -2,6 +2,7 @@
 // inside a transaction group that is committed (and synced) once for every request that was waiting; every
 // statement prepared once and bound, the database in WAL mode with full syncs so a committed request
 // survives the process being killed and the machine losing power.
+#include "MemberColumns.h"
 #include "Store.h"
 
 #include <sqlite3.h>
@@ -19,72 +20,9 @@ namespace server {
 
 namespace {
 
-// The member row's columns, in one list used for the schema, the reads and the writes.
-using Field = std::variant<int32_t Member::*, int64_t Member::*, float Member::*, std::string Member::*>;
-struct Column {
-    const char* name;
-    Field field;
-};
-const Column kMemberColumns[] = {
-    {"account_type", &Member::accountType},
-    {"account_id", &Member::accountID},
-    {"member_grade", &Member::memberGrade},
-    {"nickname", &Member::nickname},
-    {"cash", &Member::cash},
-    {"gold", &Member::gold},
-    {"gender", &Member::gender},
-    {"acceleration", &Member::acceleration},
-    {"max_speed", &Member::maxSpeed},
-    {"endurance", &Member::endurance},
-    {"booster_duration", &Member::boosterDuration},
-    {"skin_id", &Member::skinID},
-    {"shirts_id", &Member::shirtsID},
-    {"pants_id", &Member::pantsID},
-    {"hair_id", &Member::hairID},
-    {"face_id", &Member::faceID},
-    {"head_id", &Member::headID},
-    {"deco_id", &Member::decoID},
-    {"training_total_time", &Member::trainingTotalTime},
-    {"training_add_time", &Member::trainingAddTime},
-    {"training_finish_time", &Member::trainingFinishTime},
-    {"training_update_time", &Member::trainingUpdateTime},
-    {"training_touch_seconds", &Member::trainingTouchSeconds},
-    {"training_ticket_time", &Member::trainingTicketTime},
-    {"booster_max", &Member::boosterMax},
-    {"booster_current", &Member::boosterCurrent},
-    {"boost_booster_start_time", &Member::boostBoosterStartTime},
-    {"boost_booster_finish_time", &Member::boostBoosterFinishTime},
-    {"attendance", &Member::attendance},
-    {"attendance_reward", &Member::attendanceReward},
-    {"last_attendance_date", &Member::lastAttendanceDate},
-    {"gold_medal_count", &Member::goldMedalCount},
-    {"silver_medal_count", &Member::silverMedalCount},
-    {"bronze_medal_count", &Member::bronzeMedalCount},
-    {"reserve_time1", &Member::reserveTime1},
-    {"reserve_time2", &Member::reserveTime2},
-    {"reserve_time3", &Member::reserveTime3},
-    {"reserve_time4", &Member::reserveTime4},
-    {"reserve_time5", &Member::reserveTime5},
-    {"platform_code", &Member::platformCode},
-    {"device_ctn", &Member::deviceCtn},
-    {"device_model", &Member::deviceModel},
-    {"os_version", &Member::osVersion},
-    {"app_version", &Member::appVersion},
-    {"created_at", &Member::createdAt},
-    {"last_login_at", &Member::lastLoginAt},
-};
-
-const std::string& memberColumnList() {
-    static const std::string list = [] {
-        std::string l;
-        for (const Column& c : kMemberColumns) {
-            if (!l.empty()) l += ", ";
-            l += c.name;
-        }
-        return l;
-    }();
-    return list;
-}
+using columns::Column;
+using columns::kMemberColumns;
+using columns::memberColumnList;
 
 std::string memberSchema() {
     std::string sql = "CREATE TABLE IF NOT EXISTS members (member_uid INTEGER PRIMARY KEY AUTOINCREMENT";
@@ -156,6 +94,7 @@ public:
     sqlite3_stmt* get() { return _stmt; }
     // Resets and clears the bindings for the next use.
     sqlite3_stmt* fresh() {
+        if (!_stmt) return nullptr;
         sqlite3_reset(_stmt);
         sqlite3_clear_bindings(_stmt);
         return _stmt;
@@ -208,6 +147,26 @@ struct Connection {
 // The connection of the transaction this thread holds. A request runs on one thread from begin to commit.
 thread_local Connection* t_connection = nullptr;
 
+// One step of a statement. Anything but a row or the end (an I/O error, a full disk, a damaged page, a
+// statement that could not be prepared) marks the transaction failed, so a read cut short is never taken for
+// the whole answer.
+int step(sqlite3_stmt* s) {
+    const int rc = s ? sqlite3_step(s) : SQLITE_MISUSE;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Store::markFailed(TransactionState::FAILED);
+    return rc;
+}
+bool done(sqlite3_stmt* s) {
+    return step(s) == SQLITE_DONE;
+}
+bool row(sqlite3_stmt* s) {
+    return step(s) == SQLITE_ROW;
+}
+// A write that did not do what it must (no row where the transaction had just read one) fails it too.
+bool written(bool ok) {
+    if (!ok) Store::markFailed(TransactionState::FAILED);
+    return ok;
+}
+
 class SqliteStore : public Store {
 public:
     SqliteStore(sqlite3* db, std::string path) : _writer(db, false), _path(std::move(path)) {}
@@ -217,6 +176,7 @@ public:
     // takes SQLite's write lock at once; the mutex keeps our own requests from waiting inside SQLite); each
     // request is a savepoint of its own in it, so a refused one drops its changes and nobody else's.
     void begin() override {
+        startState();
         _waiting.fetch_add(1, std::memory_order_acq_rel);
         _lock.lock();
         _waiting.fetch_sub(1, std::memory_order_acq_rel);
@@ -229,13 +189,15 @@ public:
         // Even in a broken group the request's statements run inside a savepoint, so none of them is kept.
         _savepointOpen = _writer.run("SAVEPOINT request");
         _requestBroken = _group->broken || !_savepointOpen;
+        if (_requestBroken) markFailed(TransactionState::FAILED);
     }
     // Reads go to a connection of their own and do not wait for writers: WAL gives each its snapshot.
     void beginRead() override {
         Connection* reader = takeReader();
         if (!reader) return begin();
+        startState();
         t_connection = reader;
-        reader->run("BEGIN");
+        if (!reader->run("BEGIN")) markFailed(TransactionState::FAILED);
     }
     // A write is answered only once its group is on the disk: the request keeps its savepoint's changes in
     // the group, hands the connection to whoever waits for it, and the last of those (or the one that fills
@@ -244,12 +206,13 @@ public:
         Connection* c = current();
         c->finishStatements();
         if (c != &_writer) {
-            const bool ok = c->run("COMMIT");
+            const bool ok = state() == TransactionState::OK && c->run("COMMIT");
             if (!ok) c->run("ROLLBACK");
             release(c);
             return ok;
         }
-        const bool kept = !_requestBroken && !transactionLost() && _writer.run("RELEASE request");
+        const bool kept =
+            !_requestBroken && state() == TransactionState::OK && !transactionLost() && _writer.run("RELEASE request");
         if (kept)
             _savepointOpen = false;
         else
@@ -300,7 +263,7 @@ public:
         sqlite3_stmt* s = statement("SELECT 1 FROM members WHERE nickname = ? AND member_uid <> ?");
         bindText(s, 1, nickname);
         sqlite3_bind_int64(s, 2, exceptMemberUID);
-        return sqlite3_step(s) == SQLITE_ROW;
+        return row(s);
     }
     bool insertMember(Member& member) override {
         static const std::string sql = [] {
@@ -310,7 +273,7 @@ public:
         }();
         sqlite3_stmt* s = statement(sql);
         bindMember(s, member, 1);
-        if (sqlite3_step(s) != SQLITE_DONE) return false;
+        if (!done(s)) return false;
         member.memberUID = sqlite3_last_insert_rowid(db());
         return true;
     }
@@ -327,14 +290,14 @@ public:
         sqlite3_stmt* s = statement(sql);
         bindMember(s, member, 1);
         sqlite3_bind_int64(s, static_cast<int>(std::size(kMemberColumns)) + 1, member.memberUID);
-        return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db()) == 1;
+        return written(done(s) && sqlite3_changes(db()) == 1);
     }
 
     std::vector<MemberEquip> listEquip(int64_t memberUID) override {
         sqlite3_stmt* s = statement("SELECT equip_id, level FROM member_equip WHERE member_uid = ? ORDER BY equip_id");
         sqlite3_bind_int64(s, 1, memberUID);
         std::vector<MemberEquip> out;
-        while (sqlite3_step(s) == SQLITE_ROW) out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)});
+        while (row(s)) out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)});
         return out;
     }
     bool putEquip(int64_t memberUID, const MemberEquip& e) override {
@@ -343,7 +306,7 @@ public:
         sqlite3_bind_int64(s, 1, memberUID);
         sqlite3_bind_int(s, 2, e.equipID);
         sqlite3_bind_int(s, 3, e.level);
-        return sqlite3_step(s) == SQLITE_DONE;
+        return done(s);
     }
 
     std::vector<MemberQuest> listQuests(int64_t memberUID) override {
@@ -351,8 +314,7 @@ public:
             statement("SELECT quest_id, progress, state FROM member_quest WHERE member_uid = ? ORDER BY quest_id");
         sqlite3_bind_int64(s, 1, memberUID);
         std::vector<MemberQuest> out;
-        while (sqlite3_step(s) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
+        while (row(s)) out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
         return out;
     }
     bool putQuest(int64_t memberUID, const MemberQuest& q) override {
@@ -364,7 +326,7 @@ public:
         sqlite3_bind_int(s, 2, q.questID);
         sqlite3_bind_int(s, 3, q.progress);
         sqlite3_bind_int(s, 4, q.state);
-        return sqlite3_step(s) == SQLITE_DONE;
+        return done(s);
     }
 
     std::vector<MemberArena> listArenas(int64_t memberUID) override {
@@ -372,7 +334,7 @@ public:
                                     " bronze_medal_count FROM member_arena WHERE member_uid = ? ORDER BY arena_id");
         sqlite3_bind_int64(s, 1, memberUID);
         std::vector<MemberArena> out;
-        while (sqlite3_step(s) == SQLITE_ROW)
+        while (row(s))
             out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int64(s, 2),
                            sqlite3_column_int(s, 3), sqlite3_column_int(s, 4), sqlite3_column_int(s, 5)});
         return out;
@@ -390,7 +352,7 @@ public:
         sqlite3_bind_int(s, 5, a.goldMedalCount);
         sqlite3_bind_int(s, 6, a.silverMedalCount);
         sqlite3_bind_int(s, 7, a.bronzeMedalCount);
-        return sqlite3_step(s) == SQLITE_DONE;
+        return done(s);
     }
 
     std::vector<MemberMail> listMails(int64_t memberUID, int64_t now) override {
@@ -401,7 +363,7 @@ public:
         sqlite3_bind_int64(s, 1, memberUID);
         sqlite3_bind_int64(s, 2, now);
         std::vector<MemberMail> out;
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (row(s)) {
             MemberMail m;
             m.mailUID = sqlite3_column_int64(s, 0);
             m.recvMemberUID = sqlite3_column_int64(s, 1);
@@ -432,35 +394,35 @@ public:
         sqlite3_bind_int64(s, 8, m.reserveLong);
         bindText(s, 9, m.reserveString);
         sqlite3_bind_int64(s, 10, m.expireAt);
-        if (sqlite3_step(s) != SQLITE_DONE) return false;
+        if (!done(s)) return false;
         m.mailUID = sqlite3_last_insert_rowid(db());
         return true;
     }
     bool deleteMail(int64_t mailUID) override {
         sqlite3_stmt* s = statement("DELETE FROM member_mail WHERE mail_uid = ?");
         sqlite3_bind_int64(s, 1, mailUID);
-        return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db()) == 1;
+        return written(done(s) && sqlite3_changes(db()) == 1);
     }
     bool deleteExpiredMails(int64_t now) override {
         sqlite3_stmt* s = statement("DELETE FROM member_mail WHERE expire_at <= ?");
         sqlite3_bind_int64(s, 1, now);
-        return sqlite3_step(s) == SQLITE_DONE;
+        return done(s);
     }
 
     std::vector<std::string> listTicker() override {
         sqlite3_stmt* s = statement("SELECT message FROM ticker ORDER BY idx");
         std::vector<std::string> out;
-        while (sqlite3_step(s) == SQLITE_ROW) out.push_back(columnText(s, 0));
+        while (row(s)) out.push_back(columnText(s, 0));
         return out;
     }
     bool setTicker(const std::vector<std::string>& messages) override {
-        if (sqlite3_step(statement("DELETE FROM ticker")) != SQLITE_DONE) return false;
+        if (!done(statement("DELETE FROM ticker"))) return false;
         int idx = 1;
         for (const auto& m : messages) {
             sqlite3_stmt* s = statement("INSERT INTO ticker (idx, message) VALUES (?, ?)");
             sqlite3_bind_int(s, 1, idx++);
             bindText(s, 2, m);
-            if (sqlite3_step(s) != SQLITE_DONE) return false;
+            if (!done(s)) return false;
         }
         return true;
     }
@@ -468,7 +430,7 @@ public:
     std::optional<int64_t> findRace(const std::string& raceID) override {
         sqlite3_stmt* s = statement("SELECT race_seq FROM race WHERE race_id = ?");
         bindText(s, 1, raceID);
-        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        if (!row(s)) return std::nullopt;
         return sqlite3_column_int64(s, 0);
     }
     bool insertRace(const std::string& raceID, int32_t arenaID, int64_t recordedAt, int64_t& raceSeq) override {
@@ -476,7 +438,7 @@ public:
         bindText(s, 1, raceID);
         sqlite3_bind_int(s, 2, arenaID);
         sqlite3_bind_int64(s, 3, recordedAt);
-        if (sqlite3_step(s) != SQLITE_DONE) return false;
+        if (!done(s)) return false;
         raceSeq = sqlite3_last_insert_rowid(db());
         return true;
     }
@@ -486,7 +448,7 @@ public:
                                     " ORDER BY position");
         sqlite3_bind_int64(s, 1, raceSeq);
         std::vector<RaceEntry> out;
-        while (sqlite3_step(s) == SQLITE_ROW)
+        while (row(s))
             out.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int64(s, 2),
                            sqlite3_column_int(s, 3), sqlite3_column_int(s, 4), sqlite3_column_int(s, 5),
                            sqlite3_column_int(s, 6), sqlite3_column_int(s, 7)});
@@ -506,14 +468,14 @@ public:
         sqlite3_bind_int(s, 8, e.rewardAddGold);
         sqlite3_bind_int(s, 9, e.rewardCash);
         sqlite3_bind_int(s, 10, e.completedQuestID);
-        return sqlite3_step(s) == SQLITE_DONE;
+        return done(s);
     }
     std::vector<MemberRace> listLatestRaces(int64_t memberUID) override {
         sqlite3_stmt* s = statement("SELECT arena_id, race_seq, finished, spun FROM member_last_race"
                                     " WHERE member_uid = ? ORDER BY arena_id");
         sqlite3_bind_int64(s, 1, memberUID);
         std::vector<MemberRace> out;
-        while (sqlite3_step(s) == SQLITE_ROW)
+        while (row(s))
             out.push_back({sqlite3_column_int(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int(s, 2) != 0,
                            sqlite3_column_int(s, 3) != 0});
         return out;
@@ -528,13 +490,13 @@ public:
         sqlite3_bind_int64(s, 3, r.raceSeq);
         sqlite3_bind_int(s, 4, r.finished ? 1 : 0);
         sqlite3_bind_int(s, 5, r.spun ? 1 : 0);
-        return sqlite3_step(s) == SQLITE_DONE;
+        return done(s);
     }
 
     int64_t bestRecord(int32_t arenaID) override {
         sqlite3_stmt* s = statement("SELECT MIN(record) FROM member_arena WHERE arena_id = ? AND record > 0");
         sqlite3_bind_int(s, 1, arenaID);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0; // NULL reads as 0
+        return row(s) ? sqlite3_column_int64(s, 0) : 0; // NULL reads as 0
     }
     std::vector<ArenaRankRow> listArenaRanking(int32_t arenaID, int32_t limit) override {
         static const std::string sql = std::string("SELECT a.member_uid, m.nickname, ") + kLookColumns +
@@ -544,7 +506,7 @@ public:
         sqlite3_bind_int(s, 1, arenaID);
         sqlite3_bind_int(s, 2, limit);
         std::vector<ArenaRankRow> out;
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (row(s)) {
             ArenaRankRow row;
             row.memberUID = sqlite3_column_int64(s, 0);
             row.nickname = columnText(s, 1);
@@ -561,7 +523,7 @@ public:
             " FROM member_arena me WHERE me.arena_id = ? AND me.member_uid = ? AND me.record > 0");
         sqlite3_bind_int(s, 1, arenaID);
         sqlite3_bind_int64(s, 2, memberUID);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        return row(s) ? sqlite3_column_int(s, 0) : -1;
     }
 
     std::optional<MedalDay> findMedalDay(int32_t day, int64_t memberUID) override {
@@ -569,7 +531,7 @@ public:
                                     " updated_at FROM medal_day WHERE day = ? AND member_uid = ?");
         sqlite3_bind_int(s, 1, day);
         sqlite3_bind_int64(s, 2, memberUID);
-        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        if (!row(s)) return std::nullopt;
         return MedalDay{day,
                         memberUID,
                         sqlite3_column_int(s, 0),
@@ -592,7 +554,7 @@ public:
         sqlite3_bind_int(s, 5, d.bronzeMedalCount);
         sqlite3_bind_int(s, 6, d.medalPoint);
         sqlite3_bind_int64(s, 7, d.updatedAt);
-        return sqlite3_step(s) == SQLITE_DONE;
+        return done(s);
     }
     std::vector<MedalRankRow> listMedalRanking(int32_t day, int32_t limit) override {
         static const std::string sql =
@@ -605,7 +567,7 @@ public:
         sqlite3_bind_int(s, 1, day);
         sqlite3_bind_int(s, 2, limit);
         std::vector<MedalRankRow> out;
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (row(s)) {
             MedalRankRow row;
             row.medals = MedalDay{day,
                                   sqlite3_column_int64(s, 0),
@@ -628,7 +590,7 @@ public:
             " FROM medal_day me WHERE me.day = ? AND me.member_uid = ?");
         sqlite3_bind_int(s, 1, day);
         sqlite3_bind_int64(s, 2, memberUID);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        return row(s) ? sqlite3_column_int(s, 0) : -1;
     }
     std::vector<int32_t> listUnsettledMedalDays(int32_t beforeDay) override {
         // Days are settled in order, so only those after the last settled one are looked at.
@@ -636,13 +598,13 @@ public:
                                     " AND day > (SELECT COALESCE(MAX(day), 0) FROM medal_day_settled) ORDER BY day");
         sqlite3_bind_int(s, 1, beforeDay);
         std::vector<int32_t> out;
-        while (sqlite3_step(s) == SQLITE_ROW) out.push_back(sqlite3_column_int(s, 0));
+        while (row(s)) out.push_back(sqlite3_column_int(s, 0));
         return out;
     }
     bool markMedalDaySettled(int32_t day) override {
         sqlite3_stmt* s = statement("INSERT OR IGNORE INTO medal_day_settled (day) VALUES (?)");
         sqlite3_bind_int(s, 1, day);
-        return sqlite3_step(s) == SQLITE_DONE;
+        return done(s);
     }
 
     bool exec(const char* sql) { return sqlite3_exec(_writer.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -753,7 +715,7 @@ private:
     }
 
     static std::optional<Member> readMember(sqlite3_stmt* s) {
-        if (!s || sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        if (!s || !row(s)) return std::nullopt;
         Member m;
         m.memberUID = sqlite3_column_int64(s, 0);
         int i = 1;
@@ -817,7 +779,7 @@ std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& err
     // Migrate: the user_version says how many steps ran.
     sqlite3_stmt* s = nullptr;
     int version = 0;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && row(s))
         version = sqlite3_column_int(s, 0);
     sqlite3_finalize(s);
     const int latest = static_cast<int>(std::size(kMigrations));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -116,9 +117,21 @@ struct CommitStats {
     int32_t waiting = 0;  // requests waiting this moment for the writing connection
 };
 
+// How the transaction a thread holds (or held last) stands.
+enum class TransactionState {
+    OK,
+    FAILED,   // a call failed: what it returned is not to be trusted (a read may be cut short), commit refuses
+    CONFLICT, // it lost to another transaction at the same moment (a serialisation failure, a deadlock, a
+              // unique key taken meanwhile): the same work run again from the start may well succeed
+};
+
 // Where players live. Narrow on purpose: whole rows in and out, each request kept or dropped whole, so a second
 // store (PostgreSQL, for servers that outgrow one machine) is a second implementation of this interface.
 // Every call is made by the one request holding the transaction; implementations need not be reentrant.
+//
+// Every call reports its failure: a write by its result, and every call, reads included, by marking the
+// transaction failed (state()), after which the request is refused whole. Use it through a Transaction
+// (Transaction.h), which begins, commits and rolls back.
 class Store {
 public:
     virtual ~Store() = default;
@@ -128,12 +141,20 @@ public:
     // happens between begin and commit/rollback, on one thread. Writes that queue up meanwhile may share one
     // sync to the disk (group commit): each is still kept or dropped whole, and a commit (or a rollback after
     // writes of others) returns only once those are durable, so nothing is answered before it is on disk.
+    // Each begin starts the thread's state() afresh.
     virtual void begin() = 0;
     // A transaction that only reads: it may run beside others on a snapshot (a write in it fails).
     virtual void beginRead() { begin(); }
     virtual bool commit() = 0;
     virtual void rollback() = 0;
     virtual CommitStats commitStats() { return {}; }
+
+    // The state of this thread's transaction. The first failure is what it says: once one statement has
+    // failed, later ones may fail only because of it.
+    static TransactionState state() { return t_state; }
+    static void markFailed(TransactionState why) {
+        if (t_state == TransactionState::OK) t_state = why;
+    }
 
     virtual std::optional<Member> findMember(int64_t memberUID) = 0;
     virtual std::optional<Member> findMemberByAccount(int32_t accountType, const std::string& accountID) = 0;
@@ -183,6 +204,32 @@ public:
     // first; days are settled in that order.
     virtual std::vector<int32_t> listUnsettledMedalDays(int32_t beforeDay) = 0;
     virtual bool markMedalDaySettled(int32_t day) = 0;
+
+    // --- Outside any transaction: what several processes on one database must share. ---------------------
+
+    // Whether the race login's binding (RecentPeers) lives here. A store only one process may open (SQLite,
+    // under its lock) leaves it to that process's memory, which is faster and loses only logins in flight.
+    virtual bool sharesPeers() const { return false; }
+    // The member's latest API request came from `address` at `now`.
+    virtual void sawPeer(int64_t memberUID, const std::string& address, int64_t now) {
+        (void)memberUID, (void)address, (void)now;
+    }
+    // His latest one: the address and when; nothing when none is known (or the store failed).
+    virtual std::optional<std::pair<std::string, int64_t>> latestPeer(int64_t memberUID) {
+        (void)memberUID;
+        return std::nullopt;
+    }
+    // A name for one run of a race server that no other run, in this process or another, ever had: race ids
+    // are made from it. Empty on a storage failure.
+    virtual std::string uniqueRunName(int64_t now) { return std::to_string(now); }
+    // Whether the database answers now (the balancer's health check).
+    virtual bool reachable() { return true; }
+
+protected:
+    static void startState() { t_state = TransactionState::OK; }
+
+private:
+    static inline thread_local TransactionState t_state = TransactionState::OK;
 };
 
 // SQLite in WAL mode; the schema is created or migrated when it opens. ":memory:" for a private database.
@@ -190,5 +237,15 @@ public:
 // commit reaches the disk before the answer (it survives a power cut); without it a commit survives the
 // process being killed but not the machine losing power (tests use that: it is much faster).
 std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit = true);
+
+// PostgreSQL, for many server processes on one database: `url` is libpq's ("postgresql://user@host:port/db",
+// with its parameters; a password from ~/.pgpass or PGPASSFILE, never the command line). The schema is
+// created or migrated at start. Up to `connections` requests run at once, each on a connection of its own;
+// one that breaks (the database went away) is opened again for the next request.
+std::unique_ptr<Store> openPostgresStore(const std::string& url, std::string& error, size_t connections = 16);
+
+// "postgresql://…" or "postgres://…" is PostgreSQL, anything else a SQLite file.
+bool isPostgresUrl(const std::string& where);
+std::unique_ptr<Store> openStore(const std::string& where, std::string& error, bool syncEveryCommit = true);
 
 } // namespace server

@@ -27,34 +27,39 @@ std::string defaultDatabase() {
 
 int usage(const char* error) {
     if (error) std::fprintf(stderr, "runner-server: %s\n", error);
-    std::fprintf(error ? stderr : stdout,
-                 "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
-                 "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
-                 "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
-                 "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
-                 "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
-                 "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
-                 "                     [--max-api-connections N] [--max-api-per-address N]\n"
-                 "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
-                 "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
-                 "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
-                 "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db)\n"
-                 "  --tables           folder of the data tables (default: the build's resources/tables)\n"
-                 "  --min-app-version  older apps are told to update\n"
-                 "  --download-url     where they are sent to update\n"
-                 "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
-                 "  --ready-ms         the ready moment to the start (default 3000)\n"
-                 "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
-                 "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
-                 "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
-                 "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
-                 "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
-                 "  --max-waiting-per-address  ... of them from one address (default 16)\n"
-                 "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
-                 "                     the previous answer (default 5000; an idle connection is closed then too)\n"
-                 "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
-                 "  --max-api-connections  API connections open at once, at most (default 4096)\n"
-                 "  --max-api-per-address  ... of them from one address (default 64)\n");
+    std::fprintf(
+        error ? stderr : stdout,
+        "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
+        "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
+        "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
+        "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
+        "                     [--max-waiting-connections N] [--max-waiting-per-address N]\n"
+        "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
+        "                     [--max-api-connections N] [--max-api-per-address N]\n"
+        "                     [--proxy-from ADDRESSES]\n"
+        "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
+        "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
+        "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
+        "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db),\n"
+        "                     or postgresql://USER@HOST:PORT/DB for many processes on one database\n"
+        "  --tables           folder of the data tables (default: the build's resources/tables)\n"
+        "  --min-app-version  older apps are told to update\n"
+        "  --download-url     where they are sent to update\n"
+        "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
+        "  --ready-ms         the ready moment to the start (default 3000)\n"
+        "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
+        "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
+        "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
+        "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
+        "  --max-waiting-connections  race connections not logged in yet, at most (default 1000)\n"
+        "  --max-waiting-per-address  ... of them from one address (default 16)\n"
+        "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
+        "                     the previous answer (default 5000; an idle connection is closed then too)\n"
+        "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
+        "  --max-api-connections  API connections open at once, at most (default 4096)\n"
+        "  --max-api-per-address  ... of them from one address (default 64)\n"
+        "  --proxy-from       balancers (addresses or networks, comma-separated) whose connections open with\n"
+        "                     a PROXY v2 header naming the client (default: none; from others it is refused)\n");
     return error ? 2 : 0;
 }
 
@@ -117,6 +122,14 @@ int main(int argc, char** argv) {
         } else if (count) {
             if (!parseNumber(value, 1, 1'000'000, n)) return usage((flag + " takes 1 to 1000000").c_str());
             *count->value = static_cast<size_t>(n);
+        } else if (flag == "--serve") {
+            if (value != "api" && value != "race" && value != "both") return usage("--serve takes api, race or both");
+            runtime.serveApi = value != "race";
+            runtime.serveRace = value != "api";
+        } else if (flag == "--proxy-from") {
+            std::string why;
+            if (!runtime.api.proxyFrom.parse(value, why)) return usage(("--proxy-from: " + why).c_str());
+            runtime.race.proxyFrom = runtime.api.proxyFrom;
         } else if (flag == "--db")
             runtime.database = value;
         else if (flag == "--tables")
@@ -129,6 +142,9 @@ int main(int argc, char** argv) {
             return usage(("unknown flag " + flag).c_str());
     }
     if (runtime.database.empty()) runtime.database = defaultDatabase();
+    // Alone, a server needs the other's process to share its database: only PostgreSQL is shared.
+    if (!(runtime.serveApi && runtime.serveRace) && !server::isPostgresUrl(runtime.database))
+        return usage("--serve api or race needs a postgresql:// database");
 
     // A signal sent to the process goes to any one of its threads that does not block it; taken on one of the
     // servers' threads it would never wake this one. Blocked here, before any thread starts (they inherit the
@@ -145,9 +161,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runner-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("runner-server: API on http://%s:%d%s, database %s\n", runtime.host.c_str(), servers.apiPort(),
-                server::ApiServer::kPath, servers.databasePath().c_str());
-    std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
+    if (runtime.serveApi)
+        std::printf("runner-server: API on http://%s:%d%s, database %s\n", runtime.host.c_str(), servers.apiPort(),
+                    server::ApiServer::kPath, server::databaseName(servers.databasePath()).c_str());
+    if (runtime.serveRace)
+        std::printf("runner-server: race on tcp://%s:%d\n", runtime.host.c_str(), servers.racePort());
     std::fflush(stdout);
 
     int caught = 0;

@@ -18,36 +18,12 @@
 
 #include <iterator>
 
+#ifndef RUNNER_API_SCHEME
+#define RUNNER_API_SCHEME "http"
+#endif
 #ifndef RUNNER_API_HOST
 #define RUNNER_API_HOST "127.0.0.1"
 #endif
-
-enum class ApplicationManager::ApiCall : int {
-    Login,
-    MemberDataR,
-    NicknameGenderU,
-    TutorialClearU,
-    EquipU,
-    UnEquipU,
-    EquipBuyU,
-    EquipUpgradeU,
-    TrainingStart,
-    TrainingAddTime,
-    TrainingResultForced,
-    TrainingResult,
-    QuestRewardU,
-    ArenaGoldAdU,
-    GiftBoxOpen,
-    ExchangeCashToGold,
-    BuyBooster,
-    ShopRefresh,
-    RankListR,
-    AttendanceR,
-    AttendanceRewardU,
-    MailListR,
-    MailU,
-    MailC,
-};
 
 namespace {
 
@@ -68,45 +44,6 @@ constexpr const char* kTextPolicyFailed = "네트워크에러! 응답이 불량�
 constexpr int kResultRefused = 0;
 constexpr int kResultDone = 1;
 constexpr int kResultUpdateApp = 2;
-
-// Per call, in the order of ApiCall: its operation name, the callback slots it answers through, and whether a transport
-// failure reads as a bad answer (the mail operations) rather than as a lost connection.
-struct CallInfo {
-    const char* protocol;
-    int successSlot;
-    int failureSlot;
-    bool mail;
-};
-
-constexpr CallInfo kCalls[] = {
-    {"protocolLogin", 0, 0, false},
-    {"protocolMemberDataR", 1, 1, false},
-    {"protocolMemberDataNicknameGenderU", 2, 2, false},
-    {"protocolMemberDataTutorialClearU", 3, 3, false},
-    {"protocolMemberDataEquipU", 4, 4, false},
-    {"protocolMemberDataUnEquipU", 5, 5, false},
-    {"protocolMemberDataEquipBuyU", 6, 6, false},
-    {"protocolMemberDataEquipUpgradeU", 7, 7, false},
-    {"protocolTrainingStart", 8, 8, false},
-    {"protocolTrainingAddTime", 9, 9, false},
-    {"protocolTrainingResultForced", 10, 10, false},
-    {"protocolTrainingResult", 11, 11, false},
-    {"protocolMemberQuestRewardU", 12, 12, false},
-    {"protocolArenaGoldAdU", 13, 13, false},
-    {"protocolGiftBoxOpen", 14, 14, false},
-    {"protocolExchangeCashToGold", 15, 15, false},
-    {"protocolBuyBooster", 16, 16, false},
-    {"protocolShopRefresh", 17, 17, false},
-    {"protocolMemberRankListR", 18, 18, false},
-    // Attendance and its reward: own success callbacks, one failure callback.
-    {"protocolMemberAttendanceR", 19, 19, false},
-    {"protocolAttendanceRewardU", 20, 19, false},
-    // The mail list and receiving one mail: one pair.
-    {"protocolMemberMailListR", 21, 21, true},
-    {"protocolMemberMailU", 21, 21, true},
-    {"protocolMemberMailC", 23, 23, true},
-};
-static_assert(std::size(kCalls) == 24);
 
 // ---- Host values of the requests ----
 // As the host reports them; each getter's buffer is overwritten by its next call, and the document copies
@@ -169,6 +106,14 @@ bool readText(const Value& doc, const char* key, std::string& out) {
     return true;
 }
 
+// Whether a table holds one row per call, each in the place of the call it names.
+template <class Row, size_t N> constexpr bool rowsFollowCalls(const Row (&rows)[N], size_t callCount) {
+    if (N != callCount) return false;
+    for (size_t i = 0; i < N; ++i)
+        if (static_cast<size_t>(rows[i].call) != i) return false;
+    return true;
+}
+
 // Calls a copy: a callback may start the same operation again, which replaces the stored one.
 template <class Callback, class... Args> void invoke(const Callback& callback, Args&&... args) {
     if (!callback) return;
@@ -178,32 +123,84 @@ template <class Callback, class... Args> void invoke(const Callback& callback, A
 
 } // namespace
 
+std::string ApplicationManager::defaultApiScheme() {
+    return RUNNER_API_SCHEME;
+}
+
 std::string ApplicationManager::defaultApiURL() {
-    return "http://" + std::string(RUNNER_API_HOST) + ":" + std::to_string(kApiPort) + kPath;
+    return defaultApiScheme() + "://" + std::string(RUNNER_API_HOST) + ":" + std::to_string(kApiPort) + kPath;
 }
 
 void ApplicationManager::setApiHost(const std::string& host, int port) {
-    apiURL = "http://" + host + ":" + std::to_string(port) + kPath;
+    apiURL = apiScheme + "://" + host + ":" + std::to_string(port) + kPath;
+}
+
+// ---- The call table ----
+
+// A transport failure of the mail operations reads as a bad answer rather than as a lost connection.
+struct ApplicationManager::CallInfo {
+    ApiCall call;
+    const char* protocol;
+    // Where the call keeps its callbacks: the slot of the call named here.
+    ApiCall successSlot;
+    ApiCall failureSlot;
+    bool mail;
+};
+
+const ApplicationManager::CallInfo& ApplicationManager::info(ApiCall call) {
+    using C = ApiCall;
+    static constexpr CallInfo kCalls[] = {
+        {C::Login, "protocolLogin", C::Login, C::Login, false},
+        {C::MemberDataR, "protocolMemberDataR", C::MemberDataR, C::MemberDataR, false},
+        {C::NicknameGenderU, "protocolMemberDataNicknameGenderU", C::NicknameGenderU, C::NicknameGenderU, false},
+        {C::TutorialClearU, "protocolMemberDataTutorialClearU", C::TutorialClearU, C::TutorialClearU, false},
+        {C::EquipU, "protocolMemberDataEquipU", C::EquipU, C::EquipU, false},
+        {C::UnEquipU, "protocolMemberDataUnEquipU", C::UnEquipU, C::UnEquipU, false},
+        {C::EquipBuyU, "protocolMemberDataEquipBuyU", C::EquipBuyU, C::EquipBuyU, false},
+        {C::EquipUpgradeU, "protocolMemberDataEquipUpgradeU", C::EquipUpgradeU, C::EquipUpgradeU, false},
+        {C::TrainingStart, "protocolTrainingStart", C::TrainingStart, C::TrainingStart, false},
+        {C::TrainingAddTime, "protocolTrainingAddTime", C::TrainingAddTime, C::TrainingAddTime, false},
+        {C::TrainingResultForced, "protocolTrainingResultForced", C::TrainingResultForced, C::TrainingResultForced,
+         false},
+        {C::TrainingResult, "protocolTrainingResult", C::TrainingResult, C::TrainingResult, false},
+        {C::QuestRewardU, "protocolMemberQuestRewardU", C::QuestRewardU, C::QuestRewardU, false},
+        {C::ArenaGoldAdU, "protocolArenaGoldAdU", C::ArenaGoldAdU, C::ArenaGoldAdU, false},
+        {C::GiftBoxOpen, "protocolGiftBoxOpen", C::GiftBoxOpen, C::GiftBoxOpen, false},
+        {C::ExchangeCashToGold, "protocolExchangeCashToGold", C::ExchangeCashToGold, C::ExchangeCashToGold, false},
+        {C::BuyBooster, "protocolBuyBooster", C::BuyBooster, C::BuyBooster, false},
+        {C::ShopRefresh, "protocolShopRefresh", C::ShopRefresh, C::ShopRefresh, false},
+        {C::RankListR, "protocolMemberRankListR", C::RankListR, C::RankListR, false},
+        // Attendance and its reward: own success callbacks, one failure callback.
+        {C::AttendanceR, "protocolMemberAttendanceR", C::AttendanceR, C::AttendanceR, false},
+        {C::AttendanceRewardU, "protocolAttendanceRewardU", C::AttendanceRewardU, C::AttendanceR, false},
+        // The mail list and receiving one mail: one pair.
+        {C::MailListR, "protocolMemberMailListR", C::MailListR, C::MailListR, true},
+        {C::MailU, "protocolMemberMailU", C::MailListR, C::MailListR, true},
+        {C::MailC, "protocolMemberMailC", C::MailC, C::MailC, true},
+    };
+    static_assert(rowsFollowCalls(kCalls, kApiCallCount), "kCalls holds one row per ApiCall, in the order of ApiCall");
+    return kCalls[static_cast<size_t>(call)];
 }
 
 // ---- Transport ----
 
-void ApplicationManager::beginCall(ApiCall call, SuccessCallback success, FailureCallback failure) {
-    const CallInfo& info = kCalls[static_cast<int>(call)];
-    successCallbacks[info.successSlot] = std::move(success);
-    failureCallbacks[info.failureSlot] = std::move(failure);
+void ApplicationManager::beginCall(ApiCall call, const LifeToken& owner, SuccessCallback success,
+                                   FailureCallback failure) {
+    const CallInfo& row = info(call);
+    successCallbacks[static_cast<size_t>(row.successSlot)] = owner.hold(std::move(success));
+    failureCallbacks[static_cast<size_t>(row.failureSlot)] = owner.hold(std::move(failure));
     showIndicator();
 }
 
 void ApplicationManager::startDocument(rapidjson::Document& doc, ApiCall call) {
     doc.SetObject();
-    doc.AddMember("requestProtocol", StringRef(kCalls[static_cast<int>(call)].protocol), doc.GetAllocator());
+    doc.AddMember("requestProtocol", StringRef(info(call).protocol), doc.GetAllocator());
     if (call != ApiCall::Login) addInt64(doc, "memberUID", memberUID());
 }
 
-void ApplicationManager::request(ApiCall call, SuccessCallback success, FailureCallback failure,
+void ApplicationManager::request(ApiCall call, const LifeToken& owner, SuccessCallback success, FailureCallback failure,
                                  const std::function<void(rapidjson::Document&)>& keys) {
-    beginCall(call, std::move(success), std::move(failure));
+    beginCall(call, owner, std::move(success), std::move(failure));
     Document doc;
     startDocument(doc, call);
     keys(doc);
@@ -244,10 +241,10 @@ void ApplicationManager::send(const std::string& body, ResponseCallback onRespon
 
 void ApplicationManager::handleResponse(ApiCall call, engine::HttpResponse* response) {
     hideIndicator();
-    const CallInfo& info = kCalls[static_cast<int>(call)];
-    const FailureCallback& failure = failureCallbacks[info.failureSlot];
+    const CallInfo& row = info(call);
+    const FailureCallback& failure = failureCallbacks[static_cast<size_t>(row.failureSlot)];
     if (!response || !response->isSucceed()) {
-        invoke(failure, std::string(info.mail ? kTextBadResponse : kTextNoConnection));
+        invoke(failure, std::string(row.mail ? kTextBadResponse : kTextNoConnection));
         return;
     }
     Document doc;
@@ -271,7 +268,7 @@ void ApplicationManager::handleResponse(ApiCall call, engine::HttpResponse* resp
         }
         receiveHttpProtocol(doc);
         if (training) ApiResponse::readTrainingResult(doc, forced);
-        invoke(successCallbacks[info.successSlot]);
+        invoke(successCallbacks[static_cast<size_t>(row.successSlot)]);
         return;
     }
     case kResultUpdateApp: {
@@ -295,8 +292,8 @@ void ApplicationManager::receiveHttpProtocol(const rapidjson::Document& doc) {
 
 // ---- Terms ----
 
-void ApplicationManager::loadPolicyMessage(PolicyCallback callback) {
-    policyCallback = std::move(callback);
+void ApplicationManager::loadPolicyMessage(const LifeToken& owner, PolicyCallback callback) {
+    policyCallback = owner.hold(std::move(callback));
     showIndicator();
     Document doc(rapidjson::kObjectType);
     doc.AddMember("requestProtocol", StringRef("protocolTermsR"), doc.GetAllocator());
@@ -322,11 +319,11 @@ void ApplicationManager::handlePolicyResponse(engine::HttpResponse* response) {
 
 // ---- Operations ----
 
-void ApplicationManager::login(SuccessCallback success, FailureCallback failure, UpdateCallback update,
-                               bool showIndicator) {
-    updateCallback = std::move(update);
+void ApplicationManager::login(const LifeToken& owner, SuccessCallback success, FailureCallback failure,
+                               UpdateCallback update, bool showIndicator) {
+    updateCallback = owner.hold(std::move(update));
     setIsShowIndicator(showIndicator);
-    request(ApiCall::Login, std::move(success), std::move(failure), [&](Document& doc) {
+    request(ApiCall::Login, owner, std::move(success), std::move(failure), [&](Document& doc) {
         addInt(doc, "accountType", 0);
         addText(doc, "accountID", hostDeviceID());
         addInt(doc, "platformCode", 1);
@@ -342,8 +339,8 @@ void ApplicationManager::login(SuccessCallback success, FailureCallback failure,
 
 // The operations whose own keys are only "memberUID".
 #define RUNNER_PLAIN_CALL(method, callId)                                                                              \
-    void ApplicationManager::method(SuccessCallback success, FailureCallback failure) {                                \
-        beginCall(callId, std::move(success), std::move(failure));                                                     \
+    void ApplicationManager::method(const LifeToken& owner, SuccessCallback success, FailureCallback failure) {        \
+        beginCall(callId, owner, std::move(success), std::move(failure));                                              \
         Document doc;                                                                                                  \
         startDocument(doc, callId);                                                                                    \
         post(doc, callId);                                                                                             \
@@ -360,9 +357,10 @@ RUNNER_PLAIN_CALL(attendanceReward, ApiCall::AttendanceRewardU)
 RUNNER_PLAIN_CALL(loadMemberMailList, ApiCall::MailListR)
 #undef RUNNER_PLAIN_CALL
 
-void ApplicationManager::protocolMemberDataNicknameGenderU(int gender, int shirtsID, int pantsID,
-                                                           SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::NicknameGenderU, std::move(success), std::move(failure), [&](Document& doc) {
+void ApplicationManager::protocolMemberDataNicknameGenderU(const LifeToken& owner, int gender, int shirtsID,
+                                                           int pantsID, SuccessCallback success,
+                                                           FailureCallback failure) {
+    request(ApiCall::NicknameGenderU, owner, std::move(success), std::move(failure), [&](Document& doc) {
         addInt(doc, "gender", gender);
         addInt(doc, "shirtsID", shirtsID);
         addInt(doc, "pantsID", pantsID);
@@ -371,84 +369,90 @@ void ApplicationManager::protocolMemberDataNicknameGenderU(int gender, int shirt
     });
 }
 
-void ApplicationManager::protocolMemberDataEquipU(int equipType, int equipID, SuccessCallback success,
-                                                  FailureCallback failure) {
-    request(ApiCall::EquipU, std::move(success), std::move(failure), [&](Document& doc) {
+void ApplicationManager::protocolMemberDataEquipU(const LifeToken& owner, int equipType, int equipID,
+                                                  SuccessCallback success, FailureCallback failure) {
+    request(ApiCall::EquipU, owner, std::move(success), std::move(failure), [&](Document& doc) {
         addInt(doc, "equipType", equipType);
         addInt(doc, "equipID", equipID);
     });
 }
 
-void ApplicationManager::protocolMemberDataUnEquipU(int equipType, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::UnEquipU, std::move(success), std::move(failure),
+void ApplicationManager::protocolMemberDataUnEquipU(const LifeToken& owner, int equipType, SuccessCallback success,
+                                                    FailureCallback failure) {
+    request(ApiCall::UnEquipU, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt(doc, "equipType", equipType); });
 }
 
-void ApplicationManager::protocolMemberDataEquipBuyU(int equipID, int priceType, SuccessCallback success,
-                                                     FailureCallback failure) {
-    request(ApiCall::EquipBuyU, std::move(success), std::move(failure), [&](Document& doc) {
+void ApplicationManager::protocolMemberDataEquipBuyU(const LifeToken& owner, int equipID, int priceType,
+                                                     SuccessCallback success, FailureCallback failure) {
+    request(ApiCall::EquipBuyU, owner, std::move(success), std::move(failure), [&](Document& doc) {
         addInt(doc, "equipID", equipID);
         addInt(doc, "priceType", priceType);
     });
 }
 
-void ApplicationManager::protocolMemberDataEquipUpgradeU(int equipID, SuccessCallback success,
+void ApplicationManager::protocolMemberDataEquipUpgradeU(const LifeToken& owner, int equipID, SuccessCallback success,
                                                          FailureCallback failure) {
-    request(ApiCall::EquipUpgradeU, std::move(success), std::move(failure),
+    request(ApiCall::EquipUpgradeU, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt(doc, "equipID", equipID); });
 }
 
-void ApplicationManager::protocolTrainingStart(int64_t trainingTotalTime, SuccessCallback success,
-                                               FailureCallback failure) {
-    request(ApiCall::TrainingStart, std::move(success), std::move(failure),
+void ApplicationManager::protocolTrainingStart(const LifeToken& owner, int64_t trainingTotalTime,
+                                               SuccessCallback success, FailureCallback failure) {
+    request(ApiCall::TrainingStart, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt64(doc, "trainingTotalTime", trainingTotalTime); });
 }
 
-void ApplicationManager::protocolTrainingAddTime(int64_t trainingAddTime, SuccessCallback success,
-                                                 FailureCallback failure) {
-    request(ApiCall::TrainingAddTime, std::move(success), std::move(failure),
+void ApplicationManager::protocolTrainingAddTime(const LifeToken& owner, int64_t trainingAddTime,
+                                                 SuccessCallback success, FailureCallback failure) {
+    request(ApiCall::TrainingAddTime, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt64(doc, "trainingAddTime", trainingAddTime); });
 }
 
-void ApplicationManager::protocolTrainingResultForced(int useCash, int useTicket, SuccessCallback success,
-                                                      FailureCallback failure) {
-    request(ApiCall::TrainingResultForced, std::move(success), std::move(failure), [&](Document& doc) {
+void ApplicationManager::protocolTrainingResultForced(const LifeToken& owner, int useCash, int useTicket,
+                                                      SuccessCallback success, FailureCallback failure) {
+    request(ApiCall::TrainingResultForced, owner, std::move(success), std::move(failure), [&](Document& doc) {
         addInt64(doc, "trainingAddTime", UserData::getInstance()->getTPAddTime());
         addInt(doc, "useCash", useCash);
         addInt(doc, "useTicket", useTicket);
     });
 }
 
-void ApplicationManager::protocolTrainingResult(int64_t trainingAddTime, SuccessCallback success,
-                                                FailureCallback failure) {
-    request(ApiCall::TrainingResult, std::move(success), std::move(failure),
+void ApplicationManager::protocolTrainingResult(const LifeToken& owner, int64_t trainingAddTime,
+                                                SuccessCallback success, FailureCallback failure) {
+    request(ApiCall::TrainingResult, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt64(doc, "trainingAddTime", trainingAddTime); });
 }
 
-void ApplicationManager::protocolGiftBoxOpen(int giftBoxType, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::GiftBoxOpen, std::move(success), std::move(failure),
+void ApplicationManager::protocolGiftBoxOpen(const LifeToken& owner, int giftBoxType, SuccessCallback success,
+                                             FailureCallback failure) {
+    request(ApiCall::GiftBoxOpen, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt(doc, "giftBoxType", giftBoxType); });
 }
 
-void ApplicationManager::protocolExchangeCashToGold(int cash, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::ExchangeCashToGold, std::move(success), std::move(failure),
+void ApplicationManager::protocolExchangeCashToGold(const LifeToken& owner, int cash, SuccessCallback success,
+                                                    FailureCallback failure) {
+    request(ApiCall::ExchangeCashToGold, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt(doc, "cash", cash); });
 }
 
-void ApplicationManager::protocolBuyBooster(int boosterType, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::BuyBooster, std::move(success), std::move(failure),
+void ApplicationManager::protocolBuyBooster(const LifeToken& owner, int boosterType, SuccessCallback success,
+                                            FailureCallback failure) {
+    request(ApiCall::BuyBooster, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt(doc, "boosterType", boosterType); });
 }
 
-void ApplicationManager::receiveMemberMail(int64_t mailUID, SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::MailU, std::move(success), std::move(failure),
+void ApplicationManager::receiveMemberMail(const LifeToken& owner, int64_t mailUID, SuccessCallback success,
+                                           FailureCallback failure) {
+    request(ApiCall::MailU, owner, std::move(success), std::move(failure),
             [&](Document& doc) { addInt64(doc, "mailUID", mailUID); });
 }
 
-void ApplicationManager::protocolMemberMailC(int giftType, int amount, int reserveInt, int64_t reserveLong,
-                                             const std::string& reserveString, const std::string& message,
-                                             SuccessCallback success, FailureCallback failure) {
-    request(ApiCall::MailC, std::move(success), std::move(failure), [&](Document& doc) {
+void ApplicationManager::protocolMemberMailC(const LifeToken& owner, int giftType, int amount, int reserveInt,
+                                             int64_t reserveLong, const std::string& reserveString,
+                                             const std::string& message, SuccessCallback success,
+                                             FailureCallback failure) {
+    request(ApiCall::MailC, owner, std::move(success), std::move(failure), [&](Document& doc) {
         addText(doc, "message", message);
         addInt(doc, "giftType", giftType);
         addInt(doc, "amount", amount);

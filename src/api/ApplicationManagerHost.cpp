@@ -41,9 +41,10 @@ void ApplicationManager::showDisplayAD() {
     HostServices::get()->showAdMobAd();
 }
 
-void ApplicationManager::showVideoAD(std::function<void()> success, std::function<void()> failure) {
-    callbackVideoSuccess = std::move(success);
-    callbackVideoFailure = std::move(failure);
+void ApplicationManager::showVideoAD(const LifeToken& owner, std::function<void()> success,
+                                     std::function<void()> failure) {
+    callbackVideoSuccess = owner.hold(std::move(success));
+    callbackVideoFailure = owner.hold(std::move(failure));
     HostServices* host = HostServices::get();
     if (host->isCanShowAdMobAd()) {
         host->showAdmobVideoAd();
@@ -90,22 +91,23 @@ bool ApplicationManager::isPermissionSuccess() {
     return HostServices::get()->isPermissionSuccess();
 }
 
-void ApplicationManager::checkPermission(std::function<void()> success, std::function<void()> failure) {
-    callbackPermissionSuccess = std::move(success);
-    callbackPermissionFailed = std::move(failure);
+void ApplicationManager::checkPermission(const LifeToken& owner, std::function<void()> success,
+                                         std::function<void()> failure) {
+    callbackPermissionSuccess = owner.hold(std::move(success));
+    callbackPermissionFailed = owner.hold(std::move(failure));
     HostServices::get()->checkSelfPermission();
 }
 
-void ApplicationManager::googlePlayServiceLogin(std::function<void()> callback) {
-    callbackGoogleLogin = std::move(callback);
+void ApplicationManager::googlePlayServiceLogin(const LifeToken& owner, std::function<void()> callback) {
+    callbackGoogleLogin = owner.hold(std::move(callback));
     HostServices::get()->googlePlayServiceSignIn();
 }
 
-void ApplicationManager::openTextInput(const char* title, const char* message, const char* okLabel,
-                                       const char* cancelLabel, std::function<void(const std::string&)> callback,
-                                       bool flag) {
+void ApplicationManager::openTextInput(const LifeToken& owner, const char* title, const char* message,
+                                       const char* okLabel, const char* cancelLabel,
+                                       std::function<void(const std::string&)> callback, bool flag) {
     inputTextString.clear();
-    callbackTextInput = std::move(callback);
+    callbackTextInput = owner.hold(std::move(callback));
     HostServices::get()->openTextInput(textOf(title), textOf(message), textOf(okLabel), textOf(cancelLabel), flag);
 }
 

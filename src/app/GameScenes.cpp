@@ -1,5 +1,6 @@
 #include "app/GameScenes.h"
 
+#include "app/RaceScreens.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
 #include "app/SceneRegister.h"
@@ -24,4 +25,5 @@ void GameScenes::install() {
         makeAndRemember<SceneGame, &GameManager::setSceneGame>,
         makeAndRemember<SceneTutorial, &GameManager::setSceneTutorial>,
     });
+    RaceScreens::install();
 }

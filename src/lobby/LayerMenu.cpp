@@ -334,6 +334,7 @@ void LayerMenu::arrivalRewards() {
         ApplicationManager* app = ApplicationManager::getInstance();
         if (member->getAttendanceReward() != 1) {
             app->attendance(
+                life,
                 [this] {
                     ObjectMemberData* now = UserData::getInstance()->getObjectMemberData();
                     layerPopUpAttendance->openPopUp(now->getAttendance(), now->getAttendanceReward() == 1);
@@ -438,7 +439,7 @@ void LayerMenu::updateBottomMenuType(int tab) {
         if (user->getObjectMemberData()->getTrainingFinishTime() != -1 && user->getTPAddTime() > 0) {
             // The taps that shortened the training go up before the page is left, so none are lost.
             ApplicationManager::getInstance()->protocolTrainingAddTime(
-                user->getTPAddTime(), [this] { callBackTrainingAddTime(); },
+                life, user->getTPAddTime(), [this] { callBackTrainingAddTime(); },
                 [this](const std::string& message) { callBackTrainingAddTimeFailure(message); });
             return;
         }
@@ -605,8 +606,7 @@ void LayerMenu::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::BACK) return;
     LayerPopUpCommon* common = GameManager::getInstance()->getLayerPopUpCommon();
     if (common->getState() == LayerPopUpBase::kStateClosed) {
-        common->openPopUp(
-            kTextQuit, "예", "아니오", [this] { callBackFuncExit(); }, nullptr);
+        common->openPopUp(kTextQuit, "예", "아니오", life.whileAlive([this] { callBackFuncExit(); }), nullptr);
         common->bringToFront(); // the tutorial's board may be up
     } else if (common->getState() == LayerPopUpBase::kStateOpen)
         common->closePopUp();

@@ -8,6 +8,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "ui/MenuHub.h"
+#include "util/LifeToken.h"
 
 #include <string>
 
@@ -178,4 +179,6 @@ private:
     engine::Node* nodeTouchParticles = nullptr; // retained; a child of the scene
     // Every popup, for releasing them with the layer.
     engine::RefVector<engine::Ref> retainedPopUps;
+    // Answers of the API client, the host and the shared dialog come back only while this screen is there.
+    LifeToken life;
 };

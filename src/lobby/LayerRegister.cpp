@@ -180,8 +180,8 @@ void LayerRegister::callBackButtonDice() {
 
 void LayerRegister::callBackButtonName() {
     ApplicationManager::getInstance()->openTextInput(
-        "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
-        life.whileAlive([this](const std::string& text) { changeNickName(text); }), true);
+        life, "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
+        [this](const std::string& text) { changeNickName(text); }, true);
 }
 
 void LayerRegister::changeNickName(const std::string& text) {
@@ -203,8 +203,8 @@ void LayerRegister::callBackButtonOk() {
         return;
     }
     ApplicationManager::getInstance()->protocolMemberDataNicknameGenderU(
-        selectGender, shirtsID, pantsID, life.whileAlive([this] { nickNameSuccessCallBack(); }),
-        life.whileAlive([this](const std::string& message) { nickNameErrorCallBack(message); }));
+        life, selectGender, shirtsID, pantsID, [this] { nickNameSuccessCallBack(); },
+        [this](const std::string& message) { nickNameErrorCallBack(message); });
 }
 
 void LayerRegister::nickNameSuccessCallBack() {

@@ -239,7 +239,8 @@ void LayerTitle::permission() {
 void LayerTitle::permissionRequest() {
     stateTitle = kStateBusy;
     touchListener->setEnabled(false);
-    ApplicationManager::getInstance()->checkPermission([this] { permission(); }, [this] { permissionFailure(); });
+    ApplicationManager::getInstance()->checkPermission(
+        life, [this] { permission(); }, [this] { permissionFailure(); });
 }
 
 void LayerTitle::permissionFailure() {
@@ -259,7 +260,7 @@ void LayerTitle::permissionSuccess() {
 
 void LayerTitle::loadPolicyMessage() {
     ApplicationManager::getInstance()->loadPolicyMessage(
-        [this](bool ok, const char* text1, const char* text2) { openCommonPolicy(ok, text1, text2); });
+        life, [this](bool ok, const char* text1, const char* text2) { openCommonPolicy(ok, text1, text2); });
 }
 
 void LayerTitle::openCommonPolicy(bool ok, const char* text1, const char* text2) {
@@ -280,7 +281,7 @@ void LayerTitle::openCommonPolicy(bool ok, const char* text1, const char* text2)
 }
 
 void LayerTitle::googleLogin() {
-    ApplicationManager::getInstance()->googlePlayServiceLogin([this] { login(); });
+    ApplicationManager::getInstance()->googlePlayServiceLogin(life, [this] { login(); });
 }
 
 void LayerTitle::login() {
@@ -298,7 +299,7 @@ void LayerTitle::loginApi() {
     user->loadIsFirstData();
     GameManager::getInstance()->playBackGroundMusic("sound/bgm_1.mp3", true);
     ApplicationManager::getInstance()->login(
-        [this] { loginSuccessCallBack(); }, [this](const std::string& message) { loginErrorCallBack(message); },
+        life, [this] { loginSuccessCallBack(); }, [this](const std::string& message) { loginErrorCallBack(message); },
         [this](const std::string& message, const std::string& url) { loginUpdateCallBack(message, url); }, false);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/event/Touch.h"
 #include "engine/scene/Layer.h"
 #include "race/NodeCharacter.h"
+#include "util/LifeToken.h"
 
 #include <string>
 
@@ -108,4 +109,6 @@ private:
     engine::RefVector<NodeCharacter> listCharacter;
     // The looks of the runners, index for index: a figure does not keep its look alive.
     engine::RefVector<ObjectPlayerInfo> listCharacterInfo;
+    // Answers of the API client and the host come back only while this screen is there.
+    LifeToken life;
 };

@@ -234,6 +234,7 @@ void NodeStadium::callBackButtonBoard() {
 
 void NodeStadium::callBackButtonRanking() {
     ApplicationManager::getInstance()->protocolMemberRankListR(
+        life,
         [] {
             if (LayerMenu* layer = menu()) layer->getLayerPopUpRanking()->openPopUp();
         },

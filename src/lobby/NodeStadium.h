@@ -3,6 +3,7 @@
 #include "data/DataProperty.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/PageView.h"
+#include "util/LifeToken.h"
 
 #include <string>
 #include <vector>
@@ -80,4 +81,6 @@ private:
     bool onButton(const engine::Vec2& worldPoint) const;
 
     std::vector<engine::Sprite*> listPageDot;
+    // Answers of the API client and the host come back only while this screen is there.
+    LifeToken life;
 };

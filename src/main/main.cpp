@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
     commandLine.addOption("api-host", "HOST",
                           "API server host, instead of the build's RUNNER_API_HOST; no server is started then");
     commandLine.addOption("api-port", "PORT", "API server port (default 8743)");
+    commandLine.addOption("api-scheme", "http|https",
+                          "how the API server is reached (default: the build's, http); https verifies its certificate");
+    commandLine.addOption("ca-file", "PEM",
+                          "with https: the certificate authority the server's certificate comes from");
     commandLine.addOption("race-host", "HOST",
                           "race server host, instead of the build's RUNNER_RACE_HOST; no server is started then");
     commandLine.addOption("race-port", "PORT", "race server port (default 8744)");
@@ -115,6 +119,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runner: --api-port and --race-port take a port from 1 to 65535\n");
         return 2;
     }
+    if (options.has("api-scheme")) {
+        const std::string scheme = options.get("api-scheme");
+        if (scheme != "http" && scheme != "https") {
+            std::fprintf(stderr, "runner: --api-scheme takes http or https\n");
+            return 2;
+        }
+        ApplicationManager::getInstance()->setApiScheme(scheme);
+    }
+    if (options.has("ca-file")) engine::HttpClient::getInstance()->setCertificateAuthorities(options.get("ca-file"));
     applyDesktopOptions(options, "runner", RUNNER_RESOURCE_DIR, Size(540, 960));
 
     // The servers come first: a second game on the same data folder is refused before it opens a window.
@@ -147,6 +160,7 @@ int main(int argc, char** argv) {
         std::printf("runner: the game's servers: API on 127.0.0.1:%d, races on 127.0.0.1:%d, database %s\n",
                     servers.apiPort(), servers.racePort(), serverOptions.database.c_str());
         std::fflush(stdout);
+        ApplicationManager::getInstance()->setApiScheme("http"); // the game's own servers, on loopback
         ApplicationManager::getInstance()->setApiHost("127.0.0.1", servers.apiPort());
         TcpManager::setHost("127.0.0.1");
         TcpManager::setPort(servers.racePort());

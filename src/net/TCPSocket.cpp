@@ -1,7 +1,6 @@
 #include "net/TCPSocket.h"
 
 #include "net/RaceMessages.h"
-#include "net/TcpManager.h"
 #include "net/TsThreadHelper.h"
 
 #include <arpa/inet.h>
@@ -12,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -28,17 +29,32 @@ constexpr auto kConnectTimeout = std::chrono::seconds(10);
 TCPSocket::TCPSocket() = default;
 
 TCPSocket::~TCPSocket() {
+    assert(!dispatching && "a TCPSocket destroyed inside its own delegate call: drop it from the next frame on");
     // The owner is tearing the connection down: nobody is told about it any more.
     delegate = nullptr;
     close();
-    if (threadHelper) threadHelper->release();
-    threadHelper = nullptr;
-    delete[] frameBuffer;
-    delete[] bodyBuffer;
+    // The worker reads this socket's members until its last cycle ends: it is stopped before any goes.
+    if (threadHelper) {
+        threadHelper->quitSubThread();
+        threadHelper->joinSubThread();
+    }
+    threadHelper.reset();
 }
 
-bool TCPSocket::init(const Delegate& target, const std::string& url) {
-    delegate = const_cast<Delegate*>(&target);
+bool TCPSocket::hasWorkerEnded() const {
+    return !threadHelper || threadHelper->hasWorkerEnded();
+}
+
+bool TCPSocket::changeState(std::initializer_list<State> from, State to) {
+    int state = readyState.load();
+    for (;;) {
+        if (std::find(from.begin(), from.end(), static_cast<State>(state)) == from.end()) return false;
+        if (readyState.compare_exchange_weak(state, to)) return true;
+    }
+}
+
+bool TCPSocket::init(Delegate& target, const std::string& url) {
+    delegate = &target;
 
     std::string rest = url.rfind("tcp://", 0) == 0 ? url.substr(6) : url;
     const size_t colon = rest.find(':');
@@ -52,11 +68,11 @@ bool TCPSocket::init(const Delegate& target, const std::string& url) {
             port = port * 10 + (rest[i] - '0');
     }
 
-    frameBuffer = new char[race::kMaxFrame]();
-    bodyBuffer = new char[race::kMaxFrame]();
-    threadHelper = new TsThreadHelper(this);
+    frameBuffer.assign(race::kMaxFrame, 0);
+    bodyBuffer.assign(race::kMaxFrame, 0);
+    threadHelper = std::make_unique<TsThreadHelper>(*this);
     try {
-        threadHelper->createThread(*this);
+        threadHelper->createThread();
     } catch (const std::system_error&) {
         return false;
     }
@@ -66,17 +82,16 @@ bool TCPSocket::init(const Delegate& target, const std::string& url) {
 
 void TCPSocket::send(short opcode, const char* payload, short length) {
     if (readyState.load() != OPEN || !threadHelper) return;
-    if (TcpManager::getInstance()->getIsOnClose()) return;
+    if (delegate && delegate->isSendingHeld()) return;
     if (length < 0 || length > race::kMaxFrame - race::kHeaderSize) return;
 
-    auto* data = new Data();
-    data->len = length + race::kHeaderSize;
-    data->bytes = new char[data->len];
-    const short total = static_cast<short>(data->len);
-    std::memcpy(data->bytes, &opcode, 2);
-    std::memcpy(data->bytes + 2, &total, 2);
-    if (length > 0) std::memcpy(data->bytes + race::kHeaderSize, payload, static_cast<size_t>(length));
-    threadHelper->sendMessageToSubThread(new TsMessage(TsMessage::MSG_SEND, data));
+    Data frame;
+    frame.bytes.resize(static_cast<size_t>(length) + race::kHeaderSize);
+    const short total = static_cast<short>(frame.bytes.size());
+    std::memcpy(frame.bytes.data(), &opcode, 2);
+    std::memcpy(frame.bytes.data() + 2, &total, 2);
+    if (length > 0) std::memcpy(frame.bytes.data() + race::kHeaderSize, payload, static_cast<size_t>(length));
+    threadHelper->sendMessageToSubThread(TsMessage(TsMessage::MSG_SEND, std::move(frame)));
 }
 
 void TCPSocket::close() {
@@ -86,11 +101,12 @@ void TCPSocket::close() {
         threadHelper->unscheduleUpdate();
         threadHelper->quitSubThread();
     }
-    int state = readyState.load();
-    do {
-        if (state == CLOSING || state == CLOSED) return;
-    } while (!readyState.compare_exchange_weak(state, CLOSED));
-    if (delegate) delegate->onClose(this); // may delete this socket: nothing after this line
+    if (!changeState({CONNECTING, OPEN}, CLOSED)) return;
+    if (!delegate) return;
+    const bool nested = dispatching;
+    dispatching = true;
+    delegate->onClose(this);
+    dispatching = nested;
 }
 
 // ---- worker ----
@@ -140,9 +156,8 @@ void TCPSocket::onSubThreadStarted() {
     if (connectToHost()) return;
     const int fd = socketDescriptor.exchange(-1);
     if (fd >= 0) ::close(fd);
-    int expected = CONNECTING;
-    readyState.compare_exchange_strong(expected, CLOSING);
-    threadHelper->sendMessageToUIThread(new TsMessage(TsMessage::MSG_ERROR, nullptr));
+    changeState({CONNECTING}, CLOSING);
+    threadHelper->sendMessageToUIThread(TsMessage(TsMessage::MSG_ERROR));
 }
 
 bool TCPSocket::onSubThreadLoop() {
@@ -164,12 +179,9 @@ void TCPSocket::onSubThreadEnded() {
 void TCPSocket::onSocketCallback() {
     if (socketDescriptor.load() < 0) return;
     switch (onSocketReason()) {
-    case Reason::Opened: {
-        int expected = CONNECTING;
-        if (readyState.compare_exchange_strong(expected, OPEN))
-            threadHelper->sendMessageToUIThread(new TsMessage(TsMessage::MSG_OPEN, nullptr));
+    case Reason::Opened:
+        if (changeState({CONNECTING}, OPEN)) threadHelper->sendMessageToUIThread(TsMessage(TsMessage::MSG_OPEN));
         break;
-    }
     case Reason::PollFailed:
         threadHelper->quitSubThread();
         postClosed();
@@ -192,8 +204,8 @@ TCPSocket::Reason TCPSocket::onSocketReason() {
     const int readable = status();
     if (readable < 0) return Reason::PollFailed;
     if (readable > 0) return Reason::Readable;
-    std::lock_guard<std::mutex> lock(threadHelper->sendQueueLock);
-    return threadHelper->sendQueue.empty() ? Reason::None : Reason::Writable;
+    threadHelper->takeSendQueue(outgoing);
+    return outgoing.empty() ? Reason::None : Reason::Writable;
 }
 
 int TCPSocket::status() {
@@ -242,8 +254,8 @@ int TCPSocket::receiveBytes(char* bytes, int count, int flags) {
 }
 
 // Writes until `count` bytes are out. When the peer takes nothing for one poll slice the bytes written so far
-// are returned, so the send lock is never held for long; a failed write gives a negative value.
-int TCPSocket::sendBytes(char* bytes, int count, int flags) {
+// are returned, so a slow peer holds up only this cycle; a failed write gives a negative value.
+int TCPSocket::sendBytes(const char* bytes, int count, int flags) {
     int done = 0;
     while (done < count) {
         const ssize_t sent = ::send(socketDescriptor.load(), bytes + done, static_cast<size_t>(count - done),
@@ -256,6 +268,7 @@ int TCPSocket::sendBytes(char* bytes, int count, int flags) {
         lastError = errno;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        if (onWriteStall) onWriteStall();
         pollfd entry{socketDescriptor.load(), POLLOUT, 0};
         if (::poll(&entry, 1, kPollSliceMs) <= 0) return done;
     }
@@ -263,14 +276,13 @@ int TCPSocket::sendBytes(char* bytes, int count, int flags) {
 }
 
 void TCPSocket::postClosed() {
-    if (readyState.exchange(CLOSED) != CLOSED)
-        threadHelper->sendMessageToUIThread(new TsMessage(TsMessage::MSG_CLOSE, nullptr));
+    if (changeState({OPEN}, CLOSED)) threadHelper->sendMessageToUIThread(TsMessage(TsMessage::MSG_CLOSE));
 }
 
 void TCPSocket::receivePacket() {
     const race::FrameResult result =
-        race::receiveFrame([this](char* into, int count) { return receiveBytes(into, count, 0); }, frameBuffer,
-                           bodyBuffer, receivedOpcode, receivedLength);
+        race::receiveFrame([this](char* into, int count) { return receiveBytes(into, count, 0); }, frameBuffer.data(),
+                           bodyBuffer.data(), receivedOpcode, receivedLength);
     if (result == race::FrameResult::Close) {
         threadHelper->quitSubThread();
         postClosed();
@@ -278,47 +290,43 @@ void TCPSocket::receivePacket() {
     }
     if (result == race::FrameResult::Dropped) return;
 
-    auto* data = new Data();
-    data->len = receivedLength;
-    data->bytes = new char[data->len];
-    std::memcpy(data->bytes, frameBuffer, static_cast<size_t>(data->len));
-    threadHelper->sendMessageToUIThread(new TsMessage(TsMessage::MSG_DATA, data));
-    std::memset(frameBuffer, 0, race::kHeaderSize);
+    Data frame;
+    frame.bytes.assign(frameBuffer.begin(), frameBuffer.begin() + receivedLength);
+    threadHelper->sendMessageToUIThread(TsMessage(TsMessage::MSG_DATA, std::move(frame)));
+    std::fill(frameBuffer.begin(), frameBuffer.begin() + race::kHeaderSize, 0);
 }
 
+// No lock is held here: the frames were taken off the queue in onSocketReason, so the game thread queues its
+// next ones while this waits for a slow peer.
 void TCPSocket::flushSendQueue() {
-    std::lock_guard<std::mutex> lock(threadHelper->sendQueueLock);
-    std::deque<TsMessage*>& queue = threadHelper->sendQueue;
-    while (!queue.empty()) {
-        TsMessage* message = queue.front();
-        if (message->type == TsMessage::MSG_SEND && message->data) {
-            Data* data = message->data;
-            const int remaining = data->len - data->issued;
-            const int piece =
-                remaining < static_cast<int>(sizeof sendBuffer) ? remaining : static_cast<int>(sizeof sendBuffer);
-            std::memcpy(sendBuffer, data->bytes + data->issued, static_cast<size_t>(piece));
-            const int written = sendBytes(sendBuffer, piece, 0);
-            if (written < 0) return; // stays at the front; tried again next cycle
-            data->issued += written;
-            if (data->issued < data->len) return;
-        }
-        queue.pop_front();
-        delete message;
+    while (!outgoing.empty()) {
+        const std::vector<char>& bytes = outgoing.front().bytes;
+        const int remaining = static_cast<int>(bytes.size()) - outgoingIssued;
+        const int piece = std::min(remaining, race::kMaxFrame);
+        const int written = sendBytes(bytes.data() + outgoingIssued, piece, 0);
+        if (written < 0) return; // stays at the front; tried again next cycle
+        outgoingIssued += written;
+        if (outgoingIssued < static_cast<int>(bytes.size())) return;
+        outgoing.pop_front();
+        outgoingIssued = 0;
     }
 }
 
 // ---- game thread ----
 
-void TCPSocket::onUIThreadReceiveMessage(TsMessage* message) {
+void TCPSocket::onUIThreadReceiveMessage(const TsMessage& message) {
     Delegate* target = delegate;
     if (!target) return;
-    // The delegate may delete this socket in onClose or onError: nothing of it is touched afterwards.
-    switch (message->type) {
+    // A connection that has ended has nothing more to hand over: its pump stops before the delegate hears of it.
+    if (message.type == TsMessage::MSG_CLOSE || message.type == TsMessage::MSG_ERROR) threadHelper->unscheduleUpdate();
+    const bool nested = dispatching;
+    dispatching = true;
+    switch (message.type) {
     case TsMessage::MSG_OPEN:
         target->onOpen(this);
         break;
     case TsMessage::MSG_DATA:
-        if (message->data) target->onMessage(this, *message->data);
+        target->onMessage(this, message.data);
         break;
     case TsMessage::MSG_ERROR:
         target->onError(this, ErrorCode::CONNECTION_FAILURE);
@@ -330,4 +338,5 @@ void TCPSocket::onUIThreadReceiveMessage(TsMessage* message) {
     default:
         break;
     }
+    dispatching = nested;
 }

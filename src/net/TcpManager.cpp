@@ -2,26 +2,22 @@
 
 #include "net/ByteBuffer.h"
 #include "net/RaceMessages.h"
+#include "net/RaceSessionScreens.h"
 #include "net/TsThreadHelper.h"
 
 #include "api/ApplicationManager.h"
-#include "app/SceneGame.h"
-#include "app/SceneMenu.h"
 #include "data/ObjectMemberData.h"
 #include "data/ObjectPlayerInfo.h"
 #include "data/UserData.h"
-#include "lobby/LayerMenu.h"
-#include "race/LayerGame.h"
-#include "race/NodeBackground.h"
-#include "ui/GameManager.h"
-#include "ui/LayerPopUpCommon.h"
-#include "ui/LayerPopUpIndicator.h"
 #include "util/CommonUtil.h"
+#include "util/ServerClock.h"
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <cstdio>
 
@@ -36,25 +32,24 @@ const char* const TcpManager::kLostConnectionText = "경기 서버와 연결이 
 namespace {
 
 TcpManager* s_instance = nullptr;
+RaceSessionScreens* s_screens = nullptr;
+
+// The heartbeat asks the server for an answer after this much frame time.
+constexpr float kHeartBeatSeconds = 2.0f;
 
 std::string& raceHost() {
     static std::string host = RUNNER_RACE_HOST;
     return host;
 }
 
-// The race scene while it exists, and its layer.
-SceneGame* raceScene() {
-    return GameManager::getInstance()->getSceneGame();
-}
-
-LayerGame* raceLayer() {
-    SceneGame* scene = raceScene();
-    return scene ? scene->getLayerGame() : nullptr;
+// The race screen that joined the session, and whether it is what the player sees.
+RaceSessionListener* raceLayer() {
+    return s_instance ? s_instance->getListener() : nullptr;
 }
 
 bool raceSceneRunning() {
-    SceneGame* scene = raceScene();
-    return scene && Director::getInstance()->getRunningScene() == scene;
+    RaceSessionListener* race = raceLayer();
+    return race && race->isRaceShowing();
 }
 
 // A runner of the room as the server described it. A decoID of -1000 is a figure without hair and head.
@@ -102,11 +97,13 @@ TcpManager* TcpManager::getInstance() {
 
 void TcpManager::resetInstanceForTests() {
     if (!s_instance) return;
-    TCPSocket* old = s_instance->socket;
-    s_instance->socket = nullptr;
-    delete old; // a socket being destroyed tells its delegate nothing
+    // A socket being destroyed tells its delegate nothing.
     delete s_instance;
     s_instance = nullptr;
+}
+
+void TcpManager::setScreens(RaceSessionScreens* screens) {
+    s_screens = screens;
 }
 
 TcpManager::TcpManager() {
@@ -114,7 +111,9 @@ TcpManager::TcpManager() {
 }
 
 TcpManager::~TcpManager() {
-    delete socket;
+    Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    socket.reset();
+    retired.clear();
 }
 
 void TcpManager::initManager() {
@@ -122,7 +121,7 @@ void TcpManager::initManager() {
     errorMessage.clear();
     dataLength = 0;
     stringLog = "START";
-    lastHeartBeat = GameManager::getInstance()->getCurrentServerTime();
+    lastHeartBeat = ServerClock::getInstance()->getCurrentServerTime();
     heartBeatInterval = 0;
     nickName.clear();
     photoUrl.clear();
@@ -153,19 +152,23 @@ void TcpManager::connect(int port) {
     // One race at a time: frames of an older connection must not reach this session's room.
     if (socket) disconnect();
     if (socket) {
-        TCPSocket* old = socket;
-        socket = nullptr;
-        delete old;
+        socket->forgetDelegate();
+        socket->close();
+        retireSocket();
     }
 
     char url[300];
     std::snprintf(url, sizeof url, "tcp://%s:%d", raceHost().c_str(), s_racePort > 0 ? s_racePort : port);
     ApplicationManager::ccLog("TcpManager connect %s", url);
-    socket = new TCPSocket();
+    // The session's frame runs before the new connection's pump: the heartbeat is counted first each frame.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->unscheduleUpdate(this);
+    scheduleUpdate();
+    heartBeatAccumulator = 0;
+    socket = std::make_unique<TCPSocket>();
     if (!socket->init(*this, url)) {
-        TCPSocket* failed = socket;
-        socket = nullptr;
-        delete failed;
+        socket->forgetDelegate();
+        retireSocket();
     }
     isOnClose = false;
     connected = true;
@@ -178,8 +181,44 @@ void TcpManager::disconnect() {
     connected = false;
     if (!socket) return;
     closingOnRequest = true;
-    socket->close(); // reports onClose at once, which deletes the socket
+    socket->close(); // reports onClose at once, which retires the socket
     closingOnRequest = false;
+}
+
+void TcpManager::scheduleUpdate() {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (scheduler->isUpdateScheduled(this)) return;
+    scheduler->scheduleUpdate(
+        this, 0, [this](float dt) { update(dt); }, false);
+}
+
+void TcpManager::retireSocket() {
+    if (!socket) return;
+    retired.push_back(std::move(socket));
+    scheduleUpdate();
+}
+
+void TcpManager::update(float dt) {
+    // Ended in an earlier frame, after their last call had returned. Each goes once its worker is done: the
+    // worker's close of the descriptor may linger while the server takes the last bytes, and the game does
+    // not wait for that.
+    std::erase_if(retired, [](const std::unique_ptr<TCPSocket>& old) { return old->hasWorkerEnded(); });
+    if (!socket) {
+        if (retired.empty()) Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+        return;
+    }
+    heartBeatAccumulator += dt;
+    if (heartBeatAccumulator > kHeartBeatSeconds) {
+        heartBeatAccumulator = 0;
+        socketProtocolHeartBeat();
+    }
+}
+
+std::string TcpManager::diagnostics() const {
+    char text[512];
+    std::snprintf(text, sizeof text, "%d\n\n%s\n%lld", dataLength, stringLog.c_str(),
+                  static_cast<long long>(heartBeatInterval));
+    return text;
 }
 
 int TcpManager::NetSend(short opcode, void* payload, short length) {
@@ -228,7 +267,7 @@ void TcpManager::socketProtocolUserRun(int distance, float speed) {
     startWithMember(packet);
     packet << static_cast<unsigned int>(distance);
     packet << speed;
-    packet << static_cast<unsigned long long>(GameManager::getInstance()->getCurrentServerTime());
+    packet << static_cast<unsigned long long>(ServerClock::getInstance()->getCurrentServerTime());
     sendPacket(race::OP_USER_RUN, packet);
 }
 
@@ -262,7 +301,7 @@ void TcpManager::socketProtocolPing() {
 // ---- connection events ----
 
 void TcpManager::onOpen(TCPSocket* from) {
-    if (from == socket) stringLog = "TCP Socket Server Connected\n";
+    if (from == socket.get()) stringLog = "TCP Socket Server Connected\n";
 }
 
 void TcpManager::onClose(TCPSocket* from) {
@@ -275,11 +314,10 @@ void TcpManager::onError(TCPSocket* from, const TCPSocket::ErrorCode& error) {
     if (connectionEnded(from, "TCP Socket Server onError\n")) reportLostConnection();
 }
 
-// The connection object is gone either way; true when it was the current one.
+// The connection is forgotten either way (and destroyed next frame); true when it was the current one.
 bool TcpManager::connectionEnded(TCPSocket* from, const char* logLine) {
-    const bool current = from == socket;
-    if (current) socket = nullptr;
-    delete from;
+    const bool current = from == socket.get();
+    if (current) retireSocket();
     stringLog += logLine;
     return current;
 }
@@ -290,18 +328,11 @@ void TcpManager::reportLostConnection() {
     if (!awaitingResults) return;
     awaitingResults = false;
     connected = false;
-    GameManager* game = GameManager::getInstance();
-    if (LayerPopUpIndicator* indicator = game->getLayerPopUpIndicator()) indicator->hideIndicator();
-    if (LayerPopUpCommon* popup = game->getLayerPopUpCommon())
-        if (Director::getInstance()->getRunningScene())
-            popup->openPopUp(kLostConnectionText, "확인", [] { TcpManager::getInstance()->onErrorFunc(); });
+    if (s_screens) s_screens->showRaceError(kLostConnectionText);
 }
 
 void TcpManager::onErrorFunc() {
-    if (!raceSceneRunning()) return;
-    GameManager* game = GameManager::getInstance();
-    if (LayerPopUpCommon* popup = game->getLayerPopUpCommon()) popup->closePopUpNow();
-    Director::getInstance()->replaceScene(game->prepareSceneMenu());
+    if (s_screens) s_screens->leaveRace();
 }
 
 void TcpManager::dropSilentConnection() {
@@ -313,12 +344,14 @@ void TcpManager::dropSilentConnection() {
 
 // ---- messages from the server ----
 
-void TcpManager::deferOnRaceLayer(std::function<void(LayerGame*)> step, bool onlyWhileRacing) {
+void TcpManager::deferOnRaceLayer(std::function<void(RaceSessionListener*)> step, bool onlyWhileRacing) {
     Director::getInstance()->getScheduler()->performFunctionInMainThread([step, onlyWhileRacing] {
         if (onlyWhileRacing && !raceSceneRunning()) return;
-        LayerGame* layer = raceLayer();
-        if (!layer) return;
-        layer->runAction(Sequence::create(DelayTime::create(0.01f), CallFunc::create([layer, step] { step(layer); })));
+        RaceSessionListener* race = raceLayer();
+        Node* node = race ? race->getRaceNode() : nullptr;
+        if (!node) return;
+        // The action belongs to the screen's node: it goes, and the step with it, when the screen goes.
+        node->runAction(Sequence::create(DelayTime::create(0.01f), CallFunc::create([race, step] { step(race); })));
     });
 }
 
@@ -343,27 +376,29 @@ const TcpManager::OpcodeHandler TcpManager::kHandlers[] = {
 };
 
 void TcpManager::onMessage(TCPSocket*, const TCPSocket::Data& data) {
-    if (!data.isBinary || data.len <= 0 || !data.bytes) return;
-    race::PacketReader header(data.bytes, data.len);
+    if (!data.isBinary || data.bytes.empty()) return;
+    const char* frame = data.bytes.data();
+    const int length = static_cast<int>(data.bytes.size());
+    race::PacketReader header(frame, length);
     const short opcode = header.readInt16();
     const short lengthField = header.readInt16();
     if (!header.ok()) return;
     dataLength = lengthField;
     for (const OpcodeHandler& entry : kHandlers)
-        if (entry.opcode == opcode) return (this->*entry.handle)(data.bytes, data.len);
-    onUnknownOpcode(data.bytes, data.len);
+        if (entry.opcode == opcode) return (this->*entry.handle)(frame, length);
+    onUnknownOpcode(frame, length);
 }
 
 void TcpManager::onHeartBeat(const char* frame, int length) {
     int64_t serverTime = 0;
     if (!race::decodeInt64(frame, length, serverTime)) return;
     ApplicationManager::ccLog("HEART_BEAT");
-    GameManager* game = GameManager::getInstance();
-    const int64_t now = game->getCurrentServerTime();
+    ServerClock* clock = ServerClock::getInstance();
+    const int64_t now = clock->getCurrentServerTime();
     heartBeatInterval = now - lastHeartBeat;
     lastHeartBeat = now;
-    game->getListTimeGap()->push_back(serverTime - CommonUtil::getCurrentMilliSeconds());
-    deferOnRaceLayer([](LayerGame* layer) { layer->receiveHeartBeat(); }, true);
+    clock->getListTimeGap()->push_back(serverTime - CommonUtil::getCurrentMilliSeconds());
+    deferOnRaceLayer([](RaceSessionListener* race) { race->receiveHeartBeat(); }, true);
 }
 
 void TcpManager::onTest(const char* frame, int length) {
@@ -394,12 +429,12 @@ void TcpManager::onReady(const char* frame, int length) {
     if (!race::decodeInt64(frame, length, readyTime)) return;
     ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_READY");
     UserData::getInstance()->setReadyTime(readyTime);
-    deferOnRaceLayer([](LayerGame* layer) { layer->roomSetting(LayerGame::STATE_READY); }, false);
+    deferOnRaceLayer([](RaceSessionListener* race) { race->roomSetting(RaceSessionListener::STATE_READY); }, false);
 }
 
 void TcpManager::onStart(const char*, int) {
     ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_START");
-    deferOnRaceLayer([](LayerGame* layer) { layer->roomSetting(LayerGame::STATE_START); }, false);
+    deferOnRaceLayer([](RaceSessionListener* race) { race->roomSetting(RaceSessionListener::STATE_START); }, false);
 }
 
 // The ready time now is the end of the race.
@@ -408,7 +443,7 @@ void TcpManager::onFinish(const char* frame, int length) {
     if (!race::decodeInt64(frame, length, endTime)) return;
     ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_FINISH");
     UserData::getInstance()->setReadyTime(endTime);
-    deferOnRaceLayer([](LayerGame* layer) { layer->roomSetting(LayerGame::STATE_FINISH); }, false);
+    deferOnRaceLayer([](RaceSessionListener* race) { race->roomSetting(RaceSessionListener::STATE_FINISH); }, false);
 }
 
 void TcpManager::onGameOver(const char* frame, int length) {
@@ -427,7 +462,7 @@ void TcpManager::onGameOver(const char* frame, int length) {
         player->setRewardGold(entry.rewardGold);
         player->setRewardAddGold(entry.rewardAddGold);
     }
-    if (LayerGame* layer = raceLayer()) layer->roomSetting(LayerGame::STATE_GAMEOVER);
+    if (RaceSessionListener* race = raceLayer()) race->roomSetting(RaceSessionListener::STATE_GAMEOVER);
 }
 
 void TcpManager::onUserIn(const char* frame, int length) {
@@ -435,7 +470,7 @@ void TcpManager::onUserIn(const char* frame, int length) {
     if (!race::decodeUserIn(frame, length, entry)) return;
     ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_USER_IN");
     UserData::getInstance()->getListInPlayerInfo()->pushBack(makePlayer(entry));
-    deferOnRaceLayer([](LayerGame* layer) { layer->memberInSetting(); }, true);
+    deferOnRaceLayer([](RaceSessionListener* race) { race->memberInSetting(); }, true);
 }
 
 void TcpManager::onUserOut(const char* frame, int length) {
@@ -446,21 +481,20 @@ void TcpManager::onUserOut(const char* frame, int length) {
     player->setMemberUID(memberUID);
     UserData::getInstance()->getListOutPlayerInfo()->pushBack(player);
     if (!raceSceneRunning()) ApplicationManager::ccLog("Exception catch PACKET_S2C_PROTOCOL_USER_OUT");
-    deferOnRaceLayer([](LayerGame* layer) { layer->memberOutSetting(); }, true);
+    deferOnRaceLayer([](RaceSessionListener* race) { race->memberOutSetting(); }, true);
 }
 
 void TcpManager::onUserRun(const char* frame, int length) {
     std::vector<race::RunEntry> entries;
     if (!race::decodeUserRun(frame, length, entries)) return;
-    LayerGame* layer = raceLayer();
-    NodeBackground* track = layer ? layer->getNodeBackground() : nullptr;
+    RaceSessionListener* race = raceLayer();
     UserData* user = UserData::getInstance();
     for (const race::RunEntry& entry : entries) {
         ObjectPlayerInfo* player = user->getMapRoomPlayerInfo()->at(entry.memberUID);
         if (!player) continue;
         player->setDistance(entry.distance);
         // At the finish the figure keeps gliding on its last speed and target.
-        if (!track || entry.distance < track->getTotalDistance()) {
+        if (!race || entry.distance < race->getRaceDistance()) {
             player->setTargetTime(entry.targetTime);
             player->setRunningSpeed(entry.runningSpeed);
         }
@@ -473,7 +507,7 @@ void TcpManager::onBooster(const char* frame, int length) {
     int64_t memberUID = 0;
     if (!race::decodeInt64(frame, length, memberUID)) return;
     ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_BOOSTER");
-    if (LayerGame* layer = raceLayer()) layer->memberBooster(memberUID);
+    if (RaceSessionListener* race = raceLayer()) race->memberBooster(memberUID);
 }
 
 void TcpManager::onServerError(const char* frame, int length) {
@@ -483,10 +517,7 @@ void TcpManager::onServerError(const char* frame, int length) {
     errorMessage = text;
     awaitingResults = false;
     deferOnRunningScene([text] {
-        GameManager* manager = GameManager::getInstance();
-        if (LayerPopUpIndicator* indicator = manager->getLayerPopUpIndicator()) indicator->hideIndicator();
-        if (LayerPopUpCommon* popup = manager->getLayerPopUpCommon())
-            popup->openPopUp(text, "확인", [] { TcpManager::getInstance()->onErrorFunc(); });
+        if (s_screens) s_screens->showRaceError(text);
         TcpManager::getInstance()->disconnect();
     });
 }
@@ -494,8 +525,7 @@ void TcpManager::onServerError(const char* frame, int length) {
 void TcpManager::onUnknownOpcode(const char*, int) {
     ApplicationManager::ccLog("ELSE_PROTOCOL_NULL");
     deferOnRunningScene([] {
-        if (LayerPopUpCommon* popup = GameManager::getInstance()->getLayerPopUpCommon())
-            popup->openPopUp("[ERROR] 지정하지 않은 프로토콜", nullptr);
+        if (s_screens) s_screens->showNotice("[ERROR] 지정하지 않은 프로토콜");
     });
 }
 
@@ -504,7 +534,7 @@ void TcpManager::onRoomIn(const char* frame, int length) {
     if (!race::decodeRoomIn(frame, length, message)) return;
     ApplicationManager::ccLog("PACKET_S2C_PROTOCOL_ROOM_IN");
     UserData* user = UserData::getInstance();
-    GameManager::getInstance()->setTimeGap(
+    ServerClock::getInstance()->setTimeGap(
         static_cast<int32_t>(message.serverTime - CommonUtil::getCurrentMilliSeconds()));
     user->setReadyTime(message.readyTime);
     user->setTrackRecord(message.trackRecord);
@@ -526,10 +556,5 @@ void TcpManager::onRoomIn(const char* frame, int length) {
         user->getListRoomPlayerInfo()->pushBack(player);
     }
 
-    auto* menu = dynamic_cast<SceneMenu*>(Director::getInstance()->getRunningScene());
-    if (menu && menu->getLayerMenu()) {
-        menu->getLayerMenu()->changeToGameScene();
-    } else {
-        Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneGame());
-    }
+    if (s_screens) s_screens->enterRace();
 }

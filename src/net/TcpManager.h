@@ -1,21 +1,33 @@
 #pragma once
 
+#include "net/RaceSession.h"
 #include "net/TCPSocket.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-class LayerGame;
+class RaceSessionScreens;
 
 // The one link to the race server: opens the connection when the player enters an arena, logs in, turns
-// every frame the server sends into session state (UserData) and calls on the race layer, and sends the
-// race layer's messages. Everything here runs on the game thread.
-class TcpManager : public TCPSocket::Delegate {
+// every frame the server sends into session state (UserData), tells the race screen that joined it
+// (RaceSessionListener) and the screens around the race (RaceSessionScreens) what happened, and sends the
+// race's messages and the heartbeat. Everything here runs on the game thread.
+//
+// The connection is owned here. One that has ended (closed, lost, refused) is forgotten at once and
+// destroyed at the session's next frame, never inside the call in which it reported its end.
+class TcpManager : public TCPSocket::Delegate, public RaceSession {
 public:
     static TcpManager* getInstance();
-    // Drops the connection without callbacks and starts over with a fresh manager.
+    // Drops the connection without callbacks and starts over with a fresh manager. The installed screens
+    // stay; a race screen that had joined is let go.
     static void resetInstanceForTests();
+
+    // What the screens around a race do on the session's news; installed once by the app (kept across
+    // resetInstanceForTests). Not owned.
+    static void setScreens(RaceSessionScreens* screens);
 
     ~TcpManager() override;
 
@@ -33,7 +45,7 @@ public:
     void disconnect();
     int NetSend(short opcode, void* payload, short length);
     bool IsReady() const;
-    TCPSocket* getSocket() const { return socket; }
+    TCPSocket* getSocket() const { return socket.get(); }
 
     void socketProtocolHeartBeat();
     void socketProtocolLogin();
@@ -55,6 +67,17 @@ public:
     void onMessage(TCPSocket* socket, const TCPSocket::Data& data) override;
     void onClose(TCPSocket* socket) override;
     void onError(TCPSocket* socket, const TCPSocket::ErrorCode& error) override;
+    bool isSendingHeld() const override { return isOnClose; }
+
+    // The race screen's reports (RaceSession).
+    void reportRun(int distance, float speed) override { socketProtocolUserRun(distance, speed); }
+    void reportBooster() override { socketProtocolBooster(); }
+    void endRace() override { disconnect(); }
+    void giveUpSilentRace() override { dropSilentConnection(); }
+    std::string diagnostics() const override;
+
+    // Frame seconds since the last heartbeat went out (or since the connect); one goes out once this passes 2.
+    float getHeartBeatAccumulator() const { return heartBeatAccumulator; }
 
     virtual const std::string& getNickName() const { return nickName; }
     virtual void setNickName(const char* value) { nickName = value ? value : ""; }
@@ -86,13 +109,18 @@ public:
 private:
     TcpManager();
 
-    // Runs `step` on the race layer at the start of the next frame, after a 0.01 s action delay. With
-    // `onlyWhileRacing` the step is dropped unless the race scene is the running scene then.
-    void deferOnRaceLayer(std::function<void(LayerGame*)> step, bool onlyWhileRacing);
+    // Runs `step` on the race screen that joined at the start of the next frame, after a 0.01 s action delay
+    // on its node. With `onlyWhileRacing` the step is dropped unless the race is showing then.
+    void deferOnRaceLayer(std::function<void(RaceSessionListener*)> step, bool onlyWhileRacing);
     // The same on the running scene, whatever it is.
     void deferOnRunningScene(std::function<void()> step);
     bool connectionEnded(TCPSocket* from, const char* logLine);
     void reportLostConnection();
+    // The session's frame: the connections that ended before it go, and the heartbeat is counted.
+    void update(float dt);
+    void scheduleUpdate();
+    // The current connection is forgotten; it is destroyed at the next frame.
+    void retireSocket();
 
     // One per opcode the server sends; each takes the whole frame, header included.
     void onHeartBeat(const char* frame, int length);
@@ -117,7 +145,9 @@ private:
     };
     static const OpcodeHandler kHandlers[];
 
-    TCPSocket* socket = nullptr;
+    std::unique_ptr<TCPSocket> socket;
+    std::vector<std::unique_ptr<TCPSocket>> retired;
+    float heartBeatAccumulator = 0;
     bool connected = false;
     bool isOnClose = false;
     std::string errorMessage;

@@ -1,11 +1,11 @@
 #include "net/TsThreadHelper.h"
 
-#include "net/TcpManager.h"
-
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 
-TsThreadHelper::TsThreadHelper(TCPSocket* owner) : socket(owner) {
+#include <optional>
+
+TsThreadHelper::TsThreadHelper(TCPSocket& owner) : socket(owner) {
     updateScheduled = true;
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(
         this, 0, [this](float dt) { update(dt); }, false);
@@ -15,35 +15,44 @@ TsThreadHelper::~TsThreadHelper() {
     unscheduleUpdate();
     quitSubThread();
     joinSubThread();
-    for (TsMessage* message : uiQueue) delete message;
-    for (TsMessage* message : sendQueue) delete message;
 }
 
-void TsThreadHelper::createThread(TCPSocket&) {
+void TsThreadHelper::createThread() {
     worker = std::thread([this] { tsThreadEntryFunc(); });
 }
 
 // Calls on the socket are qualified: the game thread may be inside the socket's destructor, waiting for
 // this thread, while the last cycle ends.
 void TsThreadHelper::tsThreadEntryFunc() {
-    socket->TCPSocket::onSubThreadStarted();
-    if (socket->getReadyState() != TCPSocket::CLOSING)
-        while (!quitFlag.load() && socket->TCPSocket::onSubThreadLoop()) {
+    socket.TCPSocket::onSubThreadStarted();
+    if (socket.getReadyState() != TCPSocket::CLOSING)
+        while (!quitFlag.load() && socket.TCPSocket::onSubThreadLoop()) {
         }
-    socket->TCPSocket::onSubThreadEnded();
+    socket.TCPSocket::onSubThreadEnded();
+    workerEnded.store(true);
 }
 
-void TsThreadHelper::sendMessageToUIThread(TsMessage* message) {
+void TsThreadHelper::sendMessageToUIThread(TsMessage message) {
     {
         std::lock_guard<std::mutex> lock(uiQueueLock);
-        uiQueue.push_back(message);
+        uiQueue.push_back(std::move(message));
     }
     uiQueueSignal.notify_all();
 }
 
-void TsThreadHelper::sendMessageToSubThread(TsMessage* message) {
+void TsThreadHelper::sendMessageToSubThread(TsMessage message) {
     std::lock_guard<std::mutex> lock(sendQueueLock);
-    sendQueue.push_back(message);
+    sendQueue.push_back(std::move(message));
+}
+
+void TsThreadHelper::takeSendQueue(std::deque<TCPSocket::Data>& into) {
+    std::deque<TsMessage> taken;
+    {
+        std::lock_guard<std::mutex> lock(sendQueueLock);
+        taken.swap(sendQueue);
+    }
+    for (TsMessage& message : taken)
+        if (message.type == TsMessage::MSG_SEND) into.push_back(std::move(message.data));
 }
 
 void TsThreadHelper::quitSubThread() {
@@ -74,23 +83,14 @@ void TsThreadHelper::unscheduleUpdate() {
     engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
 }
 
-void TsThreadHelper::update(float dt) {
-    heartBeatAccumulator += dt;
-    if (heartBeatAccumulator > 2.0f) {
-        heartBeatAccumulator = 0;
-        TcpManager::getInstance()->socketProtocolHeartBeat();
-    }
-
-    TsMessage* message = nullptr;
+void TsThreadHelper::update(float) {
+    std::optional<TsMessage> message;
     {
         std::lock_guard<std::mutex> lock(uiQueueLock);
-        if (!uiQueue.empty()) {
-            message = uiQueue.front();
-            uiQueue.pop_front();
-        }
+        if (uiQueue.empty()) return;
+        message.emplace(std::move(uiQueue.front()));
+        uiQueue.pop_front();
     }
-    if (!message) return;
-    // The socket, and this helper with it, may be gone after the dispatch: only the message is left to free.
-    socket->onUIThreadReceiveMessage(message);
-    delete message;
+    // The message is this frame's own: the dispatch may end the connection and stop this pump.
+    socket.onUIThreadReceiveMessage(*message);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/base/Ref.h"
 #include "net/TCPSocket.h"
 
 #include <atomic>
@@ -10,37 +9,42 @@
 #include <mutex>
 #include <thread>
 
-// A message between the game thread and a connection's worker.
+// A message between the game thread and a connection's worker; a value, moved through the queues.
 class TsMessage {
 public:
     enum Type { MSG_SEND = 1, MSG_OPEN = 2, MSG_DATA = 3, MSG_ERROR = 4, MSG_CLOSE = 5 };
 
-    TsMessage(int type, TCPSocket::Data* data) : type(type), data(data) {}
-    TsMessage(const TsMessage&) = delete;
-    TsMessage& operator=(const TsMessage&) = delete;
-    ~TsMessage() { delete data; }
+    explicit TsMessage(int type, TCPSocket::Data data = {}) : type(type), data(std::move(data)) {}
 
     int type;
-    TCPSocket::Data* data;
+    TCPSocket::Data data;
 };
 
-// The worker thread of one connection, its two queues (each under its own lock; no code holds both) and the
-// per-frame pump on the game thread that hands over one message per frame and asks for the heartbeat.
-class TsThreadHelper : public engine::Ref {
+// The worker thread of one connection, its two queues and the per-frame pump on the game thread that hands
+// over one message per frame. Each queue has its own lock, no code holds both, and a lock is held only to
+// move messages in or out: never across a socket call or a wait.
+class TsThreadHelper {
 public:
-    explicit TsThreadHelper(TCPSocket* socket);
-    // Stops the pump, lets the worker end and waits for it, and frees what is left in both queues.
-    ~TsThreadHelper() override;
+    // Puts the pump on the scheduler (priority 0).
+    explicit TsThreadHelper(TCPSocket& socket);
+    TsThreadHelper(const TsThreadHelper&) = delete;
+    TsThreadHelper& operator=(const TsThreadHelper&) = delete;
+    // Stops the pump, lets the worker end and waits for it; what is left in both queues goes with it.
+    ~TsThreadHelper();
 
-    void createThread(TCPSocket& socket);
-    void sendMessageToUIThread(TsMessage* message);
-    void sendMessageToSubThread(TsMessage* message);
+    void createThread();
+    void sendMessageToUIThread(TsMessage message);
+    void sendMessageToSubThread(TsMessage message);
+    // Worker: moves the frames queued since the last call onto the back of `into`, oldest first.
+    void takeSendQueue(std::deque<TCPSocket::Data>& into);
     void quitSubThread();
     void joinSubThread();
     bool isQuitting() const { return quitFlag.load(); }
+    // Game thread: true once the worker has finished (or never started), so joining it waits for nothing.
+    bool hasWorkerEnded() const { return !worker.joinable() || workerEnded.load(); }
 
-    // The pump: scheduled every frame at priority 0 while the connection's messages are wanted.
-    virtual void update(float dt);
+    // The pump: scheduled every frame while the connection's messages are wanted.
+    void update(float dt);
     void unscheduleUpdate();
 
     // Waits, at most `timeout`, until the worker has a message for the game thread. For tests and tools
@@ -49,22 +53,19 @@ public:
     // The worker's 50 ms pause between cycles, cut short when the worker is asked to quit.
     void pauseWorker(std::chrono::milliseconds duration);
 
-    float getHeartBeatAccumulator() const { return heartBeatAccumulator; }
-
 private:
-    friend class TCPSocket;
     void tsThreadEntryFunc();
 
-    TCPSocket* socket;
-    std::deque<TsMessage*> uiQueue;
+    TCPSocket& socket;
+    std::deque<TsMessage> uiQueue;
     std::mutex uiQueueLock;
     std::condition_variable uiQueueSignal;
-    std::deque<TsMessage*> sendQueue;
+    std::deque<TsMessage> sendQueue;
     std::mutex sendQueueLock;
     std::thread worker;
     std::atomic<bool> quitFlag{false};
+    std::atomic<bool> workerEnded{false};
     std::mutex pauseLock;
     std::condition_variable pauseSignal;
-    float heartBeatAccumulator = 0;
     bool updateScheduled = false;
 };

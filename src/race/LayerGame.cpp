@@ -13,6 +13,7 @@
 #include "ui/GameManager.h"
 #include "util/CommonUtil.h"
 
+#include "engine/Director.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
@@ -20,6 +21,7 @@
 #include "engine/event/Touch.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 #include <cstdio>
@@ -48,8 +50,11 @@ std::string format(const char* pattern, int value) {
     return text;
 }
 
+float laneX(int lane) {
+    return static_cast<float>(50 * (lane - 1) + 95);
+}
 float laneX(const ObjectPlayerInfo* info) {
-    return static_cast<float>(50 * (info->getLineNumber() - 1) + 95);
+    return laneX(info->getLineNumber());
 }
 
 // Our runner pictures draw a body about 70 points wide; on the track the lanes are 50 apart, so the figures
@@ -68,6 +73,8 @@ void fitNickNameToLane(NodeCharacter* figure) {
 
 LayerGame::LayerGame() = default;
 
+LayerGame::LayerGame(int lane) : soloLane(lane) {}
+
 LayerGame::~LayerGame() {
     if (touchListener) _eventDispatcher->removeEventListener(touchListener);
     if (keyboardListener) _eventDispatcher->removeEventListener(keyboardListener);
@@ -78,6 +85,15 @@ LayerGame::~LayerGame() {
     safeRelease(paceInfo);
 }
 
+RaceSession& LayerGame::session() {
+    if (alone()) return localSession;
+    return *TcpManager::getInstance();
+}
+
+NodeBackground* LayerGame::createTrack() {
+    return RaceHud::createTrack(UserData::getInstance()->getArenaID());
+}
+
 bool LayerGame::init() {
     if (!Layer::init()) return false;
     setContentSize(Size(540, 960));
@@ -86,25 +102,38 @@ bool LayerGame::init() {
     UserData* user = UserData::getInstance();
     ObjectMemberData* own = member();
 
-    nodeBackground = RaceHud::createTrack(user->getArenaID());
+    nodeBackground = createTrack();
     nodeBackground->setAnchorPoint(Vec2(0.5f, 1));
     nodeBackground->setPosition(270, 960);
     addChild(nodeBackground, 0);
 
     hud = RaceHud::build(this);
+    if (alone()) {
+        // No start time, no arrivals, no diagnostics: they are the server's.
+        for (Node* node : {static_cast<Node*>(hud.spriteTimerBg), static_cast<Node*>(hud.labelClock),
+                           static_cast<Node*>(hud.spriteBlindText), static_cast<Node*>(hud.labelTextUserIn),
+                           static_cast<Node*>(hud.labelSendDelayTime), static_cast<Node*>(hud.spriteHeartBeat),
+                           static_cast<Node*>(hud.labelDebug)})
+            if (node) node->setVisible(false);
+        hud.labelTrackRecord->setString("");
+    }
     hud.nodeMiniMap->setNodeBackground(nodeBackground);
-    hud.nodeMiniMap->setMapNodeCharacter(&mapNodeCharacter);
+    hud.nodeMiniMap->setMapNodeCharacter(alone() ? &soloFigures : &mapNodeCharacter);
 
     layerPopUpResult = LayerPopUpResult::create();
-    layerPopUpRoulette = LayerPopUpRoulette::create();
-    for (LayerPopUpBase* popup :
-         {static_cast<LayerPopUpBase*>(layerPopUpResult), static_cast<LayerPopUpBase*>(layerPopUpRoulette)}) {
-        popup->retain();
-        popup->setAnchorPoint(Vec2(0.5f, 0.5f));
-        popup->setPosition(270, 480);
+    layerPopUpResult->retain();
+    // A race alone has no result: its popup is kept for the layer's shape and never opened.
+    if (!alone()) {
+        layerPopUpRoulette = LayerPopUpRoulette::create();
+        layerPopUpRoulette->retain();
+        for (LayerPopUpBase* popup :
+             {static_cast<LayerPopUpBase*>(layerPopUpResult), static_cast<LayerPopUpBase*>(layerPopUpRoulette)}) {
+            popup->setAnchorPoint(Vec2(0.5f, 0.5f));
+            popup->setPosition(270, 480);
+        }
+        layerPopUpResult->setLayerPopUpRoulette(layerPopUpRoulette);
+        layerPopUpResult->setBoosterGauageSource([this] { return movement.getGauge(); });
     }
-    layerPopUpResult->setLayerPopUpRoulette(layerPopUpRoulette);
-    layerPopUpResult->setBoosterGauageSource([this] { return movement.getGauge(); });
 
     paceInfo = ObjectPlayerInfo::create();
     paceInfo->retain();
@@ -112,13 +141,20 @@ bool LayerGame::init() {
         paceInfo->setMemberUID(own->getMemberUID());
         paceInfo->copyLookFrom(*own);
     }
-    paceInfo->setNickName("");
+    // The pace node carries no name, but in a race alone, where it is the runner the player sees.
+    paceInfo->setNickName(alone() && own ? own->getNickName() : "");
     paceInfo->setDistance(0);
     paceInfo->setRunningSpeed(0);
     nodeCharacter = NodeCharacter::create(paceInfo);
     nodeCharacter->setAnchorPoint(Vec2(0.5f, 0));
-    nodeCharacter->setPosition(270, static_cast<float>(nodeBackground->getBackgroundHight() - 480));
-    nodeCharacter->setOpacity(0);
+    if (alone()) {
+        nodeCharacter->setOpacity(255);
+        nodeCharacter->setScale(kTrackFigureScale);
+        nodeCharacter->setPosition(laneX(soloLane), static_cast<float>(nodeBackground->getStartLinePosition()));
+    } else {
+        nodeCharacter->setPosition(270, static_cast<float>(nodeBackground->getBackgroundHight() - 480));
+        nodeCharacter->setOpacity(0);
+    }
     nodeBackground->addChild(nodeCharacter, kPaceZ);
 
     const bool buffed = own && serverNow() < own->getBoostBoosterFinishTime();
@@ -127,15 +163,21 @@ bool LayerGame::init() {
 
     const RunnerMovement::Abilities abilities = RunnerMovement::abilitiesOf(own, buffed);
     if (own) boosterDuration = own->getBoosterDurationPlusItem();
-    movement.start(abilities, nodeCharacter->getPositionY(), user->getBoosterGauage());
+    // A race alone starts from an empty gauge whatever the member keeps, and never writes it back.
+    movement.start(abilities, nodeCharacter->getPositionY(), alone() ? 0 : user->getBoosterGauage());
     hud.showBoosterGauge(movement);
     if (abilities.boosterMax > 0 && movement.getGauge() >= static_cast<float>(abilities.boosterMax))
         hud.lightBoosterButton();
 
+    if (alone()) {
+        soloFigures.insert(paceInfo->getMemberUID(), nodeCharacter);
+        hud.nodeMiniMap->memberIn(paceInfo->getMemberUID());
+    }
+
     nonTouchTimer = 0;
     countDown = 10000;
     countDelay = 0;
-    isHeartBeatCheck = true;
+    isHeartBeatCheck = !alone();
     lastHeartBeatTime = serverNow();
     touchCount = 0;
     joinLines.assign(kJoinLines, "");
@@ -151,23 +193,41 @@ bool LayerGame::init() {
     keyboardListener->onKeyReleased = [](KeyCode, Event*) {};
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 
-    schedule([this](float dt) { heartBeatFrameLoop(dt); }, 0.5f, kHeartBeatFrameLoop);
+    if (!alone()) schedule([this](float dt) { heartBeatFrameLoop(dt); }, 0.5f, kHeartBeatFrameLoop);
     GameManager::getInstance()->playBackGroundMusic("sound/bgm_3.mp3", true);
     state = 0;
     return true;
 }
 
+void LayerGame::onEnter() {
+    Layer::onEnter();
+    session().join(*this);
+}
+
 void LayerGame::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     roomSetting(STATE_ROOM);
-    memberInSetting();
+    // A race alone has nobody to take in.
+    if (!alone()) memberInSetting();
 }
 
 void LayerGame::onExit() {
+    // Through the session joined: the race server's manager may have been started over since.
+    if (RaceSession* joined = getJoinedSession()) joined->leave(*this);
     unschedule(kFrameLoop);
+    unschedule(kSecFrameLoop);
     unschedule(kHeartBeatFrameLoop);
     hud.nodeMiniMap->stopMiniMapFrameLoop();
     Layer::onExit();
+}
+
+bool LayerGame::isRaceShowing() const {
+    engine::Scene* scene = getScene();
+    return scene && engine::Director::getInstance()->getRunningScene() == scene;
+}
+
+int LayerGame::getRaceDistance() const {
+    return nodeBackground->getTotalDistance();
 }
 
 int64_t LayerGame::ownMemberUID() const {
@@ -187,8 +247,11 @@ void LayerGame::roomSetting(int next) {
         for (NodeCharacter* figure : listNodeCharacter) figure->removeFromParent();
         mapNodeCharacter.clear();
         listNodeCharacter.clear();
-        RefVector<ObjectPlayerInfo>* room = UserData::getInstance()->getListRoomPlayerInfo();
-        for (size_t i = room->size(); i-- > 0;) addFigure(room->at(i));
+        // A race alone has no room: its one runner is the pace node.
+        if (!alone()) {
+            RefVector<ObjectPlayerInfo>* room = UserData::getInstance()->getListRoomPlayerInfo();
+            for (size_t i = room->size(); i-- > 0;) addFigure(room->at(i));
+        }
         hud.labelTrackRecord->setString(CommonUtil::getMilliSecondsToTime(UserData::getInstance()->getTrackRecord()));
         unschedule(kFrameLoop);
         schedule([this](float dt) { frameLoop(dt); }, kFrameLoop);
@@ -208,6 +271,7 @@ void LayerGame::roomSetting(int next) {
         schedule([this](float dt) { secFrameLoop(dt); }, 1.0f, kSecFrameLoop);
         gameStart();
         hud.nodeMiniMap->startMiniMapFrameLoop();
+        if (!isScheduled(kFrameLoop)) schedule([this](float dt) { frameLoop(dt); }, kFrameLoop);
         for (NodeCharacter* figure : listNodeCharacter) {
             figure->startRunningAnimation();
             figure->startFrameLoopMove();
@@ -218,7 +282,7 @@ void LayerGame::roomSetting(int next) {
         ApplicationManager::ccLog("STATE_FINISH");
         break;
     case STATE_GAMEOVER:
-        TcpManager::getInstance()->disconnect();
+        session().endRace();
         isHeartBeatCheck = false;
         unschedule(kFrameLoop);
         unschedule(kHeartBeatFrameLoop);
@@ -317,13 +381,14 @@ void LayerGame::checkPauseResumeTime() {
 
 void LayerGame::abandonSilentRace() {
     isHeartBeatCheck = false;
-    TcpManager::getInstance()->dropSilentConnection();
+    session().giveUpSilentRace();
 }
 
 // ---- every frame ----
 
 void LayerGame::frameLoop(float dt) {
     movement.passTapBlock(dt);
+    if (standsStill()) return;
     nonTouchTimer += dt;
 
     if (roomState == STATE_ROOM) {
@@ -332,33 +397,41 @@ void LayerGame::frameLoop(float dt) {
         if (seconds > 0) hud.labelClock->setString(format("경기가 %d초 후에 시작됩니다.", static_cast<int>(seconds)));
         showRank(1);
     }
-    if (roomState == STATE_START || roomState == STATE_FINISH) paceStep(dt);
+    if ((roomState == STATE_START || roomState == STATE_FINISH) && !paceStep(dt)) return;
     if (roomState == STATE_FINISH) finishCountdown();
 
-    TcpManager* tcp = TcpManager::getInstance();
-    char debug[512];
-    std::snprintf(debug, sizeof debug, "%d\n\n%s\n%lld", tcp->getDataLength(), tcp->getStringLog().c_str(),
-                  static_cast<long long>(tcp->getHeartBeatInterval()));
-    hud.labelDebug->setString(debug);
+    hud.labelDebug->setString(session().diagnostics());
+    hud.spritePlayEffect->setVisible(movement.getSpeed() >= 10);
 }
 
-void LayerGame::paceStep(float dt) {
+bool LayerGame::paceStep(float dt) {
+    const float speedBefore = movement.getSpeed();
     movement.setY(nodeCharacter->getPositionY());
     const RunnerMovement::Frame frame = movement.step(dt, static_cast<float>(nodeBackground->getStartLinePosition()),
                                                       static_cast<float>(nodeBackground->getEndLinePosition()));
     const float speed = movement.getSpeed();
     nodeCharacter->setPositionY(movement.getY());
     paceInfo->setRunningSpeed(speed);
+    if (alone()) {
+        // The runner keeps its place on the screen: the track scrolls under it by as much as it ran, and the
+        // whole points of it add up to its distance.
+        const float k = dt / RunnerMovement::kFrameSeconds;
+        nodeBackground->setPositionY(nodeBackground->getPositionY() + speedBefore * k);
+        paceDistance = static_cast<int>(static_cast<float>(paceDistance) + speedBefore * k);
+        paceInfo->setDistance(paceDistance);
+    }
+    if (!paceMoved()) return false;
 
     if (frame.finishedNow) {
         // The drain's end step must not bring the runner back to running.
         hud.stopBoosterDrain();
         hideUI();
         unschedule(kSecFrameLoop);
+        if (!ownRunFinished(speedBefore)) return false;
     }
     if (frame.ranThisFrame) {
         hud.showRecord(movement.getRecord());
-        if (NodeCharacter* own = mapNodeCharacter.at(ownMemberUID())) {
+        if (NodeCharacter* own = ownFigure()) {
             std::vector<float> others;
             for (NodeCharacter* figure : listNodeCharacter)
                 if (figure != own) others.push_back(figure->getPositionY());
@@ -367,12 +440,27 @@ void LayerGame::paceStep(float dt) {
     }
     hud.showSpeed(speed, frame.runGauge);
     // After the own finish too: the server places runners by what they last said.
-    TcpManager::getInstance()->socketProtocolUserRun(frame.distance, speed);
-    hud.spritePlayEffect->setVisible(speed >= 10);
+    session().reportRun(frame.distance, speed);
+    return true;
+}
+
+bool LayerGame::ownRunFinished(float) {
+    return true;
+}
+
+NodeCharacter* LayerGame::ownFigure() {
+    return alone() ? nodeCharacter : mapNodeCharacter.at(ownMemberUID());
+}
+
+int LayerGame::runnerCount() {
+    int runners = static_cast<int>(listNodeCharacter.size());
+    NodeCharacter* own = ownFigure();
+    if (own && !listNodeCharacter.contains(own)) ++runners;
+    return runners;
 }
 
 void LayerGame::showRank(int rank) {
-    hud.showRank(rank, static_cast<int>(listNodeCharacter.size()));
+    hud.showRank(rank, runnerCount());
 }
 
 void LayerGame::finishCountdown() {
@@ -394,10 +482,13 @@ void LayerGame::secFrameLoop(float) {
 // ---- taps and the booster ----
 
 bool LayerGame::onTouchBegan(Touch* touch, Event*) {
+    return tapAt(touch->getLocation());
+}
+
+bool LayerGame::tapAt(const Vec2& point) {
     if (state == -1) return false;
     const bool open = movement.getCanTouch();
     const bool racing = roomState == STATE_START || roomState == STATE_FINISH;
-    const Vec2 point = touch->getLocation();
     const RunnerMovement::Tap tap = movement.tap(CommonUtil::contains(hud.spriteBoost, point), racing);
     if (tap == RunnerMovement::Tap::REFUSED) return false;
     if (open) touchEffect(convertToNodeSpace(point));
@@ -414,8 +505,8 @@ void LayerGame::callBackBooster() {
     hud.fireBooster(
         movement, boosterDuration,
         [this] {
-            TcpManager::getInstance()->socketProtocolBooster();
-            if (NodeCharacter* own = mapNodeCharacter.at(ownMemberUID())) own->effectBooster();
+            session().reportBooster();
+            if (NodeCharacter* own = ownFigure()) own->effectBooster(boosterDuration);
         },
         [this] { boosterDrained(); });
 }

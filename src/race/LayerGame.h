@@ -4,6 +4,7 @@
 #include "engine/base/RefMap.h"
 #include "engine/base/RefVector.h"
 #include "engine/scene/Layer.h"
+#include "net/RaceSession.h"
 #include "race/RaceHud.h"
 #include "race/RunnerMovement.h"
 
@@ -24,22 +25,25 @@ class NodeBackground;
 class NodeCharacter;
 class ObjectPlayerInfo;
 
-// The race. The server drives the room through TcpManager (roomSetting and the member calls); the player's
-// taps drive the own runner through RunnerMovement.
+// The race. Its session drives the room (roomSetting and the member calls, as a RaceSessionListener: the race
+// joins its session when it enters and leaves when it exits); the player's taps drive the own runner through
+// RunnerMovement.
 //
 // One frame (frameLoop, from the room until the results): the tap block runs down; in the room the start
-// time counts down; while running the pace node advances, the rank and record move and 1004 reports the
-// distance; while finishing the big countdown follows the server's end time. Every runner on the track,
-// the player's visible one included, follows the server's positions on its own 0.2 s loop (NodeCharacter);
-// only the invisible pace node is this device's own running.
+// time counts down; while running the pace node advances, the rank and record move and the run is reported
+// (1004); while finishing the big countdown follows the server's end time. Every runner on the track, the
+// player's visible one included, follows the server's positions on its own 0.2 s loop (NodeCharacter); only
+// the invisible pace node is this device's own running.
+//
+// A race alone (the tutorial's, LayerTutorialGame) takes the same paths on a LocalRaceSession: no room, no
+// server, nothing sent. Its pace node is the runner the player sees, in a lane of its own, and the track
+// scrolls under it by as much as it runs; the panels of the server's race (start time, arrivals,
+// diagnostics) are hidden, and the booster gauge starts empty whatever the player keeps.
 //
 // A race whose connection ends before the results is TcpManager's to tell; the layer only notices a server
 // that has gone silent (no heartbeat answer for kSilenceSeconds of frames, or that long in the background).
-class LayerGame : public engine::Layer {
+class LayerGame : public engine::Layer, public RaceSessionListener {
 public:
-    // Room states, set only by roomSetting.
-    enum { STATE_ROOM = 0, STATE_READY = 1, STATE_START = 2, STATE_FINISH = 3, STATE_GAMEOVER = 4 };
-
     static constexpr int kJoinLines = 6;
     // Heartbeats go out every 2 s; this many seconds without an answer is a server that is gone.
     static constexpr float kSilenceSeconds = 15;
@@ -47,6 +51,7 @@ public:
     ENGINE_CREATE_FUNC(LayerGame);
     bool init() override;
     ~LayerGame() override;
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
@@ -54,7 +59,7 @@ public:
     DATA_PROPERTY(int, state, State)
     DATA_PROPERTY(int, roomState, RoomState)
     DATA_PROPERTY(NodeBackground*, nodeBackground, NodeBackground)
-    // The invisible pace node: the own runner as this device moves it.
+    // The pace node: the own runner as this device moves it (invisible, but in a race alone).
     DATA_PROPERTY(NodeCharacter*, nodeCharacter, NodeCharacter)
     // 0 while a booster-fill item is in force (more gauge per tap), 1 otherwise.
     DATA_PROPERTY(int, boosterBuffState, BoosterBuffState)
@@ -84,6 +89,10 @@ public:
     NodeMiniMap* getNodeMiniMap() const { return hud.nodeMiniMap; }
     LayerPopUpResult* getLayerPopUpResult() const { return layerPopUpResult; }
     LayerPopUpRoulette* getLayerPopUpRoulette() const { return layerPopUpRoulette; }
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
+    engine::EventListenerKeyboard* getKeyboardListener() const { return keyboardListener; }
+    // The pace node's runner: the player's look, distance and speed.
+    ObjectPlayerInfo* getPaceInfo() const { return paceInfo; }
     engine::RefMap<int64_t, NodeCharacter>* getMapNodeCharacter() { return &mapNodeCharacter; }
     engine::RefVector<NodeCharacter>* getListNodeCharacter() { return &listNodeCharacter; }
     // Oldest first; always kJoinLines of them.
@@ -91,14 +100,22 @@ public:
     // Taps per second of the race so far.
     const std::vector<int>& getTouchHistory() const { return touchHistory; }
 
-    // Called by the race session manager as the server drives the race.
-    void roomSetting(int state);
-    void memberInSetting();
-    void memberOutSetting();
-    void memberBooster(long long memberUID);
-    void receiveHeartBeat();
+    // The session's calls as the server drives the race (RaceSessionListener).
+    void roomSetting(int state) override;
+    void memberInSetting() override;
+    void memberOutSetting() override;
+    void memberBooster(long long memberUID) override;
+    void receiveHeartBeat() override;
+    engine::Node* getRaceNode() override { return this; }
+    bool isRaceShowing() const override;
+    int getRaceDistance() const override;
     // The app came back from the background while this race ran (the time away is GameManager's checkTime).
     void checkPauseResumeTime();
+
+    // A tap of the player at `point` (world space), the one way into the race for touches and for whatever
+    // stands in for them: a tap on the booster button fires it, any other drives the runner. True when the
+    // race took it.
+    virtual bool tapAt(const engine::Vec2& point);
 
     void frameLoop(float dt);
     void secFrameLoop(float dt);
@@ -112,21 +129,47 @@ public:
 
 protected:
     LayerGame();
+    // A race alone, its one runner in lane `soloLane` (1 to 8).
+    explicit LayerGame(int soloLane);
+
+    bool alone() const { return soloLane > 0; }
+    // The session the race reports to: the race server's, or the local one of a race alone.
+    RaceSession& session();
+
+    // Where a race alone differs from the server's race (LayerTutorialGame answers them otherwise).
+    // The track: the arena's.
+    virtual NodeBackground* createTrack();
+    // True while the race stands still: the frames run down only the tap block.
+    virtual bool standsStill() const { return false; }
+    // The pace node has moved this frame (the track with it, in a race alone); false ends the frame there.
+    virtual bool paceMoved() { return true; }
+    // The own runner crossed the end line this frame, at `speedBefore` (its speed when the frame began); the
+    // HUD has slid away. False ends the frame there.
+    virtual bool ownRunFinished(float speedBefore);
+
+    RaceHud hud;
+    RunnerMovement movement;
+    // Seconds the booster lasts: the player's own, items included.
+    float boosterDuration = 0;
 
 private:
-    // One running frame of the own runner: pace, record, rank, gauges, report.
-    void paceStep(float dt);
+    // One running frame of the own runner: pace, record, rank, gauges, report. False when the frame ends there.
+    bool paceStep(float dt);
     void finishCountdown();
     void boosterDrained();
     void showRank(int rank);
+    // The runner the player sees as his own: his figure in the room, or in a race alone the pace node.
+    NodeCharacter* ownFigure();
+    // The runners on the track: the room's figures, and the own one when it is not among them.
+    int runnerCount();
     // A runner's figure at its lane on the start line, entered in the figure map and list and the mini-map.
     NodeCharacter* addFigure(ObjectPlayerInfo* info);
     void addJoinLine(const std::string& line);
     void abandonSilentRace();
     int64_t ownMemberUID() const;
 
-    RaceHud hud;
-    RunnerMovement movement;
+    const int soloLane = 0;
+    LocalRaceSession localSession;
     ObjectPlayerInfo* paceInfo = nullptr;                        // retained
     LayerPopUpResult* layerPopUpResult = nullptr;                // retained
     LayerPopUpRoulette* layerPopUpRoulette = nullptr;            // retained
@@ -134,9 +177,12 @@ private:
     engine::EventListenerKeyboard* keyboardListener = nullptr;   // retained
     engine::RefMap<int64_t, NodeCharacter> mapNodeCharacter;
     engine::RefVector<NodeCharacter> listNodeCharacter;
+    // In a race alone the mini-map follows the pace node, the one runner there.
+    engine::RefMap<int64_t, NodeCharacter> soloFigures;
     std::vector<std::string> joinLines;
     std::vector<int> touchHistory;
-    float boosterDuration = 0;
+    // The pace node's distance in whole points as a race alone adds it up frame by frame.
+    int paceDistance = 0;
     // Frame seconds since the last heartbeat answer.
     float secondsWithoutHeartBeat = 0;
 };

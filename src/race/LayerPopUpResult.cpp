@@ -324,7 +324,7 @@ bool LayerPopUpResult::onTouchBegan(Touch* touch, Event*) {
 void LayerPopUpResult::closePopUp() {
     if (getState() != kStateOpen) return;
     ApplicationManager::getInstance()->memberDataR(
-        [this] { callBackMemberDataRSuccess(); },
+        life, [this] { callBackMemberDataRSuccess(); },
         [this](const std::string& message) { callBackMemberDataRFailure(message.c_str()); });
 }
 

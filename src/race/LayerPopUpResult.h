@@ -3,6 +3,7 @@
 #include "data/DataProperty.h"
 #include "engine/base/RefVector.h"
 #include "ui/LayerPopUpBase.h"
+#include "util/LifeToken.h"
 
 #include <functional>
 
@@ -111,4 +112,6 @@ private:
     engine::RefVector<engine::Label> listTime;
     engine::RefVector<engine::Sprite> listGoldIcon;
     engine::RefVector<engine::Label> listReward;
+    // Answers of the API client and the host come back only while this screen is there.
+    LifeToken life;
 };

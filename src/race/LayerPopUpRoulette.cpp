@@ -170,8 +170,8 @@ void LayerPopUpRoulette::callBackButton() {
         kTextOffer, "확인", "취소",
         [this] {
             auto self = hold(this);
-            ApplicationManager::getInstance()->showVideoAD([self] { self->callBackAdSuccess(); },
-                                                           [self] { self->coinFailureCallBack(); });
+            ApplicationManager::getInstance()->showVideoAD(
+                life, [self] { self->callBackAdSuccess(); }, [self] { self->coinFailureCallBack(); });
         },
         nullptr);
 }
@@ -188,7 +188,7 @@ void LayerPopUpRoulette::callBackAdSuccess() {
     ApplicationManager::getInstance()->retention(event);
     auto self = hold(this);
     ApplicationManager::getInstance()->protocolMemberMailC(
-        prize.kind, prize.amount, 0, 0, "", kMailTitle, [self] { self->callBackRouletteSuccess(); },
+        life, prize.kind, prize.amount, 0, 0, "", kMailTitle, [self] { self->callBackRouletteSuccess(); },
         [self](const std::string& message) { self->callBackRouletteFailed(message.c_str()); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/DataProperty.h"
 #include "ui/LayerPopUpBase.h"
+#include "util/LifeToken.h"
 
 #include <string>
 
@@ -82,4 +83,7 @@ protected:
 private:
     bool isSpinning() const;
     void setTouchEnabled(bool enabled);
+    // The popup holds itself (hold() in the .cpp) while it waits for the video and the prize, so their answers
+    // come back even after the race layer has let it go.
+    LifeToken life;
 };

@@ -1,6 +1,5 @@
 #include "race/NodeCharacter.h"
 
-#include "app/SceneTutorial.h"
 #include "data/DataBase.h"
 #include "data/UserData.h"
 #include "engine/action/ActionEase.h"
@@ -10,7 +9,6 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
-#include "tutorial/LayerTutorialGame.h"
 #include "ui/GameManager.h"
 #include "util/CommonUtil.h"
 
@@ -358,13 +356,10 @@ void NodeCharacter::stopRunningAnimation() {
     unschedule(kFrameLoop);
 }
 
-void NodeCharacter::swapLegs(bool tutorial) {
+void NodeCharacter::swapLegs() {
     spritePants->setFlippedX(!animationState);
     spriteSkin->setFlippedX(animationState);
-    if (tutorial)
-        effectSmokeTutorial();
-    else
-        effectSmoke();
+    effectSmoke();
     animationState = !animationState;
 }
 
@@ -448,7 +443,7 @@ void NodeCharacter::frameLoopMove(float dt) {
 }
 
 void NodeCharacter::startframeLoopEnd() {
-    endRandomValue = CommonUtil::getRandomMinAndMax(0.92f, 0.96f);
+    endRandomValue = fixedEndFactor > 0 ? fixedEndFactor : CommonUtil::getRandomMinAndMax(0.92f, 0.96f);
     unschedule(kFrameLoopEnd);
     schedule([this](float dt) { frameLoopEnd(dt); }, kFrameLoopEnd);
 }
@@ -476,10 +471,10 @@ void NodeCharacter::slowDownStep(float factor, NodeBackground* follow) {
 }
 
 void NodeCharacter::effectBooster() {
-    effectBoosterLasting(localBoosterDuration());
+    effectBooster(localBoosterDuration());
 }
 
-void NodeCharacter::effectBoosterLasting(float d) {
+void NodeCharacter::effectBooster(float d) {
     const float w = getContentSize().width;
     spriteBooster->stopAllActions();
     spriteBooster->setOpacity(0);
@@ -543,74 +538,4 @@ void NodeCharacter::removeCharacter() {
     }
     removeFromParent();
     release();
-}
-
-// ---- the tutorial race ----
-
-namespace {
-const char* const kFrameLoopTutorial = "frameLoopTutorial";
-const char* const kFrameLoopEndTutorial = "frameLoopEndTutorial";
-constexpr float kTutorialEndFactor = 0.94f;
-constexpr float kTutorialBoosterSeconds = 5;
-
-// The tutorial race's track, found through the tutorial scene.
-NodeBackground* tutorialTrack() {
-    SceneTutorial* scene = GameManager::getInstance()->getSceneTutorial();
-    LayerTutorialGame* race = scene ? scene->getLayerTutorialGame() : nullptr;
-    return race ? race->getNodeBackground() : nullptr;
-}
-} // namespace
-
-void NodeCharacter::startRunningAnimationTutorial() {
-    unschedule(kFrameLoopTutorial);
-    readyReset();
-    beforeYPos = static_cast<int>(getPositionY());
-    chracterPose(POSE_RUN);
-    schedule([this](float dt) { frameLoopTutorial(dt); }, kFrameLoopTutorial);
-}
-
-void NodeCharacter::frameLoopTutorial(float) {
-    NodeBackground* background = tutorialTrack();
-    if (!objectPlayerInfo || !background) return;
-    const float y = getPositionY();
-    if (y > 0 && static_cast<float>(beforeYPos) - y > 60) {
-        beforeYPos = static_cast<int>(y);
-        const bool wasForward = animationState;
-        swapLegs(true);
-        setPositionY(getPositionY() + (wasForward ? -1.0f : 1.0f));
-    }
-    // The layer's own finish (y below the end line) normally comes first: the distance keeps whole points.
-    if (objectPlayerInfo->getDistance() >= background->getTotalDistance() && moveState == 0) {
-        moveState = 1;
-        const float reported = objectPlayerInfo->getRunningSpeed();
-        const float v = reported > 0 ? reported : 1.0f;
-        const float duration =
-            std::max(0.0f, static_cast<float>(static_cast<int>(getPositionY() - 480)) / v * 0.016667f);
-        background->replaceActionMove(engine::MoveTo::create(
-            duration, Vec2(background->getPositionX(), static_cast<float>(background->getBackgroundHight()))));
-        stopAllActions();
-        runAction(engine::Sequence::create(engine::MoveTo::create(duration, Vec2(getPositionX(), 480)),
-                                           engine::CallFunc::create([this] { startframeLoopEndTutorial(); })));
-    }
-}
-
-void NodeCharacter::startframeLoopEndTutorial() {
-    unschedule(kFrameLoopEndTutorial);
-    schedule([this](float dt) { frameLoopEndTutorial(dt); }, kFrameLoopEndTutorial);
-}
-
-void NodeCharacter::stopframeLoopEndTutorial() {
-    unschedule(kFrameLoopEndTutorial);
-}
-
-void NodeCharacter::frameLoopEndTutorial(float) {
-    if (objectPlayerInfo) slowDownStep(kTutorialEndFactor, tutorialTrack());
-}
-
-void NodeCharacter::effectBoosterTutorial() {
-    effectBoosterLasting(kTutorialBoosterSeconds);
-}
-
-void NodeCharacter::effectSmokeTutorial() {
-    addSmoke(tutorialTrack());
 }

@@ -78,20 +78,16 @@ public:
     void stopFrameLoopMove();
     void startframeLoopEnd();
     void stopframeLoopEnd();
+    // The booster glow and particles for as long as this device's member's booster lasts, or for `seconds`.
     void effectBooster();
+    void effectBooster(float seconds);
     void effectSmoke();
     // Leaves the race: out of the race's figure lists and the room lists, then off the track.
     void removeCharacter();
 
-    // The tutorial race's runner (LayerTutorialGame): moved by the race layer's own frames on the tutorial
-    // track, its booster always 5 s long, and its slow-down past the end line by a fixed 6 % a frame.
-    void startRunningAnimationTutorial();
-    void frameLoopTutorial(float dt);
-    void startframeLoopEndTutorial();
-    void stopframeLoopEndTutorial();
-    void frameLoopEndTutorial(float dt);
-    void effectBoosterTutorial();
-    void effectSmokeTutorial();
+    // Past the end line the figure slows down by this factor a frame (the tutorial's runner: 0.94); 0, the
+    // default, draws a factor in 0.92 … 0.96 for each finish.
+    void setFixedEndFactor(float factor) { fixedEndFactor = factor; }
 
     // Every frame while running: leg steps and the end-line check.
     void frameLoop(float dt);
@@ -122,9 +118,7 @@ private:
     void resetPantsPlace();
     std::string pantsPicture(POSE pose) const;
     void applyPantsTint();
-    // The smoke of each step goes onto the tutorial track in the tutorial race.
-    void swapLegs(bool tutorial = false);
-    void effectBoosterLasting(float seconds);
+    void swapLegs();
     // One frame of the slow-down after the finish: the speed × `factor` − 0.01 within 0 … the member's top
     // speed, the figure moved on by it and `follow` (the track, when it follows) moved back.
     void slowDownStep(float factor, NodeBackground* follow);
@@ -138,4 +132,5 @@ private:
     // Where the celebration jump started, to put the figure back when it stops.
     float jumpBaseY = 0;
     bool jumping = false;
+    float fixedEndFactor = 0;
 };

@@ -1,20 +1,14 @@
 #include "race/NodeMiniMap.h"
 
-#include "app/SceneTutorial.h"
 #include "data/UserData.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeBackground.h"
 #include "race/NodeCharacter.h"
-#include "tutorial/LayerTutorialGame.h"
-#include "ui/GameManager.h"
 
 #include <algorithm>
 
 namespace {
 const char* const kMiniMapLoop = "miniMapFrameLoop";
-const char* const kMiniMapLoopTutorial = "miniMapFrameLoopTutorial";
-// The tutorial track: 100 m.
-constexpr float kTutorialDistance = 9600;
 constexpr float kTrackWidth = 540;
 // Marker heights on the map picture: the start line and the end line.
 constexpr float kMapTop = 440;
@@ -106,32 +100,4 @@ void NodeMiniMap::miniMapFrameLoop(float) {
         const float percentLeft = std::max(0.0f, 100 - d / total * 100);
         marker->setPositionY(percentLeft * kMapPointsPerPercent + kMapBottom);
     }
-}
-
-void NodeMiniMap::memberTutorial(long long memberUID, float x) {
-    memberOut(memberUID);
-    NodeMiniPlayer* marker = NodeMiniPlayer::create(memberUID);
-    marker->setPosition(spriteEndMap->getContentSize().width * x / kTrackWidth, kMapTop);
-    spriteEndMap->addChild(marker, isOwnMember(memberUID) ? 3 : 2);
-    listMiniPlayer.pushBack(marker);
-    mapMiniPlayer.insert(memberUID, marker);
-}
-
-void NodeMiniMap::startMiniMapFrameLoopTutorial() {
-    schedule([this](float dt) { miniMapFrameLoopTutorial(dt); }, kMiniMapLoopTutorial);
-}
-
-void NodeMiniMap::stopMiniMapFrameLoopTutorial() {
-    unschedule(kMiniMapLoopTutorial);
-}
-
-void NodeMiniMap::miniMapFrameLoopTutorial(float) {
-    SceneTutorial* scene = GameManager::getInstance()->getSceneTutorial();
-    LayerTutorialGame* race = scene ? scene->getLayerTutorialGame() : nullptr;
-    if (!race || !race->getNodeBackground() || !race->getNodeCharacter()) return;
-    const float d = static_cast<float>(race->getNodeBackground()->getStartLinePosition()) -
-                    race->getNodeCharacter()->getPositionY();
-    if (d <= 0) return;
-    const float y = std::max(0.0f, 100 - d / kTutorialDistance * 100) * kMapPointsPerPercent + kMapBottom;
-    for (NodeMiniPlayer* marker : listMiniPlayer) marker->setPositionY(y);
 }

@@ -52,13 +52,6 @@ public:
     void stopMiniMapFrameLoop();
     void miniMapFrameLoop(float dt);
 
-    // The tutorial race: one marker at the x given, following the tutorial's runner (found through the
-    // tutorial scene) on the 100 m track.
-    void memberTutorial(long long memberUID, float x);
-    void startMiniMapFrameLoopTutorial();
-    void stopMiniMapFrameLoopTutorial();
-    void miniMapFrameLoopTutorial(float dt);
-
 private:
     // The runner's x on the track: its figure's, else its starting lane's.
     float runnerX(long long memberUID) const;

@@ -201,6 +201,7 @@ void LayerPopUpAttendance::supplyReward(int day) {
     }
     // The answers reach nothing of the card, which the menu may have let go of by then.
     ApplicationManager::getInstance()->attendanceReward(
+        LifeToken::game(),
         [] {
             GameManager::getInstance()->getLayerToastMessage()->showMessage(kTextRewarded);
             refreshMenuCounters();

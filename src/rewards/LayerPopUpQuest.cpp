@@ -269,8 +269,8 @@ void LayerPopUpQuest::callBackButtonReward() {
     }
     questID = objectMemberQuest->getQuestID();
     ApplicationManager::getInstance()->protocolMemberQuestRewardU(
-        life.whileAlive([this] { callBackItemRewardSuccess(); }),
-        life.whileAlive([this](const std::string& message) { callBackFailure(message); }));
+        life, [this] { callBackItemRewardSuccess(); },
+        [this](const std::string& message) { callBackFailure(message); });
 }
 
 void LayerPopUpQuest::callBackItemRewardSuccess() {

@@ -166,8 +166,8 @@ bool LayerPopUpQuestItem::onTouchBegan(Touch* touch, Event*) {
 void LayerPopUpQuestItem::callBackButtonEquip() {
     if (!objectEquipDB || objectEquipDB->isEquipItem()) return;
     ApplicationManager::getInstance()->protocolMemberDataEquipU(
-        objectEquipDB->getEquipType(), objectEquipDB->getEquipID(), life.whileAlive([this] { callBackEquipSuccess(); }),
-        life.whileAlive([this](const std::string& message) { callBackFailure(message); }));
+        life, objectEquipDB->getEquipType(), objectEquipDB->getEquipID(), [this] { callBackEquipSuccess(); },
+        [this](const std::string& message) { callBackFailure(message); });
 }
 
 void LayerPopUpQuestItem::callBackEquipSuccess() {

@@ -156,8 +156,7 @@ void NodeGiftBox::initGiftBox() {
     initMedalBox();
     updateAdvertisementBox(GameManager::getInstance()->getCurrentServerTime());
     ApplicationManager::getInstance()->loadMemberMailList(
-        life.whileAlive([this] { updateGifList(); }),
-        life.whileAlive([this](const std::string& message) { callBackError(message); }));
+        life, [this] { updateGifList(); }, [this](const std::string& message) { callBackError(message); });
 }
 
 void NodeGiftBox::initMedalBox() {
@@ -254,18 +253,19 @@ void NodeGiftBox::callBackBox(int type, int64_t now) {
         toast(kTextTooEarly);
         return;
     }
-    ApplicationManager::getInstance()->showVideoAD(life.whileAlive([this] { openBox(kBoxAdvertisement); }),
-                                                   [] { toast(kTextNoVideo); });
+    ApplicationManager::getInstance()->showVideoAD(
+        life, [this] { openBox(kBoxAdvertisement); }, [] { toast(kTextNoVideo); });
 }
 
 void NodeGiftBox::openBox(int type) {
     ApplicationManager::getInstance()->protocolGiftBoxOpen(
-        type, life.whileAlive([this, type] {
+        life, type,
+        [this, type] {
             // The answer has taken the medals or started the cool-down again.
             updateAdvertisementBox(GameManager::getInstance()->getCurrentServerTime());
             if (MenuHub* menu = MenuHub::running()) menu->getLayerPopUpMedalBox()->openPopUp(type);
-        }),
-        life.whileAlive([this](const std::string& message) { callBackError(message); }));
+        },
+        [this](const std::string& message) { callBackError(message); });
 }
 
 void NodeGiftBox::callBackError(const std::string& message) {

@@ -181,7 +181,7 @@ void NodeListItemGiftBox::callBackNodeButtonReceive() {
     const int type = giftType;
     auto rowDone = life.whileAlive([this] { isReceiving = false; });
     ApplicationManager::getInstance()->receiveMemberMail(
-        mailUID,
+        LifeToken::game(), mailUID,
         [rowDone, type] {
             rowDone();
             showReceived(type);

@@ -221,8 +221,8 @@ void LayerPopUpItemUpgrade::callBackItemBuy(int) {
         return;
     }
     ApplicationManager::getInstance()->protocolMemberDataEquipUpgradeU(
-        upgradeEquipID, life.whileAlive([this] { callBackItemBuySuccess(); }),
-        life.whileAlive([this](const std::string& message) { callBackFailure(message); }));
+        life, upgradeEquipID, [this] { callBackItemBuySuccess(); },
+        [this](const std::string& message) { callBackFailure(message); });
 }
 
 void LayerPopUpItemUpgrade::callBackItemBuySuccess() {

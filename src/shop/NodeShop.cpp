@@ -822,14 +822,14 @@ void NodeShop::callBackButtonEquip() {
 
 void NodeShop::sendEquip() {
     ApplicationManager* app = ApplicationManager::getInstance();
-    auto success = life.whileAlive([this] { callBackEquipSuccess(); });
-    auto failure = life.whileAlive([this](const std::string& message) { callBackFailure(message); });
+    auto success = [this] { callBackEquipSuccess(); };
+    auto failure = [this](const std::string& message) { callBackFailure(message); };
     if (equipState == kStateCanEquip) {
         GameManager::getInstance()->playEffectMusic("sound/effect_1.mp3");
-        app->protocolMemberDataEquipU(selectEquipType, selectEquipID, success, failure);
+        app->protocolMemberDataEquipU(life, selectEquipType, selectEquipID, success, failure);
     } else {
         GameManager::getInstance()->playEffectMusic("sound/effect_2.mp3");
-        app->protocolMemberDataUnEquipU(selectEquipType, success, failure);
+        app->protocolMemberDataUnEquipU(life, selectEquipType, success, failure);
     }
 }
 
@@ -882,8 +882,8 @@ void NodeShop::callBackButtonBuy(int kind) {
 void NodeShop::callBackItemBuy(int kind) {
     if (selectEquipID < 1) return;
     ApplicationManager::getInstance()->protocolMemberDataEquipBuyU(
-        selectEquipID, kind, life.whileAlive([this] { callBackItemBuySuccess(); }),
-        life.whileAlive([this](const std::string& message) { callBackFailure(message); }));
+        life, selectEquipID, kind, [this] { callBackItemBuySuccess(); },
+        [this](const std::string& message) { callBackFailure(message); });
 }
 
 void NodeShop::callBackItemBuySuccess() {

@@ -216,7 +216,7 @@ void LayerPopUpGoldChange::onTouchEnded(Touch* touch, Event*) {
 void LayerPopUpGoldChange::callBackButtonExchange() {
     if (cashCount <= 0) return;
     ApplicationManager::getInstance()->protocolExchangeCashToGold(
-        cashCount, life.whileAlive([this] { callBackExchangeSuccess(); }),
+        life, cashCount, [this] { callBackExchangeSuccess(); },
         [](const std::string& message) { store::toast(message); });
 }
 

@@ -174,21 +174,22 @@ void LayerPopUpStore::callBackButtonAd() {
         return;
     }
     const int form = popUpType;
-    ApplicationManager::getInstance()->showVideoAD(life.whileAlive([this, form] { callBackAdFinished(form); }),
-                                                   [] { store::toast(kTextNoAd); });
+    ApplicationManager::getInstance()->showVideoAD(
+        life, [this, form] { callBackAdFinished(form); }, [] { store::toast(kTextNoAd); });
 }
 
 void LayerPopUpStore::callBackAdFinished(int form) {
     if (form == kFormAdGold) {
         store::refreshMenuCounters(false);
         ApplicationManager::getInstance()->protocolArenaGoldAdU(
-            life.whileAlive([this] {
+            life,
+            [this] {
                 char text[96];
                 std::snprintf(text, sizeof text, kTextGotGold, advertisementGold());
                 store::toast(text);
                 store::refreshMenuCounters(false);
                 closePopUp();
-            }),
+            },
             [](const std::string& message) { store::toast(message); });
     } else if (form == kFormRefresh) {
         ApplicationManager::getInstance()->retention("store_refresh_ad");
@@ -206,11 +207,13 @@ void LayerPopUpStore::callBackButtonCash() {
     }
     ApplicationManager* app = ApplicationManager::getInstance();
     app->retention("store_refresh_cash");
-    app->protocolShopRefresh(life.whileAlive([this] {
-        store::refreshMenuCounters(false);
-        askForRenewal();
-        store::toast(kTextRenewed);
-        closePopUp();
-    }),
-                             [](const std::string& message) { store::toast(message); });
+    app->protocolShopRefresh(
+        life,
+        [this] {
+            store::refreshMenuCounters(false);
+            askForRenewal();
+            store::toast(kTextRenewed);
+            closePopUp();
+        },
+        [](const std::string& message) { store::toast(message); });
 }

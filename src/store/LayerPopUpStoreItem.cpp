@@ -311,8 +311,8 @@ void LayerPopUpStoreItem::callBackButtonBuy(int priceType) {
             ApplicationManager* app = ApplicationManager::getInstance();
             app->retention(event);
             app->protocolMemberDataEquipBuyU(
-                equipID, priceType, life.whileAlive([this, equipID] { callBackBuySuccess(equipID); }),
-                life.whileAlive([this](const std::string& message) { callBackBuyFailure(message); }));
+                life, equipID, priceType, [this, equipID] { callBackBuySuccess(equipID); },
+                [this](const std::string& message) { callBackBuyFailure(message); });
         }),
         nullptr);
 }

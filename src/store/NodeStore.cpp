@@ -454,8 +454,8 @@ void NodeStore::callBackUpgrade(int type) {
     }
     GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(text, "확인", "취소", life.whileAlive([this, type] {
         ApplicationManager::getInstance()->protocolBuyBooster(
-            type, life.whileAlive([this] { callBackSuccess(); }),
-            life.whileAlive([this](const std::string& message) { callBackFailure(message); }));
+            life, type, [this] { callBackSuccess(); },
+            [this](const std::string& message) { callBackFailure(message); });
     }),
                                                                  nullptr);
 }

@@ -209,8 +209,8 @@ void LayerPopUpTraining::onTouchEnded(Touch*, Event*) {
 
 void LayerPopUpTraining::callBackButtonTraining() {
     ApplicationManager::getInstance()->protocolTrainingStart(
-        trainingTotalTime(cursorIndex), life.whileAlive([this] { callBackTrainingStart(); }),
-        life.whileAlive([this](const std::string& message) { callBackTrainingFailure(message); }));
+        life, trainingTotalTime(cursorIndex), [this] { callBackTrainingStart(); },
+        [this](const std::string& message) { callBackTrainingFailure(message); });
 }
 
 void LayerPopUpTraining::callBackTrainingStart() {

@@ -502,8 +502,8 @@ void NodeTraining::callBackButtonTraining() {
         break;
     case State::Done:
         ApplicationManager::getInstance()->protocolTrainingResult(
-            user->getTPAddTime(), life.whileAlive([this] { callBackTrainingResult(); }),
-            life.whileAlive([this](const std::string& message) { callBackTrainingResultFailure(message); }));
+            life, user->getTPAddTime(), [this] { callBackTrainingResult(); },
+            [this](const std::string& message) { callBackTrainingResultFailure(message); });
         break;
     case State::Running:
         break;
@@ -540,14 +540,13 @@ void NodeTraining::callBackButtonShowAds() {
     // Strictly before the finish: a training ending this very moment has nothing left to shorten.
     const bool running = trainingState(member, GameManager::getInstance()->getCurrentServerTime()) == State::Running;
     if (!running || trainingRemain(member, GameManager::getInstance()->getCurrentServerTime()) <= 0) return;
-    ApplicationManager::getInstance()->showVideoAD(life.whileAlive([this] { callBackButtonShowAdsSuccess(); }),
-                                                   life.whileAlive([this] { callBackButtonShowAdsFailed(); }));
+    ApplicationManager::getInstance()->showVideoAD(
+        life, [this] { callBackButtonShowAdsSuccess(); }, [this] { callBackButtonShowAdsFailed(); });
 }
 
 void NodeTraining::callBackButtonShowAdsSuccess() {
     ApplicationManager::getInstance()->protocolTrainingAddTime(
-        UserData::getInstance()->getTPAddTime() + kAdReductionMs,
-        life.whileAlive([this] { callBackTrainingAddTimeSuccess(); }),
+        life, UserData::getInstance()->getTPAddTime() + kAdReductionMs, [this] { callBackTrainingAddTimeSuccess(); },
         [](const std::string& message) { toast(message); });
 }
 
@@ -583,7 +582,7 @@ void NodeTraining::callBackButtonQuick() {
         useTicket = std::min(units, member->getTrainingTicketTime());
     }
     ApplicationManager::getInstance()->protocolTrainingResultForced(
-        useCash, useTicket, life.whileAlive([this] { callBackButtonQuickSuccess(); }),
+        life, useCash, useTicket, [this] { callBackButtonQuickSuccess(); },
         [](const std::string& message) { toast(message); });
 }
 

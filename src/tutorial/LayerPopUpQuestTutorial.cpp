@@ -179,8 +179,8 @@ void LayerPopUpQuestTutorial::callBackButtonReward() {
     if (requesting) return;
     requesting = true;
     ApplicationManager::getInstance()->protocolMemberDataTutorialClearU(
-        life.whileAlive([this] { callBackItemRewardSuccess(); }),
-        life.whileAlive([this](const std::string& message) { callBackFailure(message); }));
+        life, [this] { callBackItemRewardSuccess(); },
+        [this](const std::string& message) { callBackFailure(message); });
 }
 
 void LayerPopUpQuestTutorial::callBackItemRewardSuccess() {

@@ -341,323 +341,361 @@ bool LayerTutorial::onTouchBegan(Touch* touch, Event* event) {
 }
 
 void LayerTutorial::next(Touch* touch, Event* event) {
+    if (stage < kStageMenu || stage > kStageMenuAgain) return;
+    const std::vector<Step>& steps = stageSteps(stage);
+    // An index past the table runs its last step.
+    const bool inTable = tutorialIndex >= 0 && static_cast<size_t>(tutorialIndex) < steps.size();
+    const Step& step = steps[inTable ? static_cast<size_t>(tutorialIndex) : steps.size() - 1];
+    LayerMenu* layer = step.onMenu ? menu() : nullptr;
+    if (step.onMenu && !layer) return;
+    step.run(*this, Moment{touch, event, touch ? touch->getLocation() : Vec2(-1, -1), layer});
+}
+
+// ---- the steps ----
+// Each stage's steps in the order of tutorialIndex. A step moves the index on when its work is done; one that
+// waits for a touch on something does nothing for any other touch.
+
+const std::vector<LayerTutorial::Step>& LayerTutorial::stageSteps(int stage) {
+    using T = LayerTutorial;
+    using M = const Moment&;
+    // The instructor says the next line.
+    constexpr auto talk = [](T& t, M) {
+        t.showInstructor(true);
+        t.nextTalk();
+        ++t.tutorialIndex;
+    };
+
+    static const std::vector<Step> menuSteps = {
+        {false, talk}, // 0: the greeting
+        {false,
+         [](T& t, M) {
+             t.nextTalk();
+             ++t.tutorialIndex;
+         }},
+        {false,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.showFinger(Vec2(350, 225));
+             ++t.tutorialIndex;
+         }},
+        // 3: the first arena's start button takes the player to the tutorial race.
+        {true,
+         [](T& t, M m) {
+             NodeStadium* stadium = m.menu->getNodeStadium();
+             auto* page =
+                 stadium ? dynamic_cast<PageViewArena*>(stadium->getScrollPageView()->getListItem(0)) : nullptr;
+             if (!m.touch || !page || !within(page->getNodeButtonPlay(), m.point)) return;
+             ++t.tutorialIndex;
+             t.stopTakingTouches();
+             t.hideFinger();
+             UserData* user = UserData::getInstance();
+             user->setTutorialState(kStageRace);
+             TutorialProgress::save(user->getObjectMemberData()->getMemberUID(), kStageRace);
+             Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneTutorial());
+         }},
+    };
+
+    static const std::vector<Step> raceSteps = {
+        {false, talk}, // 0: the stadium
+        {false,
+         [](T& t, M) {
+             t.nextTalk();
+             ++t.tutorialIndex;
+         }},
+        // 2: the race gets ready; the player runs.
+        {false,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.stopTakingTouches();
+             if (LayerTutorialGame* game = t.race()) game->roomSetting(LayerTutorialGame::STATE_READY);
+             ++t.tutorialIndex;
+         }},
+        {false, talk}, // 3: halfway, the booster
+        // 4: the booster gauge full and its button pointed at.
+        {false,
+         [](T& t, M) {
+             t.stopTakingTouches();
+             t.showInstructor(false);
+             if (LayerTutorialGame* game = t.race()) {
+                 ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
+                 const int capacity = member ? member->getBoosterMax() : 0;
+                 game->setBoosterGauage(static_cast<float>(capacity));
+                 game->getProgressBoosterGauage()->setPercentage(capacity > 0 ? 100 : 0);
+                 game->getSpriteBoost()->setTexture("sprite/btn_on.png");
+                 Sprite* glow = game->getSpriteBoostEffect();
+                 glow->stopAllActions();
+                 glow->setOpacity(0);
+                 glow->setVisible(true);
+                 glow->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.2f), FadeOut::create(0.2f))));
+                 game->getTouchListener()->setEnabled(true);
+                 Sprite* finger = game->getSpriteFinger();
+                 finger->stopAllActions();
+                 finger->setPosition(445, 68);
+                 finger->setRotation(180);
+                 finger->setVisible(true);
+                 // Turned over, the fingertip lies left of and above the finger's corner.
+                 finger->runAction(RepeatForever::create(
+                     Sequence::create(CallFunc::create([game, finger] {
+                                          game->touchEffect(finger->getPosition() + Vec2(-kTipX, kTipY));
+                                      }),
+                                      Animate::create(game->getAnimationFinger()))));
+             }
+             ++t.tutorialIndex;
+         }},
+        {false, talk}, // 5: past the finish, the saved gauge
+        // 6: back to the menu for the last stage.
+        {false,
+         [](T& t, M) {
+             ++t.tutorialIndex;
+             t.stopTakingTouches();
+             UserData* user = UserData::getInstance();
+             user->setTutorialState(kStageMenuAgain);
+             TutorialProgress::save(user->getObjectMemberData()->getMemberUID(), kStageMenuAgain);
+             Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneMenu(), 1.0f);
+         }},
+        {false, [](T&, M) {}}, // 7: the menu is on its way
+    };
+
+    static const std::vector<Step> menuAgainSteps = {
+        // 0: built with the menu, before it is on the scene: the card opens 0.1 s after the menu arrives.
+        {false,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.stopTakingTouches();
+             t.runAction(Sequence::create(DelayTime::create(1.5f), CallFunc::create([&t] {
+                                              t.touchListener->setEnabled(true);
+                                              t.showFinger(Vec2(320, 280));
+                                          })));
+             ++t.tutorialIndex;
+         }},
+        // 1: the quest card's reward button.
+        {true,
+         [](T& t, M m) {
+             LayerPopUpQuestTutorial* card = t.questCard;
+             if (!m.touch || !within(card->getNodeButtonReward(), m.point)) return;
+             card->getNodeButtonReward()->pushButton();
+             t.hideFinger();
+             t.showInstructor(true);
+             t.nextTalk();
+             ++t.tutorialIndex;
+         }},
+        {true,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.showFinger(Vec2(170, 72));
+             ++t.tutorialIndex;
+         }},
+        // 3: the character tab.
+        {true,
+         [](T& t, M m) {
+             if (!tabTouched(m.menu, LayerMenu::kTabCharacter, m.point)) return;
+             m.menu->updateBottomMenuType(LayerMenu::kTabCharacter);
+             m.menu->getNodeShop()->getScrollListView()->setEnabled(false);
+             t.spriteFinger->setPosition(180, 890);
+             ++t.tutorialIndex;
+         }},
+        // 4: the wardrobe's hats.
+        {true,
+         [](T& t, M m) {
+             NodeShop* shop = m.menu->getNodeShop();
+             if (!m.touch || !within(shop->getNodeButtonHat(), m.point)) return;
+             shop->getNodeButtonHat()->pushButton();
+             t.spriteFinger->setPosition(442, 716);
+             ++t.tutorialIndex;
+         }},
+        // 5: the first hat of the list.
+        {true,
+         [](T& t, M m) {
+             if (!(280 < m.point.x && m.point.x < 525 && 662 < m.point.y && m.point.y < 768)) return;
+             ListItem* first = m.menu->getNodeShop()->getScrollListView()->getListItem(0);
+             ++t.tutorialIndex;
+             if (!first) {
+                 // Nothing to wear in the list: the wardrobe's part is over.
+                 t.itemEquipSuccess();
+                 return;
+             }
+             first->onSelect(m.touch, 0);
+             t.spriteFinger->setPosition(90, 168);
+         }},
+        // 6: wearing it; the wardrobe's answer moves on (itemEquipSuccess).
+        {true,
+         [](T& t, M m) {
+             NodeShop* shop = m.menu->getNodeShop();
+             if (!m.touch || !within(shop->getNodeButtonEquip(), m.point)) return;
+             // Worn already (the member left after wearing it): pressing would take it off.
+             if (shop->getEquipState() == 1)
+                 t.itemEquipSuccess();
+             else
+                 shop->getNodeButtonEquip()->pushButton();
+         }},
+        {true,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.showFinger(Vec2(278, 72));
+             ++t.tutorialIndex;
+         }},
+        // 8: the training tab.
+        {true,
+         [](T& t, M m) {
+             if (!tabTouched(m.menu, LayerMenu::kTabTraining, m.point)) return;
+             m.menu->updateBottomMenuType(LayerMenu::kTabTraining);
+             m.menu->getNodeShop()->getScrollListView()->setEnabled(true);
+             t.spriteFinger->setPosition(375, 190);
+             ++t.tutorialIndex;
+             // A training under way already (the member left during it): on to the taps.
+             if (UserData::getInstance()->getObjectMemberData()->getTrainingFinishTime() != -1) {
+                 t.tutorialIndex = 10;
+                 t.trainingStartSuccess();
+             }
+         }},
+        // 9: the training button opens the chooser.
+        {true,
+         [](T& t, M m) {
+             NodeTraining* training = m.menu->getNodeTraining();
+             if (!m.touch || !within(training->getNodeButtonTraining(), m.point)) return;
+             training->getNodeButtonTraining()->pushButton();
+             t.spriteFinger->setPosition(335, 378);
+             ++t.tutorialIndex;
+         }},
+        // 10: the chooser's start; the server's answer moves on (trainingStartSuccess).
+        {true,
+         [](T&, M m) {
+             LayerPopUpTraining* chooser = m.menu->getLayerPopUpTraining();
+             if (!m.touch || !chooser || chooser->getState() != LayerPopUpBase::kStateOpen ||
+                 !within(chooser->getNodeButtonTraining(), m.point))
+                 return;
+             chooser->getNodeButtonTraining()->pushButton();
+         }},
+        // 11: the treadmill pointed at, with the touch particles.
+        {true,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.showFinger(Vec2(370, 620), 0.01f);
+             for (Sprite* effect : {t.spriteEffect1, t.spriteEffect2}) {
+                 effect->stopAllActions();
+                 effect->setVisible(false);
+             }
+             t.startTrainingParticles();
+             ++t.tutorialIndex;
+         }},
+        // 12: the taps on the treadmill; after the last one the tutorial goes on by itself.
+        {true,
+         [](T& t, M m) {
+             if (!(2 < m.point.x && m.point.x < 489 && 364 < m.point.y && m.point.y < 825)) return;
+             m.menu->getNodeTraining()->onTouchBegan(m.touch, m.event);
+             if (++t.trainingTouchCount != kTrainingTaps) return;
+             t.runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([&t] {
+                                              ++t.tutorialIndex;
+                                              t.stopTakingTouches();
+                                              t.takeTouchesAfter(1.0f);
+                                              t.next(nullptr, nullptr);
+                                          })));
+         }},
+        {true,
+         [](T& t, M) {
+             t.showInstructor(true);
+             t.stopTrainingParticles();
+             t.hideFinger();
+             t.nextTalk();
+             ++t.tutorialIndex;
+         }},
+        {true,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.showFinger(Vec2(430, 190), 0.05f);
+             ++t.tutorialIndex;
+         }},
+        // 15: the quick finish, its confirmation and the result; the result's dialog moves on
+        // (trainingEndSuccess).
+        {true,
+         [](T& t, M m) {
+             NodeTraining* training = m.menu->getNodeTraining();
+             LayerPopUpCommon* dialog = GameManager::getInstance()->getLayerPopUpCommon();
+             if (dialog && dialog->getState() == LayerPopUpBase::kStateOpen) {
+                 if (m.touch && within(dialog->getNodeButton1(), m.point)) {
+                     dialog->getNodeButton1()->pushButton();
+                     t.hideFinger();
+                 }
+                 return;
+             }
+             if (!m.touch) return;
+             if (within(training->getNodeButtonQuick(), m.point)) {
+                 training->getNodeButtonQuick()->pushButton();
+             } else if (within(training->getNodeButtonTraining(), m.point)) {
+                 training->getNodeButtonTraining()->pushButton();
+             } else if (UserData::getInstance()->getObjectMemberData()->getTrainingFinishTime() == -1 &&
+                        t.spriteFinger->isVisible()) {
+                 // Finished without a result to show: nothing will close a dialog, so the touch moves on.
+                 t.trainingEndSuccess();
+             }
+         }},
+        // 16: the quest card again, for the tutorial's reward.
+        {true,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.showFinger(Vec2(320, 280));
+             t.questCard->openPopUp(2);
+             ++t.tutorialIndex;
+         }},
+        // 17: its reward button; the paid reward moves on (tutorialEnd).
+        {true,
+         [](T& t, M m) {
+             LayerPopUpQuestTutorial* card = t.questCard;
+             if (!m.touch || !within(card->getNodeButtonReward(), m.point)) return;
+             card->getNodeButtonReward()->pushButton();
+         }},
+        {true,
+         [](T& t, M) {
+             t.showInstructor(false);
+             t.showFinger(Vec2(62, 72));
+             ++t.tutorialIndex;
+         }},
+        // 19: the stadium tab; the mirrored finger points at the quest button on the right edge.
+        {true,
+         [](T& t, M m) {
+             if (!tabTouched(m.menu, LayerMenu::kTabStadium, m.point)) return;
+             m.menu->updateBottomMenuType(LayerMenu::kTabStadium);
+             t.spriteFinger->setFlippedX(true);
+             t.spriteFinger->setPosition(t.mirroredFingerAt(m.menu->getNodeStadium()->getNodeButtonQuest()));
+             for (Sprite* effect : {t.spriteEffect1, t.spriteEffect2})
+                 effect->setPositionX(effect->getPositionX() + t.mirrorShift());
+             ++t.tutorialIndex;
+         }},
+        // 20: the quest button opens the quest list.
+        {true,
+         [](T& t, M m) {
+             NodeStadium* stadium = m.menu->getNodeStadium();
+             if (!m.touch || !within(stadium->getNodeButtonQuest(), m.point)) return;
+             stadium->getNodeButtonQuest()->pushButton();
+             t.spriteFinger->setFlippedX(false);
+             t.spriteFinger->setPosition(320, 285);
+             for (Sprite* effect : {t.spriteEffect1, t.spriteEffect2})
+                 effect->setPositionX(effect->getPositionX() - t.mirrorShift());
+             ++t.tutorialIndex;
+         }},
+        // 21: a quest's reward; the list, closed, moves on (tutorialPopUpQuest).
+        {true,
+         [](T& t, M m) {
+             LayerPopUpQuest* quests = m.menu->getLayerPopUpQuest();
+             if (!m.touch || quests->getState() != LayerPopUpBase::kStateOpen ||
+                 !within(quests->getNodeButtonReward(), m.point))
+                 return;
+             t.hideFinger();
+             ++t.tutorialIndex;
+             quests->getNodeButtonReward()->pushButton();
+         }},
+        {true, talk}, // 22
+        {true, talk}, // 23: the farewell
+        {true, [](T& t, M) { t.finish(); }},
+    };
+
     switch (stage) {
     case kStageMenu:
-        nextStageMenu(touch);
-        break;
+        return menuSteps;
     case kStageRace:
-        nextStageRace();
-        break;
-    case kStageMenuAgain:
-        nextStageMenuAgain(touch, event);
-        break;
+        return raceSteps;
     default:
-        break;
-    }
-}
-
-void LayerTutorial::nextStageMenu(Touch* touch) {
-    switch (tutorialIndex) {
-    case 0:
-        showInstructor(true);
-        nextTalk();
-        ++tutorialIndex;
-        break;
-    case 1:
-        nextTalk();
-        ++tutorialIndex;
-        break;
-    case 2:
-        showInstructor(false);
-        showFinger(Vec2(350, 225));
-        ++tutorialIndex;
-        break;
-    default: {
-        LayerMenu* layer = menu();
-        NodeStadium* stadium = layer ? layer->getNodeStadium() : nullptr;
-        auto* page = stadium ? dynamic_cast<PageViewArena*>(stadium->getScrollPageView()->getListItem(0)) : nullptr;
-        if (!touch || !page || !within(page->getNodeButtonPlay(), touch->getLocation())) break;
-        ++tutorialIndex;
-        stopTakingTouches();
-        hideFinger();
-        UserData* user = UserData::getInstance();
-        user->setTutorialState(kStageRace);
-        TutorialProgress::save(user->getObjectMemberData()->getMemberUID(), kStageRace);
-        Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneTutorial());
-        break;
-    }
-    }
-}
-
-void LayerTutorial::nextStageRace() {
-    LayerTutorialGame* game = race();
-    switch (tutorialIndex) {
-    case 0:
-        showInstructor(true);
-        nextTalk();
-        ++tutorialIndex;
-        break;
-    case 1:
-        nextTalk();
-        ++tutorialIndex;
-        break;
-    case 2:
-        showInstructor(false);
-        stopTakingTouches();
-        if (game) game->roomSetting(LayerTutorialGame::STATE_READY);
-        ++tutorialIndex;
-        break;
-    case 3:
-    case 5:
-        showInstructor(true);
-        nextTalk();
-        ++tutorialIndex;
-        break;
-    case 4: {
-        stopTakingTouches();
-        showInstructor(false);
-        if (game) {
-            ObjectMemberData* member = UserData::getInstance()->getObjectMemberData();
-            const int capacity = member ? member->getBoosterMax() : 0;
-            game->setBoosterGauage(static_cast<float>(capacity));
-            game->getProgressBoosterGauage()->setPercentage(capacity > 0 ? 100 : 0);
-            game->getSpriteBoost()->setTexture("sprite/btn_on.png");
-            Sprite* glow = game->getSpriteBoostEffect();
-            glow->stopAllActions();
-            glow->setOpacity(0);
-            glow->setVisible(true);
-            glow->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.2f), FadeOut::create(0.2f))));
-            game->getTouchListener()->setEnabled(true);
-            Sprite* finger = game->getSpriteFinger();
-            finger->stopAllActions();
-            finger->setPosition(445, 68);
-            finger->setRotation(180);
-            finger->setVisible(true);
-            // Turned over, the fingertip lies left of and above the finger's corner.
-            finger->runAction(RepeatForever::create(Sequence::create(
-                CallFunc::create([game, finger] { game->touchEffect(finger->getPosition() + Vec2(-kTipX, kTipY)); }),
-                Animate::create(game->getAnimationFinger()))));
-        }
-        ++tutorialIndex;
-        break;
-    }
-    default: {
-        if (tutorialIndex != 6) break;
-        ++tutorialIndex;
-        stopTakingTouches();
-        UserData* user = UserData::getInstance();
-        user->setTutorialState(kStageMenuAgain);
-        TutorialProgress::save(user->getObjectMemberData()->getMemberUID(), kStageMenuAgain);
-        Director::getInstance()->replaceScene(GameManager::getInstance()->prepareSceneMenu(), 1.0f);
-        break;
-    }
-    }
-}
-
-void LayerTutorial::nextStageMenuAgain(Touch* touch, Event* event) {
-    if (tutorialIndex == 0) {
-        // Built with the menu, before it is on the scene: the card opens 0.1 s after the menu arrives.
-        showInstructor(false);
-        stopTakingTouches();
-        runAction(Sequence::create(DelayTime::create(1.5f), CallFunc::create([this] {
-                                       touchListener->setEnabled(true);
-                                       showFinger(Vec2(320, 280));
-                                   })));
-        ++tutorialIndex;
-        return;
-    }
-    LayerMenu* layer = menu();
-    if (!layer) return;
-    const Vec2 point = touch ? touch->getLocation() : Vec2(-1, -1);
-    NodeShop* shop = layer->getNodeShop();
-    NodeTraining* training = layer->getNodeTraining();
-    LayerPopUpQuestTutorial* card = questCard;
-    switch (tutorialIndex) {
-    case 1:
-        if (!touch || !within(card->getNodeButtonReward(), point)) break;
-        card->getNodeButtonReward()->pushButton();
-        hideFinger();
-        showInstructor(true);
-        nextTalk();
-        ++tutorialIndex;
-        break;
-    case 2:
-        showInstructor(false);
-        showFinger(Vec2(170, 72));
-        ++tutorialIndex;
-        break;
-    case 3:
-        if (!tabTouched(layer, LayerMenu::kTabCharacter, point)) break;
-        layer->updateBottomMenuType(LayerMenu::kTabCharacter);
-        shop->getScrollListView()->setEnabled(false);
-        spriteFinger->setPosition(180, 890);
-        ++tutorialIndex;
-        break;
-    case 4:
-        if (!touch || !within(shop->getNodeButtonHat(), point)) break;
-        shop->getNodeButtonHat()->pushButton();
-        spriteFinger->setPosition(442, 716);
-        ++tutorialIndex;
-        break;
-    case 5: {
-        if (!(280 < point.x && point.x < 525 && 662 < point.y && point.y < 768)) break;
-        ListItem* first = shop->getScrollListView()->getListItem(0);
-        ++tutorialIndex;
-        if (!first) {
-            // Nothing to wear in the list: the wardrobe's part is over.
-            itemEquipSuccess();
-            break;
-        }
-        first->onSelect(touch, 0);
-        spriteFinger->setPosition(90, 168);
-        break;
-    }
-    case 6:
-        if (!touch || !within(shop->getNodeButtonEquip(), point)) break;
-        // Worn already (the member left after wearing it): pressing would take it off.
-        if (shop->getEquipState() == 1)
-            itemEquipSuccess();
-        else
-            shop->getNodeButtonEquip()->pushButton();
-        break;
-    case 7:
-        showInstructor(false);
-        showFinger(Vec2(278, 72));
-        ++tutorialIndex;
-        break;
-    case 8:
-        if (!tabTouched(layer, LayerMenu::kTabTraining, point)) break;
-        layer->updateBottomMenuType(LayerMenu::kTabTraining);
-        shop->getScrollListView()->setEnabled(true);
-        spriteFinger->setPosition(375, 190);
-        ++tutorialIndex;
-        // A training under way already (the member left during it): on to the taps.
-        if (UserData::getInstance()->getObjectMemberData()->getTrainingFinishTime() != -1) {
-            tutorialIndex = 10;
-            trainingStartSuccess();
-        }
-        break;
-    case 9:
-        if (!touch || !within(training->getNodeButtonTraining(), point)) break;
-        training->getNodeButtonTraining()->pushButton();
-        spriteFinger->setPosition(335, 378);
-        ++tutorialIndex;
-        break;
-    case 10: {
-        LayerPopUpTraining* chooser = layer->getLayerPopUpTraining();
-        if (!touch || !chooser || chooser->getState() != LayerPopUpBase::kStateOpen ||
-            !within(chooser->getNodeButtonTraining(), point))
-            break;
-        chooser->getNodeButtonTraining()->pushButton();
-        break;
-    }
-    case 11:
-        showInstructor(false);
-        showFinger(Vec2(370, 620), 0.01f);
-        for (Sprite* effect : {spriteEffect1, spriteEffect2}) {
-            effect->stopAllActions();
-            effect->setVisible(false);
-        }
-        startTrainingParticles();
-        ++tutorialIndex;
-        break;
-    case 12:
-        if (!(2 < point.x && point.x < 489 && 364 < point.y && point.y < 825)) break;
-        training->onTouchBegan(touch, event);
-        if (++trainingTouchCount != kTrainingTaps) break;
-        runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
-                                       ++tutorialIndex;
-                                       stopTakingTouches();
-                                       takeTouchesAfter(1.0f);
-                                       next(nullptr, nullptr);
-                                   })));
-        break;
-    case 13:
-        showInstructor(true);
-        stopTrainingParticles();
-        hideFinger();
-        nextTalk();
-        ++tutorialIndex;
-        break;
-    case 14:
-        showInstructor(false);
-        showFinger(Vec2(430, 190), 0.05f);
-        ++tutorialIndex;
-        break;
-    case 15: {
-        LayerPopUpCommon* dialog = GameManager::getInstance()->getLayerPopUpCommon();
-        if (dialog && dialog->getState() == LayerPopUpBase::kStateOpen) {
-            if (touch && within(dialog->getNodeButton1(), point)) {
-                dialog->getNodeButton1()->pushButton();
-                hideFinger();
-            }
-            break;
-        }
-        if (!touch) break;
-        if (within(training->getNodeButtonQuick(), point)) {
-            training->getNodeButtonQuick()->pushButton();
-        } else if (within(training->getNodeButtonTraining(), point)) {
-            training->getNodeButtonTraining()->pushButton();
-        } else if (UserData::getInstance()->getObjectMemberData()->getTrainingFinishTime() == -1 &&
-                   spriteFinger->isVisible()) {
-            // Finished without a result to show: nothing will close a dialog, so the touch moves on.
-            trainingEndSuccess();
-        }
-        break;
-    }
-    case 16:
-        showInstructor(false);
-        showFinger(Vec2(320, 280));
-        card->openPopUp(2);
-        ++tutorialIndex;
-        break;
-    case 17:
-        if (!touch || !within(card->getNodeButtonReward(), point)) break;
-        card->getNodeButtonReward()->pushButton();
-        break;
-    case 18:
-        showInstructor(false);
-        showFinger(Vec2(62, 72));
-        ++tutorialIndex;
-        break;
-    case 19:
-        if (!tabTouched(layer, LayerMenu::kTabStadium, point)) break;
-        layer->updateBottomMenuType(LayerMenu::kTabStadium);
-        spriteFinger->setFlippedX(true);
-        spriteFinger->setPosition(mirroredFingerAt(layer->getNodeStadium()->getNodeButtonQuest()));
-        for (Sprite* effect : {spriteEffect1, spriteEffect2})
-            effect->setPositionX(effect->getPositionX() + mirrorShift());
-        ++tutorialIndex;
-        break;
-    case 20: {
-        NodeStadium* stadium = layer->getNodeStadium();
-        if (!touch || !within(stadium->getNodeButtonQuest(), point)) break;
-        stadium->getNodeButtonQuest()->pushButton();
-        spriteFinger->setFlippedX(false);
-        spriteFinger->setPosition(320, 285);
-        for (Sprite* effect : {spriteEffect1, spriteEffect2})
-            effect->setPositionX(effect->getPositionX() - mirrorShift());
-        ++tutorialIndex;
-        break;
-    }
-    case 21: {
-        LayerPopUpQuest* quests = layer->getLayerPopUpQuest();
-        if (!touch || quests->getState() != LayerPopUpBase::kStateOpen || !within(quests->getNodeButtonReward(), point))
-            break;
-        hideFinger();
-        ++tutorialIndex;
-        quests->getNodeButtonReward()->pushButton();
-        break;
-    }
-    case 22:
-    case 23:
-        showInstructor(true);
-        nextTalk();
-        ++tutorialIndex;
-        break;
-    default:
-        finish();
-        break;
+        return menuAgainSteps;
     }
 }
 

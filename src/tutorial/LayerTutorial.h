@@ -100,10 +100,24 @@ protected:
     bool isInRunningScene() const override;
 
 private:
+    // What moves a step: the touch (nullptr when a hook or a timer moves it) with its place (off screen without
+    // one), and the menu that the steps over the menu work on.
+    struct Moment {
+        engine::Touch* touch;
+        engine::Event* event;
+        engine::Vec2 point;
+        LayerMenu* menu;
+    };
+    // One step of a stage: what next() does while tutorialIndex stands at it. A step on the menu does nothing
+    // without one.
+    struct Step {
+        bool onMenu;
+        void (*run)(LayerTutorial& tutorial, const Moment& moment);
+    };
+    // The steps of a stage, in the order of tutorialIndex.
+    static const std::vector<Step>& stageSteps(int stage);
+
     void initTalkList();
-    void nextStageMenu(engine::Touch* touch);
-    void nextStageRace();
-    void nextStageMenuAgain(engine::Touch* touch, engine::Event* event);
 
     void showInstructor(bool shown);
     void showFinger(const engine::Vec2& at, float animationDelay = 0.5f);

@@ -20,3 +20,10 @@ find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN AND RUNNER_SANITIZE STREQUAL "")
     target_compile_definitions(game_play_tests PRIVATE RUNNER_XVFB_RUN="${XVFB_RUN}")
 endif()
+# The game through scripts/cluster (HAProxy with TLS, four server processes, PostgreSQL): once, in the plain pass
+# of scripts/test, which is the one with PostgreSQL.
+runner_add_test(game_cluster_play_tests LABEL postgres SOURCES play/ClusterPlayTest.cpp)
+target_compile_definitions(game_cluster_play_tests PRIVATE RUNNER_BINARY="$<TARGET_FILE:runner>"
+    RUNNER_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RUNNER_BUILD_DIR="${PROJECT_BINARY_DIR}"
+    RUNNER_PLAY_SHOTS_DIR="${CMAKE_CURRENT_BINARY_DIR}/play-shots")
+add_dependencies(game_cluster_play_tests runner runner-server)

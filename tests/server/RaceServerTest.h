@@ -231,7 +231,8 @@ class RaceServerTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
-        if (HasFatalFailure()) return;
+        // A store this run does not have (PostgreSQL) skips the test; nothing of it is set up then.
+        if (HasFatalFailure() || IsSkipped()) return;
         service->setRecentPeers(&peers);
         options.room.roomWaitMs = 2000;
         options.room.readyMs = 1000;

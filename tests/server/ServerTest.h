@@ -6,6 +6,7 @@
 #include "ApiService.h"
 #include "Store.h"
 #include "Tables.h"
+#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -33,6 +34,11 @@ protected:
         std::filesystem::create_directories(folder);
         std::string error;
         ASSERT_TRUE(tables.load(RUNNER_TABLES_DIR, error)) << error;
+        if (TestDatabase::wantsPostgres()) {
+            if (!TestDatabase::postgresServer()) GTEST_SKIP() << "no PostgreSQL for this run (RUNNER_TEST_POSTGRES)";
+            postgresUrl = database.createSchema(TestDatabase::postgresServer(), error);
+            ASSERT_FALSE(postgresUrl.empty()) << error;
+        }
         openServer();
     }
     void TearDown() override {
@@ -42,7 +48,7 @@ protected:
 
     void openServer() {
         std::string error;
-        store = server::openSqliteStore((folder / "runner.db").string(), error, false);
+        store = TestDatabase::open((folder / "runner.db").string(), postgresUrl, error);
         ASSERT_TRUE(store) << error;
         service = std::make_unique<server::ApiService>(*store, tables, server::ServiceOptions{},
                                                        [this] { return now.load(); });
@@ -139,6 +145,8 @@ protected:
     static std::string message(const rapidjson::Document& d) { return d["resultMessage"].GetString(); }
 
     std::filesystem::path folder;
+    TestDatabase database;
+    std::string postgresUrl; // the test's own schema on PostgreSQL, or empty for SQLite
     server::Tables tables;
     std::unique_ptr<server::Store> store;
     std::unique_ptr<server::ApiService> service;

@@ -84,46 +84,50 @@ TEST_F(ApiClientTest, RequestBodiesAreExactToTheByte) {
     const std::string member = R"({"requestProtocol":")";
     const std::string uid = R"(","memberUID":4294967297001)";
     const Case cases[] = {
-        {"login without added time", [](Outcome& o) { app()->login(o.success(), o.failure(), o.update(), false); },
+        {"login without added time",
+         [](Outcome& o) { app()->login(o.life, o.success(), o.failure(), o.update(), false); },
          loginKeys() + envelope()},
         {"login with 1 ms added",
          [](Outcome& o) {
              user()->setTPAddTime(1);
-             app()->login(o.success(), o.failure(), o.update(), false);
+             app()->login(o.life, o.success(), o.failure(), o.update(), false);
          },
          loginKeys() + R"(,"trainingAddTime":1)" + envelope()},
         {"nickname of the record at call time",
          [](Outcome& o) {
              user()->getObjectMemberData()->setNickName("번개\"달리기\"");
-             app()->protocolMemberDataNicknameGenderU(1, -3, -7, o.success(), o.failure());
+             app()->protocolMemberDataNicknameGenderU(o.life, 1, -3, -7, o.success(), o.failure());
              user()->getObjectMemberData()->setNickName("later");
          },
          member + "protocolMemberDataNicknameGenderU" + uid +
              R"(,"gender":1,"shirtsID":-3,"pantsID":-7,"nickname":"번개\"달리기\"")" + envelope()},
         {"roulette mail",
-         [](Outcome& o) { app()->protocolMemberMailC(1, 30, 0, 0, "", "완주실패보상룰렛", o.success(), o.failure()); },
+         [](Outcome& o) {
+             app()->protocolMemberMailC(o.life, 1, 30, 0, 0, "", "완주실패보상룰렛", o.success(), o.failure());
+         },
          member + "protocolMemberMailC" + uid +
              R"(,"message":"완주실패보상룰렛","giftType":1,"amount":30,"reserveInt":0,"reserveLong":0,"reserveString":"")" +
              envelope()},
         {"forced result reads the added time itself",
          [](Outcome& o) {
              user()->setTPAddTime(6000000000);
-             app()->protocolTrainingResultForced(0, 2, o.success(), o.failure());
+             app()->protocolTrainingResultForced(o.life, 0, 2, o.success(), o.failure());
          },
          member + "protocolTrainingResultForced" + uid + R"(,"trainingAddTime":6000000000,"useCash":0,"useTicket":2)" +
              envelope()},
-        {"training start", [](Outcome& o) { app()->protocolTrainingStart(43200000, o.success(), o.failure()); },
+        {"training start", [](Outcome& o) { app()->protocolTrainingStart(o.life, 43200000, o.success(), o.failure()); },
          member + "protocolTrainingStart" + uid + R"(,"trainingTotalTime":43200000)" + envelope()},
-        {"receive one mail", [](Outcome& o) { app()->receiveMemberMail(9000000000123, o.success(), o.failure()); },
+        {"receive one mail",
+         [](Outcome& o) { app()->receiveMemberMail(o.life, 9000000000123, o.success(), o.failure()); },
          member + "protocolMemberMailU" + uid + R"(,"mailUID":9000000000123)" + envelope()},
-        {"equip", [](Outcome& o) { app()->protocolMemberDataEquipU(5, 1204, o.success(), o.failure()); },
+        {"equip", [](Outcome& o) { app()->protocolMemberDataEquipU(o.life, 5, 1204, o.success(), o.failure()); },
          member + "protocolMemberDataEquipU" + uid + R"(,"equipType":5,"equipID":1204)" + envelope()},
         {"buy with both currencies",
-         [](Outcome& o) { app()->protocolMemberDataEquipBuyU(77, -1, o.success(), o.failure()); },
+         [](Outcome& o) { app()->protocolMemberDataEquipBuyU(o.life, 77, -1, o.success(), o.failure()); },
          member + "protocolMemberDataEquipBuyU" + uid + R"(,"equipID":77,"priceType":-1)" + envelope()},
-        {"attendance", [](Outcome& o) { app()->attendance(o.success(), o.failure()); },
+        {"attendance", [](Outcome& o) { app()->attendance(o.life, o.success(), o.failure()); },
          member + "protocolMemberAttendanceR" + uid + envelope()},
-        {"terms", [](Outcome&) { app()->loadPolicyMessage([](bool, const char*, const char*) {}); },
+        {"terms", [](Outcome&) { app()->loadPolicyMessage(LifeToken::game(), [](bool, const char*, const char*) {}); },
          R"({"requestProtocol":"protocolTermsR","apiVersion":"0.0.1"})"},
     };
     for (const Case& c : cases) {
@@ -177,7 +181,7 @@ TEST_F(ApiClientTest, ResultCodesDecideWhichCallbackRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         user()->getObjectMemberData()->setCash(-1);
-        const Outcome o = exchange(c.answer, [](Outcome& o) { app()->memberDataR(o.success(), o.failure()); });
+        const Outcome o = exchange(c.answer, [](Outcome& o) { app()->memberDataR(o.life, o.success(), o.failure()); });
         EXPECT_EQ(o.successes, c.successes);
         EXPECT_EQ(o.failures, c.failures);
         EXPECT_EQ(user()->getObjectMemberData()->getCash(), -1) << "merged an answer that was not taken";
@@ -187,7 +191,7 @@ TEST_F(ApiClientTest, ResultCodesDecideWhichCallbackRuns) {
 TEST_F(ApiClientTest, LoginUpdateCarriesALineBreakAndTheDownloadAddress) {
     const Outcome o = exchange(R"({"resultCode":2,"resultMessage":"새 버전이 있습니다.\\n업데이트 해주세요.",)"
                                R"("downLoadURL":"market://details?id=runner"})",
-                               [](Outcome& o) { app()->login(o.success(), o.failure(), o.update(), true); });
+                               [](Outcome& o) { app()->login(o.life, o.success(), o.failure(), o.update(), true); });
     ASSERT_EQ(o.updates.size(), 1u);
     EXPECT_EQ(o.updates[0].first, "새 버전이 있습니다.\n업데이트 해주세요.");
     EXPECT_EQ(o.updates[0].second, "market://details?id=runner");
@@ -208,12 +212,12 @@ TEST_F(ApiClientTest, RefusedConnectionIsReportedWithEachOperationsText) {
         std::string text;
     };
     const Case cases[] = {
-        {"login", [](Outcome& o) { app()->login(o.success(), o.failure(), o.update(), false); }, lost},
-        {"shop refresh", [](Outcome& o) { app()->protocolShopRefresh(o.success(), o.failure()); }, lost},
-        {"mail list", [](Outcome& o) { app()->loadMemberMailList(o.success(), o.failure()); }, bad},
-        {"receive mail", [](Outcome& o) { app()->receiveMemberMail(1, o.success(), o.failure()); }, bad},
-        {"send mail", [](Outcome& o) { app()->protocolMemberMailC(0, 1, 0, 0, "", "m", o.success(), o.failure()); },
-         bad},
+        {"login", [](Outcome& o) { app()->login(o.life, o.success(), o.failure(), o.update(), false); }, lost},
+        {"shop refresh", [](Outcome& o) { app()->protocolShopRefresh(o.life, o.success(), o.failure()); }, lost},
+        {"mail list", [](Outcome& o) { app()->loadMemberMailList(o.life, o.success(), o.failure()); }, bad},
+        {"receive mail", [](Outcome& o) { app()->receiveMemberMail(o.life, 1, o.success(), o.failure()); }, bad},
+        {"send mail",
+         [](Outcome& o) { app()->protocolMemberMailC(o.life, 0, 1, 0, 0, "", "m", o.success(), o.failure()); }, bad},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,37 +227,112 @@ TEST_F(ApiClientTest, RefusedConnectionIsReportedWithEachOperationsText) {
     }
 
     std::vector<std::string> policy;
-    app()->loadPolicyMessage([&](bool ok, const char* a, const char* b) { policy = {ok ? "ok" : "failed", a, b}; });
+    app()->loadPolicyMessage(LifeToken::game(), [&](bool ok, const char* a, const char* b) {
+        policy = {ok ? "ok" : "failed", a, b};
+    });
     settle();
     EXPECT_EQ(policy, (std::vector<std::string>{"failed", "네트워크에러! 응답이 불량합니다.", ""}));
+}
+
+// A screen that waits for an answer; its callbacks reach into it, as a screen's own member calls do. Under the
+// address checker a call into one that has been freed stops the test.
+class WaitingScreen : public engine::Node {
+public:
+    ENGINE_CREATE_FUNC(WaitingScreen)
+    void answered() { ++*answers; }
+    int* answers = nullptr;
+    LifeToken life;
+};
+
+TEST_F(ApiClientTest, AnAnswerForAScreenThatHasGoneCallsNothingOfIt) {
+    using Ask = std::function<void(WaitingScreen*)>;
+    const auto done = [](WaitingScreen* s) { return [s] { s->answered(); }; };
+    const auto failed = [](WaitingScreen* s) { return [s](const std::string&) { s->answered(); }; };
+    struct Case {
+        const char* name;
+        std::string answer;
+        Ask ask;
+        // What the host answers later, for its services; the API server answers by itself.
+        std::function<void()> hostAnswers;
+    };
+    const std::string taken = R"({"resultCode":1,"memberData":{"nickname":"늦은답"}})";
+    const Case cases[] = {
+        {"done", taken, [&](WaitingScreen* s) { app()->memberDataR(s->life, done(s), failed(s)); }, nullptr},
+        {"refused", R"({"resultCode":0,"resultMessage":"no"})",
+         [&](WaitingScreen* s) { app()->protocolShopRefresh(s->life, done(s), failed(s)); }, nullptr},
+        {"update the app", R"({"resultCode":2,"resultMessage":"m","downLoadURL":"u"})",
+         [&](WaitingScreen* s) {
+             app()->login(
+                 s->life, done(s), failed(s), [s](const std::string&, const std::string&) { s->answered(); }, false);
+         },
+         nullptr},
+        {"terms", R"({"resultCode":1,"tos":"a","top":"b"})",
+         [](WaitingScreen* s) {
+             app()->loadPolicyMessage(s->life, [s](bool, const char*, const char*) { s->answered(); });
+         },
+         nullptr},
+        {"text dialog", "",
+         [](WaitingScreen* s) {
+             app()->openTextInput(
+                 s->life, "t", "m", "Ok", "Cancel", [s](const std::string&) { s->answered(); }, true);
+         },
+         [] { app()->textInputcallBack("닉네임"); }},
+        {"permissions", "", [&](WaitingScreen* s) { app()->checkPermission(s->life, done(s), done(s)); },
+         [] { app()->permissionSuccess(); }},
+    };
+    for (const bool gone : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (gone ? ", screen gone" : ", screen there"));
+            server.setAnswer(c.answer);
+            user()->getObjectMemberData()->setNickName("이전");
+            int answers = 0;
+            WaitingScreen* screen = WaitingScreen::create();
+            screen->retain();
+            frames(1); // only the test holds it now
+            screen->answers = &answers;
+            c.ask(screen);
+            if (gone) screen->release(); // freed here
+            if (c.hostAnswers) c.hostAnswers();
+            settle();
+            frames(13); // the host's answers come 0.2 s late
+            EXPECT_EQ(answers, gone ? 0 : 1);
+            EXPECT_EQ(indicator()->getState(), LayerPopUpBase::kStateClosed);
+            // What the server sent is the session's, whoever asked for it.
+            if (c.answer == taken) {
+                EXPECT_EQ(user()->getObjectMemberData()->getNickName(), "늦은답");
+            }
+            if (!gone) screen->release();
+            app()->resetHostBridgeForTests();
+        }
+    }
 }
 
 TEST_F(ApiClientTest, EachCallAnswersThroughTheLatestCallbacksOfItsSlot) {
     // Two mail calls in flight: both answers go to the later pair.
     Outcome list, receive;
-    app()->loadMemberMailList(list.success(), list.failure());
-    app()->receiveMemberMail(5, receive.success(), receive.failure());
+    app()->loadMemberMailList(list.life, list.success(), list.failure());
+    app()->receiveMemberMail(receive.life, 5, receive.success(), receive.failure());
     settle();
     EXPECT_EQ(list.successes, 0);
     EXPECT_EQ(receive.successes, 2);
 
     // Attendance and its reward keep their own success callbacks but share the failure one.
     Outcome day, reward;
-    app()->attendance(day.success(), day.failure());
-    app()->attendanceReward(reward.success(), reward.failure());
+    app()->attendance(day.life, day.success(), day.failure());
+    app()->attendanceReward(reward.life, reward.success(), reward.failure());
     settle();
     EXPECT_EQ(day.successes, 1);
     EXPECT_EQ(reward.successes, 1);
     server.setAnswer(R"({"resultCode":0,"resultMessage":"no"})");
     Outcome day2, reward2;
-    app()->attendance(day2.success(), day2.failure());
-    app()->attendanceReward(reward2.success(), reward2.failure());
+    app()->attendance(day2.life, day2.success(), day2.failure());
+    app()->attendanceReward(reward2.life, reward2.success(), reward2.failure());
     settle();
     EXPECT_TRUE(day2.failures.empty());
     EXPECT_EQ(reward2.failures, (std::vector<std::string>{"no", "no"}));
 
     // Empty callbacks are skipped.
-    app()->memberDataR(nullptr, nullptr);
+    app()->memberDataR(LifeToken::game(), nullptr, nullptr);
     settle();
     EXPECT_EQ(indicator()->getState(), LayerPopUpBase::kStateClosed);
 }
@@ -277,7 +356,7 @@ TEST_F(ApiClientTest, TermsAnswers) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> seen;
         exchange(c.answer, [&](Outcome&) {
-            app()->loadPolicyMessage([&](bool ok, const char* a, const char* b) {
+            app()->loadPolicyMessage(LifeToken::game(), [&](bool ok, const char* a, const char* b) {
                 seen = {ok ? "ok" : "failed", a, b};
             });
         });
@@ -322,9 +401,9 @@ TEST_F(ApiClientTest, TrainingResultsReadTheirGains) {
         user()->setTPBoosterDuration(5);
         const Outcome o = exchange(c.answer, [&](Outcome& o) {
             if (c.forced)
-                app()->protocolTrainingResultForced(1, 0, o.success(), o.failure());
+                app()->protocolTrainingResultForced(o.life, 1, 0, o.success(), o.failure());
             else
-                app()->protocolTrainingResult(0, o.success(), o.failure());
+                app()->protocolTrainingResult(o.life, 0, o.success(), o.failure());
         });
         EXPECT_EQ(o.successes, 1);
         EXPECT_EQ(user()->getIsJackpot(), c.jackpot);

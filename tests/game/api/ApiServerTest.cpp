@@ -28,7 +28,7 @@ protected:
 
 TEST_F(ApiServerTest, LoginBringsTheTablesAndEveryOperationIsAnswered) {
     Outcome login;
-    app()->login(login.success(), login.failure(), login.update(), false);
+    app()->login(login.life, login.success(), login.failure(), login.update(), false);
     settle();
     ASSERT_EQ(login.successes, 1) << (login.failures.empty() ? "" : login.failures[0]);
     ObjectMemberData* member = user()->getObjectMemberData();
@@ -48,7 +48,7 @@ TEST_F(ApiServerTest, LoginBringsTheTablesAndEveryOperationIsAnswered) {
 
     member->setNickName("달리는사람");
     Outcome named;
-    app()->protocolMemberDataNicknameGenderU(1, -1, -1, named.success(), named.failure());
+    app()->protocolMemberDataNicknameGenderU(named.life, 1, -1, -1, named.success(), named.failure());
     settle();
     EXPECT_EQ(named.successes, 1) << (named.failures.empty() ? "" : named.failures[0]);
     EXPECT_EQ(member->getNickName(), "달리는사람");
@@ -63,32 +63,40 @@ TEST_F(ApiServerTest, LoginBringsTheTablesAndEveryOperationIsAnswered) {
         std::function<void(Outcome&)> start;
     };
     const Case cases[] = {
-        {"member data", [](Outcome& o) { app()->memberDataR(o.success(), o.failure()); }},
-        {"tutorial clear", [](Outcome& o) { app()->protocolMemberDataTutorialClearU(o.success(), o.failure()); }},
-        {"buy", [&](Outcome& o) { app()->protocolMemberDataEquipBuyU(equipID, 0, o.success(), o.failure()); }},
-        {"equip", [&](Outcome& o) { app()->protocolMemberDataEquipU(equipType, equipID, o.success(), o.failure()); }},
-        {"unequip", [&](Outcome& o) { app()->protocolMemberDataUnEquipU(equipType, o.success(), o.failure()); }},
-        {"upgrade", [&](Outcome& o) { app()->protocolMemberDataEquipUpgradeU(equipID, o.success(), o.failure()); }},
-        {"training start", [](Outcome& o) { app()->protocolTrainingStart(3600000, o.success(), o.failure()); }},
-        {"training add", [](Outcome& o) { app()->protocolTrainingAddTime(1000, o.success(), o.failure()); }},
-        {"training forced", [](Outcome& o) { app()->protocolTrainingResultForced(0, 0, o.success(), o.failure()); }},
-        {"training result", [](Outcome& o) { app()->protocolTrainingResult(0, o.success(), o.failure()); }},
-        {"quest reward", [](Outcome& o) { app()->protocolMemberQuestRewardU(o.success(), o.failure()); }},
-        {"arena gold ad", [](Outcome& o) { app()->protocolArenaGoldAdU(o.success(), o.failure()); }},
-        {"gift box", [](Outcome& o) { app()->protocolGiftBoxOpen(1, o.success(), o.failure()); }},
-        {"exchange", [](Outcome& o) { app()->protocolExchangeCashToGold(1, o.success(), o.failure()); }},
-        {"booster", [](Outcome& o) { app()->protocolBuyBooster(1, o.success(), o.failure()); }},
-        {"shop refresh", [](Outcome& o) { app()->protocolShopRefresh(o.success(), o.failure()); }},
-        {"rankings", [](Outcome& o) { app()->protocolMemberRankListR(o.success(), o.failure()); }},
-        {"attendance", [](Outcome& o) { app()->attendance(o.success(), o.failure()); }},
-        {"attendance reward", [](Outcome& o) { app()->attendanceReward(o.success(), o.failure()); }},
-        {"mail list", [](Outcome& o) { app()->loadMemberMailList(o.success(), o.failure()); }},
+        {"member data", [](Outcome& o) { app()->memberDataR(o.life, o.success(), o.failure()); }},
+        {"tutorial clear",
+         [](Outcome& o) { app()->protocolMemberDataTutorialClearU(o.life, o.success(), o.failure()); }},
+        {"buy", [&](Outcome& o) { app()->protocolMemberDataEquipBuyU(o.life, equipID, 0, o.success(), o.failure()); }},
+        {"equip",
+         [&](Outcome& o) { app()->protocolMemberDataEquipU(o.life, equipType, equipID, o.success(), o.failure()); }},
+        {"unequip",
+         [&](Outcome& o) { app()->protocolMemberDataUnEquipU(o.life, equipType, o.success(), o.failure()); }},
+        {"upgrade",
+         [&](Outcome& o) { app()->protocolMemberDataEquipUpgradeU(o.life, equipID, o.success(), o.failure()); }},
+        {"training start", [](Outcome& o) { app()->protocolTrainingStart(o.life, 3600000, o.success(), o.failure()); }},
+        {"training add", [](Outcome& o) { app()->protocolTrainingAddTime(o.life, 1000, o.success(), o.failure()); }},
+        {"training forced",
+         [](Outcome& o) { app()->protocolTrainingResultForced(o.life, 0, 0, o.success(), o.failure()); }},
+        {"training result", [](Outcome& o) { app()->protocolTrainingResult(o.life, 0, o.success(), o.failure()); }},
+        {"quest reward", [](Outcome& o) { app()->protocolMemberQuestRewardU(o.life, o.success(), o.failure()); }},
+        {"arena gold ad", [](Outcome& o) { app()->protocolArenaGoldAdU(o.life, o.success(), o.failure()); }},
+        {"gift box", [](Outcome& o) { app()->protocolGiftBoxOpen(o.life, 1, o.success(), o.failure()); }},
+        {"exchange", [](Outcome& o) { app()->protocolExchangeCashToGold(o.life, 1, o.success(), o.failure()); }},
+        {"booster", [](Outcome& o) { app()->protocolBuyBooster(o.life, 1, o.success(), o.failure()); }},
+        {"shop refresh", [](Outcome& o) { app()->protocolShopRefresh(o.life, o.success(), o.failure()); }},
+        {"rankings", [](Outcome& o) { app()->protocolMemberRankListR(o.life, o.success(), o.failure()); }},
+        {"attendance", [](Outcome& o) { app()->attendance(o.life, o.success(), o.failure()); }},
+        {"attendance reward", [](Outcome& o) { app()->attendanceReward(o.life, o.success(), o.failure()); }},
+        {"mail list", [](Outcome& o) { app()->loadMemberMailList(o.life, o.success(), o.failure()); }},
         {"send mail",
-         [](Outcome& o) { app()->protocolMemberMailC(0, 10, 0, 0, "", "완주실패보상룰렛", o.success(), o.failure()); }},
+         [](Outcome& o) {
+             app()->protocolMemberMailC(o.life, 0, 10, 0, 0, "", "완주실패보상룰렛", o.success(), o.failure());
+         }},
         {"receive mail",
          [](Outcome& o) {
              const auto* mails = user()->getListMemberMail();
-             app()->receiveMemberMail(mails->empty() ? 1 : mails->at(0)->getMailUID(), o.success(), o.failure());
+             app()->receiveMemberMail(o.life, mails->empty() ? 1 : mails->at(0)->getMailUID(), o.success(),
+                                      o.failure());
          }},
     };
     for (const Case& c : cases) {
@@ -105,7 +113,9 @@ TEST_F(ApiServerTest, LoginBringsTheTablesAndEveryOperationIsAnswered) {
     EXPECT_GE(user()->getMapListMemberRank()->size(), 6u);
 
     std::vector<std::string> terms;
-    app()->loadPolicyMessage([&](bool ok, const char* a, const char* b) { terms = {ok ? "ok" : "failed", a, b}; });
+    app()->loadPolicyMessage(LifeToken::game(), [&](bool ok, const char* a, const char* b) {
+        terms = {ok ? "ok" : "failed", a, b};
+    });
     settle();
     ASSERT_EQ(terms.size(), 3u);
     EXPECT_EQ(terms[0], "ok");

@@ -66,6 +66,8 @@ private:
 
 // What the callbacks of the calls in one test saw.
 struct Outcome {
+    // The callbacks below reach into this object, so it is their owner.
+    LifeToken life;
     int successes = 0;
     std::vector<std::string> failures;
     std::vector<std::pair<std::string, std::string>> updates;

@@ -76,7 +76,8 @@ TEST_F(DesktopHostTest, VideoWithNoNetworkFailsAtOnceAndHidesTheIndicator) {
     ASSERT_EQ(indicator->getState(), LayerPopUpBase::kStateOpen);
 
     int successes = 0, failures = 0;
-    app()->showVideoAD([&] { ++successes; }, [&] { ++failures; });
+    app()->showVideoAD(
+        LifeToken::game(), [&] { ++successes; }, [&] { ++failures; });
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(indicator->getState(), LayerPopUpBase::kStateClosed);
     EXPECT_EQ(overlays(), 0);
@@ -92,7 +93,8 @@ TEST_F(DesktopHostTest, VideoOverlayReportsTheFinishedVideoAfterItsSeconds) {
     settings.videoSeconds = 2;
     install(settings);
     int successes = 0, failures = 0;
-    app()->showVideoAD([&] { ++successes; }, [&] { ++failures; });
+    app()->showVideoAD(
+        LifeToken::game(), [&] { ++successes; }, [&] { ++failures; });
     EXPECT_EQ(overlays(), 1);
     tap(Vec2(270, 480)); // a rewarded video cannot be tapped away
     frames(117);         // 119 frames in all, short of the 2 s
@@ -159,7 +161,7 @@ TEST_F(DesktopHostTest, TextDialogAnswersOnOkAndNotOnCancel) {
     std::vector<std::string> answers;
     auto ask = [&] {
         app()->openTextInput(
-            "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
+            LifeToken::game(), "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
             [&](const std::string& text) { answers.push_back(text); }, true);
     };
     ask();
@@ -227,8 +229,9 @@ TEST_F(DesktopHostTest, PermissionsAndSignInAnswerOnTheNextFrame) {
         install(settings);
         EXPECT_EQ(app()->isPermissionSuccess(), grant);
         int granted = 0, refused = 0, signedIn = 0;
-        app()->checkPermission([&] { ++granted; }, [&] { ++refused; });
-        app()->googlePlayServiceLogin([&] { ++signedIn; });
+        app()->checkPermission(
+            LifeToken::game(), [&] { ++granted; }, [&] { ++refused; });
+        app()->googlePlayServiceLogin(LifeToken::game(), [&] { ++signedIn; });
         EXPECT_EQ(granted + refused + signedIn, 0);
         frames(1);
         EXPECT_EQ(granted, grant ? 1 : 0);

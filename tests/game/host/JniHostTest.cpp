@@ -133,9 +133,11 @@ TEST_F(JniHostTest, EveryCallReachesTheHostMethodWithItsArguments) {
          "loadURLOnDeviceBrowser(https://example.com/a?b=1)"},
         {[a] { a->copyTextClipBoard("복사 🏃"); }, "copyTextClipBoard(복사 🏃)"},
         {[a] { a->hideNavigationBar(); }, "hideNavigation()"},
-        {[a] { a->checkPermission(nullptr, nullptr); }, "checkSelfPermission()"},
-        {[a] { a->googlePlayServiceLogin(nullptr); }, "googlePlayServiceSignIn()"},
-        {[a] { a->openTextInput("닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel", nullptr, true); },
+        {[a] { a->checkPermission(LifeToken::game(), nullptr, nullptr); }, "checkSelfPermission()"},
+        {[a] { a->googlePlayServiceLogin(LifeToken::game(), nullptr); }, "googlePlayServiceSignIn()"},
+        {[a] {
+             a->openTextInput(LifeToken::game(), "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel", nullptr, true);
+         },
          "openTextInput(닉네임 입력,닉네임을 입력해주세요,Ok,Cancel,true)"},
         {[a] { a->localPush(43200, "다시 달려요!", 5); }, "localPush(43200,다시 달려요!,5)"},
         {[a] { a->cancelPush(-3); }, "cancelPush(-3)"},
@@ -173,7 +175,8 @@ TEST_F(JniHostTest, VideoGoesToTheFirstReadyNetworkElseFailsAtOnce) {
                           Case{false, false, "isCanShowAdMobAd()\nisCanShowUnityAd()", 1}}) {
         setAnswers(c.adMob, c.unity, false);
         int failures = 0;
-        app()->showVideoAD([] {}, [&] { ++failures; });
+        app()->showVideoAD(
+            LifeToken::game(), [] {}, [&] { ++failures; });
         EXPECT_EQ(takeCalls(), c.calls);
         EXPECT_EQ(failures, c.failures);
     }
@@ -190,7 +193,8 @@ TEST_F(JniHostTest, MissingClassesAndMethodsGiveTheFallbacks) {
         EXPECT_STREQ(device->getOsVersion(), "method not found");
         EXPECT_FALSE(app()->isPermissionSuccess());
         int failures = 0;
-        app()->showVideoAD([] {}, [&] { ++failures; });
+        app()->showVideoAD(
+            LifeToken::game(), [] {}, [&] { ++failures; });
         EXPECT_EQ(failures, 1);
         app()->showBoard("곰", 1);
         app()->localPush(10, "x", 1);
@@ -213,7 +217,8 @@ TEST_F(JniHostTest, AHostThatThrowsIsClearedAndStillAnswersLater) {
 TEST_F(JniHostTest, EveryFinishedVideoRunsTheSuccessCallbackAfterTheDelay) {
     setAnswers(false, true, false);
     int successes = 0;
-    app()->showVideoAD([&] { ++successes; }, [] {});
+    app()->showVideoAD(
+        LifeToken::game(), [&] { ++successes; }, [] {});
     report("onUnityAdsComplete");
     report("onAdColonyComplete");
     frames(11);
@@ -224,7 +229,7 @@ TEST_F(JniHostTest, EveryFinishedVideoRunsTheSuccessCallbackAfterTheDelay) {
 
 TEST_F(JniHostTest, SignInRunsItsCallbackOnce) {
     int signedIn = 0;
-    app()->googlePlayServiceLogin([&] { ++signedIn; });
+    app()->googlePlayServiceLogin(LifeToken::game(), [&] { ++signedIn; });
     report("finishedGoogleLoginCallback");
     report("finishedGoogleLoginCallback");
     EXPECT_EQ(signedIn, 1);
@@ -234,7 +239,7 @@ TEST_F(JniHostTest, EnteredTextReachesTheGameAfterTheDelay) {
     std::string entered;
     int answers = 0;
     app()->openTextInput(
-        "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
+        LifeToken::game(), "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
         [&](const std::string& text) { entered = text, ++answers; }, true);
     report("nativeCallBackTextInput", "달리기🏃왕");
     EXPECT_EQ(app()->getInputTextString(), "달리기🏃왕");
@@ -247,7 +252,8 @@ TEST_F(JniHostTest, EnteredTextReachesTheGameAfterTheDelay) {
 
 TEST_F(JniHostTest, PermissionAnswersRunTheirCallbacks) {
     int granted = 0, refused = 0;
-    app()->checkPermission([&] { ++granted; }, [&] { ++refused; });
+    app()->checkPermission(
+        LifeToken::game(), [&] { ++granted; }, [&] { ++refused; });
     report("androidPermissionSuccess");
     EXPECT_EQ(granted, 1);
     EXPECT_EQ(refused, 0);
@@ -261,9 +267,10 @@ TEST_F(JniHostTest, PermissionAnswersRunTheirCallbacks) {
 TEST_F(JniHostTest, AnswersFromAHostThreadWaitForTheMainLoop) {
     int granted = 0;
     std::string entered;
-    app()->checkPermission([&] { ++granted; }, [] {});
+    app()->checkPermission(
+        LifeToken::game(), [&] { ++granted; }, [] {});
     app()->openTextInput(
-        "t", "m", "Ok", "Cancel", [&](const std::string& text) { entered = text; }, false);
+        LifeToken::game(), "t", "m", "Ok", "Cancel", [&](const std::string& text) { entered = text; }, false);
     report("androidPermissionSuccess", "", true);
     report("nativeCallBackTextInput", "곰", true);
     EXPECT_EQ(granted, 0);

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(RegisterServerTest, ARefusedNickNameCanBeChangedAndTheStoredRegistrationLeadsToTheMenu) {
     Outcome login;
-    app()->login(login.success(), login.failure(), login.update(), false);
+    app()->login(login.life, login.success(), login.failure(), login.update(), false);
     ASSERT_TRUE(engine::HttpClient::getInstance()->waitForIdle(std::chrono::seconds(10)));
     frames(1);
     ASSERT_EQ(login.successes, 1) << (login.failures.empty() ? "" : login.failures[0]);

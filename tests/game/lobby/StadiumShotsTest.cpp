@@ -54,14 +54,14 @@ void collectMissing(engine::Node* node, std::vector<std::string>& missing) {
 
 TEST_F(StadiumShots, TheArenasOfTheServersTables) {
     Outcome login;
-    app()->login(login.success(), login.failure(), login.update(), false);
+    app()->login(login.life, login.success(), login.failure(), login.update(), false);
     settle();
     ASSERT_EQ(login.successes, 1) << (login.failures.empty() ? "" : login.failures[0]);
     ASSERT_GE(db()->getListArenaDB()->size(), 2u);
     // Registered as a player would be, so the runner wears the server's starting look.
     user()->getObjectMemberData()->setNickName("달리기왕");
     Outcome registered;
-    app()->protocolMemberDataNicknameGenderU(1, -3, -5, registered.success(), registered.failure());
+    app()->protocolMemberDataNicknameGenderU(registered.life, 1, -3, -5, registered.success(), registered.failure());
     settle();
     ASSERT_EQ(registered.successes, 1) << (registered.failures.empty() ? "" : registered.failures[0]);
     ObjectMemberData* member = user()->getObjectMemberData();

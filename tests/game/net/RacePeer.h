@@ -42,6 +42,12 @@ public:
     RacePeer& operator=(const RacePeer&) = delete;
 
     int getPort() const { return port; }
+    // A connection that holds a few kilobytes on this side: a client writing to a peer that does not read
+    // soon has to wait. Before the client connects.
+    void shrinkReceiveBuffer() {
+        int size = 4096;
+        ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
     // A port nothing listens on any more.
     void stopListening() {
         ::close(listener);

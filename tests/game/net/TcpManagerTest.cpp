@@ -87,12 +87,11 @@ TEST_F(NetTest, EveryBuilderWritesItsPayload) {
 TEST_F(NetTest, HeartbeatLeavesAfterMoreThanTwoSecondsOfFramesAndItsAnswerFeedsTheClock) {
     RacePeer peer;
     connectTo(peer);
-    TsThreadHelper* helper = tcp()->getSocket()->getThreadHelper();
     // Up to just under two seconds of frames: nothing is asked yet.
-    while (helper->getHeartBeatAccumulator() + kFrame < 1.99f) frames(1);
+    while (tcp()->getHeartBeatAccumulator() + kFrame < 1.99f) frames(1);
     EXPECT_FALSE(peer.readFrame(0, true));
     frames(2);
-    EXPECT_LT(helper->getHeartBeatAccumulator(), 0.1f);
+    EXPECT_LT(tcp()->getHeartBeatAccumulator(), 0.1f);
     auto beat = peer.readFrame(3000, true);
     ASSERT_TRUE(beat);
     EXPECT_EQ(beat->opcode, 1);

@@ -3,7 +3,9 @@
 #include "net/ByteBuffer.h"
 #include "net/RaceMessages.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -11,9 +13,7 @@ namespace {
 class Recorder : public TCPSocket::Delegate {
 public:
     void onOpen(TCPSocket*) override { ++opens; }
-    void onMessage(TCPSocket*, const TCPSocket::Data& data) override {
-        messages.emplace_back(data.bytes, data.bytes + data.len);
-    }
+    void onMessage(TCPSocket*, const TCPSocket::Data& data) override { messages.push_back(data.bytes); }
     void onClose(TCPSocket*) override { ++closes; }
     void onError(TCPSocket*, const TCPSocket::ErrorCode& code) override { errors.push_back(code); }
 
@@ -148,4 +148,67 @@ TEST_F(NetTest, APeerThatStopsInsideAFrameCannotHoldUpTheClose) {
     delete socket; // joins the worker, which gives up the read
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(peer.clientClosed());
+}
+
+// The worker waits for a slow peer with nothing locked: a frame the game queues meanwhile is taken at once,
+// while the worker is still inside that wait.
+TEST_F(NetTest, AFrameIsQueuedAtOnceWhileTheWorkerWaitsForASlowPeer) {
+    Recorder recorder;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stalled = false, queued = false, queuedInTime = false, released = false;
+    TCPSocket socket;
+    // The first write that finds the peer full holds the worker there until the game has queued one more frame.
+    socket.onWriteStall = [&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (stalled) return;
+        stalled = true;
+        changed.notify_all();
+        queuedInTime = changed.wait_for(hold, std::chrono::seconds(5), [&] { return queued; });
+        released = true;
+        changed.notify_all();
+    };
+    // Gone before the socket: its hang-up cuts short the close of a connection still full of frames.
+    RacePeer peer;
+    peer.shrinkReceiveBuffer();
+    ASSERT_NO_FATAL_FAILURE(open(socket, recorder, peer));
+
+    // Frames the peer never reads, until the connection is full.
+    const std::vector<char> payload(2000, 'x');
+    bool full = false;
+    for (int i = 0; i < 2000 && !full; ++i) {
+        for (int j = 0; j < 16; ++j) socket.send(1004, payload.data(), 2000);
+        frames(1);
+        std::unique_lock<std::mutex> hold(lock);
+        full = changed.wait_for(hold, std::chrono::milliseconds(5), [&] { return stalled; });
+    }
+    ASSERT_TRUE(full);
+
+    socket.send(1004, payload.data(), 2000);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        queued = true;
+    }
+    changed.notify_all();
+    std::unique_lock<std::mutex> hold(lock);
+    ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return released; }));
+    EXPECT_TRUE(queuedInTime);
+}
+
+// The heartbeat is the session's: a connection of someone else's never asks for one in the session's name.
+TEST_F(NetTest, OnlyTheSessionsOwnConnectionAsksForItsHeartbeat) {
+    RacePeer sessionPeer;
+    connectTo(sessionPeer);
+    RacePeer otherPeer;
+    Recorder recorder;
+    TCPSocket socket;
+    ASSERT_NO_FATAL_FAILURE(open(socket, recorder, otherPeer));
+
+    // Two and a half seconds of frames for both connections: the session asks once, on its own connection.
+    frames(150);
+    auto beat = sessionPeer.readFrame(3000, true);
+    ASSERT_TRUE(beat);
+    EXPECT_EQ(beat->opcode, 1);
+    EXPECT_FALSE(sessionPeer.readFrame(300, true));
+    EXPECT_FALSE(otherPeer.readFrame(0, true));
 }

@@ -32,15 +32,16 @@ protected:
 };
 
 TEST_F(AttendanceServerTest, TheClaimedDaysGiftArrivesAsAMail) {
-    ASSERT_EQ(call([](Outcome& o) { app()->login(o.success(), o.failure(), o.update(), false); }), "");
+    ASSERT_EQ(call([](Outcome& o) { app()->login(o.life, o.success(), o.failure(), o.update(), false); }), "");
     ObjectMemberData* member = user()->getObjectMemberData();
     member->setNickName("출석왕");
-    ASSERT_EQ(call([](Outcome& o) { app()->protocolMemberDataNicknameGenderU(0, -1, -1, o.success(), o.failure()); }),
-              "");
-    ASSERT_EQ(call([](Outcome& o) { app()->protocolMemberDataTutorialClearU(o.success(), o.failure()); }), "");
+    ASSERT_EQ(
+        call([](Outcome& o) { app()->protocolMemberDataNicknameGenderU(o.life, 0, -1, -1, o.success(), o.failure()); }),
+        "");
+    ASSERT_EQ(call([](Outcome& o) { app()->protocolMemberDataTutorialClearU(o.life, o.success(), o.failure()); }), "");
     ASSERT_EQ(member->getMemberGrade(), 2);
 
-    ASSERT_EQ(call([](Outcome& o) { app()->attendance(o.success(), o.failure()); }), "");
+    ASSERT_EQ(call([](Outcome& o) { app()->attendance(o.life, o.success(), o.failure()); }), "");
     const int day = member->getAttendance();
     ASSERT_EQ(day, 1); // a new member's first day
     ASSERT_NE(member->getAttendanceReward(), 1);
@@ -51,7 +52,7 @@ TEST_F(AttendanceServerTest, TheClaimedDaysGiftArrivesAsAMail) {
     EXPECT_EQ(toastShown(), kTextRewarded);
     EXPECT_EQ(member->getAttendanceReward(), 1);
 
-    ASSERT_EQ(call([](Outcome& o) { app()->loadMemberMailList(o.success(), o.failure()); }), "");
+    ASSERT_EQ(call([](Outcome& o) { app()->loadMemberMailList(o.life, o.success(), o.failure()); }), "");
     int gifts = 0;
     for (ObjectMemberMail* mail : *user()->getListMemberMail())
         if (mail->getMessage() == "출석 1일째 선물") ++gifts;

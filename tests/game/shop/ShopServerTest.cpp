@@ -21,7 +21,7 @@ protected:
     }
     void login() {
         Outcome done;
-        app()->login(done.success(), done.failure(), done.update(), false);
+        app()->login(done.life, done.success(), done.failure(), done.update(), false);
         settle();
         ASSERT_EQ(done.successes, 1) << (done.failures.empty() ? "" : done.failures[0]);
         // Shown the menu as one past the tutorial: its overlay would take the first touch.

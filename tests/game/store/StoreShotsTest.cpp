@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(reference.start(error)) << error;
         app()->setApiHost("127.0.0.1", reference.port());
         Outcome done;
-        app()->login(done.success(), done.failure(), done.update(), false);
+        app()->login(done.life, done.success(), done.failure(), done.update(), false);
         settle();
         ASSERT_EQ(done.successes, 1) << (done.failures.empty() ? "" : done.failures[0]);
         member()->setMemberGrade(2);

@@ -36,7 +36,7 @@ protected:
     }
     void login() {
         Outcome done;
-        app()->login(done.success(), done.failure(), done.update(), false);
+        app()->login(done.life, done.success(), done.failure(), done.update(), false);
         settle();
         ASSERT_EQ(done.successes, 1) << (done.failures.empty() ? "" : done.failures[0]);
         // A new member, shown the menu as one past the tutorial: its overlay would take the first touch.
@@ -108,7 +108,7 @@ TEST_F(TrainingServerTest, AnHourTappedShortenedByAVideoAndFinishedWithGems) {
 TEST_F(TrainingServerTest, ARestartMidTrainingShowsTheSameRemainingTime) {
     login();
     Outcome started;
-    app()->protocolTrainingStart(kHour, started.success(), started.failure());
+    app()->protocolTrainingStart(started.life, kHour, started.success(), started.failure());
     settle();
     ASSERT_EQ(started.successes, 1);
     open();

@@ -65,11 +65,12 @@ protected:
     // A member registered on the reference server: grade 1, the first quest paid (the headband owned).
     void registerMember(int gender) {
         Outcome login, registration;
-        app()->login(login.success(), login.failure(), login.update(), false);
+        app()->login(login.life, login.success(), login.failure(), login.update(), false);
         settle();
         ASSERT_EQ(login.successes, 1);
         member()->setNickName("교육생");
-        app()->protocolMemberDataNicknameGenderU(gender, -1, -2, registration.success(), registration.failure());
+        app()->protocolMemberDataNicknameGenderU(registration.life, gender, -1, -2, registration.success(),
+                                                 registration.failure());
         settle();
         ASSERT_EQ(registration.successes, 1) << (registration.failures.empty() ? "" : registration.failures[0]);
         ASSERT_EQ(member()->getMemberGrade(), 1);
@@ -432,8 +433,8 @@ TEST_F(TutorialTest, AMemberWhoLeftComesBackToHisStage) {
 
     // Left in the menu stage with the headband worn and a training running: both steps go past.
     Outcome worn, started;
-    app()->protocolMemberDataEquipU(6, 2, worn.success(), worn.failure());
-    app()->protocolTrainingStart(3'600'000, started.success(), started.failure());
+    app()->protocolMemberDataEquipU(worn.life, 6, 2, worn.success(), worn.failure());
+    app()->protocolTrainingStart(started.life, 3'600'000, started.success(), started.failure());
     settle();
     ASSERT_EQ(worn.successes + started.successes, 2);
     TutorialProgress::save(uid, 2);
