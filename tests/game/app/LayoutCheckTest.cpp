@@ -98,7 +98,8 @@ TEST_F(LayoutCheckTest, AMissingPicture) {
 
 TEST_F(LayoutCheckTest, AButtonUnderAnotherOrOffTheScreen) {
     auto button = [this](const Vec2& at) {
-        NodeButton* made = NodeButton::create("sprite/btn_1.png", [] {}, nullptr, 0);
+        NodeButton* made = NodeButton::create(
+            "sprite/btn_1.png", [] {}, nullptr, 0);
         made->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         made->setPosition(at);
         page->addChild(made);

@@ -283,7 +283,8 @@ TEST_F(DesktopHostTest, BackGoesToTheOverlayOrTheTextDialogAndNoFurther) {
 
     int answers = 0;
     app()->openTextInput(
-        "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel", [&](const std::string&) { ++answers; }, true);
+        LifeToken::game(), "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
+        [&](const std::string&) { ++answers; }, true);
     ASSERT_TRUE(host->isTextInputOpen());
     back();
     EXPECT_FALSE(host->isTextInputOpen());
@@ -292,7 +293,8 @@ TEST_F(DesktopHostTest, BackGoesToTheOverlayOrTheTextDialogAndNoFurther) {
     EXPECT_EQ(heardBelow, 0);
 
     int watched = 0;
-    app()->showVideoAD([&] { ++watched; }, [] {});
+    app()->showVideoAD(
+        LifeToken::game(), [&] { ++watched; }, [] {});
     ASSERT_EQ(overlays(), 1);
     back(); // a video is not cut short
     EXPECT_EQ(overlays(), 1);
