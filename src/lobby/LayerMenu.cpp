@@ -317,6 +317,10 @@ void LayerMenu::arrivalSteps() {
 }
 
 // Popups attach themselves to the running scene while they are up (opening, open or closing).
+bool LayerMenu::showsFirstArenaAd(int draw) {
+    return draw <= kAdDrawCeiling;
+}
+
 bool LayerMenu::anyPopUpUp() const {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return false;
@@ -344,7 +348,7 @@ void LayerMenu::arrivalRewards() {
                 });
         } else if (user->getIsShowAd()) {
             // The first arena is where new players race most: it shows the advertisement a little less often.
-            if (user->getArenaID() != 1 || CommonUtil::getRandomMinAndMax(0, 100) <= kAdDrawCeiling)
+            if (user->getArenaID() != 1 || showsFirstArenaAd(CommonUtil::getRandomMinAndMax(0, 100)))
                 app->showDisplayAD();
         }
     }

@@ -58,6 +58,8 @@ class NodeTraining;
 class LayerMenu : public engine::Layer, public MenuHub, public ApiListener {
 public:
     static constexpr int kParticleCount = 10;
+    // Whether a draw of 0–100 shows the arrival's advertisement to a player back from the first arena.
+    static bool showsFirstArenaAd(int draw);
 
     ENGINE_CREATE_FUNC(LayerMenu);
     ~LayerMenu() override;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,16 @@ bool closedByServer(int fd) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) return true;
     }
+}
+
+// Whether `holds` came true within ten seconds (the server's threads do what it waits for).
+bool within10s(const std::function<bool()>& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // The JSON body of an answer; not an object when there is none.
@@ -307,7 +318,7 @@ TEST_F(HostileConnectionTest, ConnectionsPastTheAddressLimitAreClosedAtOnce) {
     std::vector<int> held;
     for (int i = 0; i < 4; ++i) held.push_back(connectFrom(api->port(), "127.0.0.7"));
     for (int fd : held) ASSERT_GE(fd, 0);
-    while (api->connectionCount() < 4) std::this_thread::yield(); // accepted in the background
+    ASSERT_TRUE(within10s([&] { return api->connectionCount() >= 4; })) << "accepted in the background";
     const int over = connectFrom(api->port(), "127.0.0.7");
     ASSERT_GE(over, 0); // the kernel completes the handshake; the server then closes it
     const auto began = std::chrono::steady_clock::now();
@@ -318,7 +329,7 @@ TEST_F(HostileConnectionTest, ConnectionsPastTheAddressLimitAreClosedAtOnce) {
     EXPECT_EQ(code(bodyOf(exchange(api->port(), termsRequest()))), 1);
     ::close(held.back());
     held.pop_back();
-    while (api->connectionCount() > 3) std::this_thread::yield();
+    ASSERT_TRUE(within10s([&] { return api->connectionCount() <= 3; })) << "the closed one let go";
     const int again = connectFrom(api->port(), "127.0.0.7");
     sendAll(again, termsRequest());
     EXPECT_EQ(code(bodyOf(readAnswer(again))), 1);
@@ -337,7 +348,7 @@ TEST_F(HostileRequestTest, ALoginIsAnsweredWhileSlowConnectionsAreHeld) {
         sendAll(fd, std::string("POST ") + server::ApiServer::kPath + " HTTP/1.1\r\nHost: x\r\n");
         slow.push_back(fd);
     }
-    while (api->connectionCount() < 200) std::this_thread::yield();
+    ASSERT_TRUE(within10s([&] { return api->connectionCount() >= 200; })) << api->connectionCount() << " held";
     const auto answer = loginAs("while-slow");
     EXPECT_EQ(code(answer), 1);
     EXPECT_GE(api->connectionCount(), 200u) << "the slow ones are still held";

@@ -257,9 +257,7 @@ TEST_F(MenuTest, TheArrivalSequenceFollowsTheGradeAndTodaysReward) {
             EXPECT_TRUE(sent.empty());
         }
         EXPECT_EQ(menu->getLayerPopUpAttendance()->getState() == LayerPopUpBase::kStateOpen, c.card);
-        if (c.arena != 1) {
-            EXPECT_EQ(adsShown, c.ad ? 1 : 0);
-        }
+        EXPECT_EQ(adsShown, c.ad ? 1 : 0);
         TearDown();
     }
 }
@@ -272,6 +270,12 @@ TEST_F(MenuTest, AfterTheFirstArenaSevenArrivalsInTenShowTheAdvertisement) {
     // A draw of 0–100 shows it at 69 or less: 70 in 101.
     EXPECT_GT(adsShown, kArrivals * 50 / 100);
     EXPECT_LT(adsShown, kArrivals * 90 / 100);
+}
+
+// After the first arena the draw of 0–100 shows the advertisement at 69 and below, never above.
+TEST(MenuArrival, TheFirstArenasDrawShowsTheAdvertisementUpToSixtyNine) {
+    for (auto [draw, shows] : {std::pair{0, true}, {1, true}, {68, true}, {69, true}, {70, false}, {100, false}})
+        EXPECT_EQ(LayerMenu::showsFirstArenaAd(draw), shows) << draw;
 }
 
 TEST_F(MenuTest, ACompletedQuestOpensItsPopupOnce) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 using engine::Vec2;
 
@@ -35,10 +36,14 @@ TEST(StoreOffer, TheDrawPicksTheLuckyGrade) {
 }
 
 TEST(StoreOffer, TheNextRenewalIsExactInMilliseconds) {
-    // Today's clock: in single precision the sum would move in steps of 131,072 ms.
-    const int64_t last = 1'798'000'000'000;
-    EXPECT_EQ(NodeStore::nextRefreshTime(last, 3'600'000), 1'798'003'600'000);
-    EXPECT_NE(static_cast<int64_t>(static_cast<float>(last) + 3'600'000.0f), 1'798'003'600'000);
+    // Today's clock, where single precision moves in steps of 131,072 ms: every millisecond of the last renewal
+    // and of the period counts.
+    for (auto [last, period, next] :
+         {std::tuple<int64_t, int64_t, int64_t>{1'798'000'000'000, 3'600'000, 1'798'003'600'000},
+          {1'798'000'000'123, 3'600'000, 1'798'003'600'123},
+          {1'798'000'065'537, 1'000, 1'798'000'066'537},
+          {1'798'000'000'001, 0, 1'798'000'000'001}})
+        EXPECT_EQ(NodeStore::nextRefreshTime(last, period), next) << last;
     EXPECT_EQ(NodeStore::nextRefreshTime(INT64_MAX - 5, 3'600'000), INT64_MAX);
 }
 
