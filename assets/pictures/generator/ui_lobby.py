@@ -166,13 +166,14 @@ def _permission_icon(c):
     ui.check_mark(c, 58, 35, 20, color=WHITE)
 
 
-@picture("sprite/frame_run.png", 450, 40)
+@picture("sprite/frame_run.png", 432, 40)
 def _frame_run(c):
     # The title draws its 300-wide bar centred at (190, 22) from the bottom, and "로딩중" (25 points) at x 390:
-    # the slot and the label's box sit there.
-    ui.gauge_frame(c, 0, 0, 450, 40, r=14)
+    # the slot and the label's box sit there. 432 wide, so the race's frame centred at x 217 ends inside the
+    # screen's left edge.
+    ui.gauge_frame(c, 0, 0, 432, 40, r=14)
     c.add(rect(38, 6, 304, 24, rx=12, fill="#0b1422"))
-    c.add(rect(348, 5, 88, 28, rx=8, fill="#0b1422", fill_opacity=0.7))
+    c.add(rect(348, 5, 80, 28, rx=8, fill="#0b1422", fill_opacity=0.7))
     ui.lightning(c, 20, 20, 22, color=YELLOW)
 
 

@@ -19,14 +19,8 @@ const std::vector<std::string> kQuickRooms = {"--realtime", "--room-wait-ms",   
                                               "1000",       "--finish-window-ms", "15000", "--results-linger-ms",
                                               "3000"};
 
-// Screens of a race in progress, whose runner names and HUD are not finished yet (the race's layout is being
-// reworked): shot, but not held to the layout check.
-bool racing(const std::string& shot) {
-    return shot.rfind("tutorial-race", 0) == 0 || shot.rfind("race-", 0) == 0;
-}
-
 // Every "shot NAME" of the script becomes "shot NNN-NAME" in the order of the script, checked for its layout
-// first (but for the races in progress).
+// first.
 std::string numbered(const std::string& script) {
     std::istringstream in(script);
     std::string out, line;
@@ -36,7 +30,7 @@ std::string numbered(const std::string& script) {
             const std::string name = line.substr(5);
             char number[16];
             std::snprintf(number, sizeof number, "%03d", ++n);
-            if (!racing(name)) out += "expect layout ok\n";
+            out += "expect layout ok\n";
             out += "shot " + std::string(number) + "-" + name + "\n";
         } else {
             out += line + "\n";
@@ -118,17 +112,21 @@ TEST(Playthrough, EveryScreenAndPopupInOneRunKeepsItsLayout) {
               "shot roulette-ask\ntap " + kDialogLeft + "\nuntil 5 popup overlay\nwait 0.5\nshot roulette-video\n" +
               "until 30 popup toast\nwait 0.5\nshot roulette-prize\nwait 2\ntap 460 715\nwait 0.5\n" +
               "expect popup result\ntap 242 48\nuntil 30 scene menu\n";
-    // Back in the menu: the day's card, claimed; its gift and the roulette's in the gift box, one received.
+    // Back in the menu: the day's card, claimed.
     script += "until 10 popup attendance\nwait 0.4\nshot attendance\ntap 270 368\n"
               "until 10 text 출석 보상 지급 완료\nshot attendance-claimed\nwait 2.5\ntap 445 620\nuntil 5 popup none\n"
-              "wait 0.3\n" +
-              tap("487 40", 0.5) + "until 10 popup none\nuntil 10 mails 2\nshot gift-mails\ntap 422 374\n" +
-              "until 10 popup common\nwait 0.3\nshot gift-received\ntap " + kDialogOk +
-              "\nuntil 5 popup none\nuntil 10 mails 1\nwait 0.3\n" + tap("54 40", 0.5);
-    // A race run to the finish; a first place there may be asked for a review ("취소" where the result has
-    // nothing to touch).
+              "wait 0.3\n";
+    // A race run to the finish (with the card's gold still in the gift box, the first arena stays open); a first
+    // place there may be asked for a review ("취소" where the result has nothing to touch).
     script += race("finished", 26) + "until 60 popup result\nwait 1\ntap 348 412\nwait 0.5\nshot result\n" +
-              "tap 242 48\nuntil 30 scene menu\nwait 1.5\nshot back-in-the-menu\n";
+              "tap 242 48\nuntil 30 scene menu\nwait 1.5\n";
+    // The arrival may show a full-screen advertisement: a tap where the stadium has nothing closes it. Then the
+    // gift box holds the roulette's gift and the card's, oldest first; the card's (gold: its dialog, whatever the
+    // roulette gave) is received.
+    script += "tap 270 480\nuntil 5 popup none\nwait 0.3\n" + tap("487 40", 0.5) +
+              "until 10 popup none\nuntil 10 mails 2\nshot gift-mails\ntap 422 256\nuntil 10 popup common\n" +
+              "wait 0.3\nshot gift-received\ntap " + kDialogOk + "\nuntil 5 popup none\nuntil 10 mails 1\nwait 0.3\n" +
+              tap("54 40", 0.5) + "shot back-in-the-menu\n";
 
     RunnerProcess run;
     std::filesystem::remove_all(std::filesystem::path(RUNNER_PLAY_SHOTS_DIR) / "playthrough"); // an earlier run's

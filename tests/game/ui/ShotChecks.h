@@ -35,21 +35,21 @@ inline std::vector<Sample> evenPoints(const std::string& file, int grid = 24, in
     };
     // A grid first; a small drawing on a large canvas (an item on the figure's) gets every pixel looked at.
     for (int pass = 0; pass < 2 && out.size() < 4; ++pass) {
-      out.clear();
-      const int across = pass == 0 ? grid : w, down = pass == 0 ? grid : h;
-      for (int gy = 1; gy < down; ++gy)
-        for (int gx = 1; gx < across; ++gx) {
-            const int x = gx * w / across, y = gy * h / down;
-            const engine::Color4B centre = at(x, y);
-            if (centre.a < 255 || x < radius || y < radius || x + radius >= w || y + radius >= h) continue;
-            bool even = true;
-            for (int dy = -radius; dy <= radius && even; ++dy)
-                for (int dx = -radius; dx <= radius && even; ++dx) {
-                    const engine::Color4B near = at(x + dx, y + dy);
-                    even = near.a == 255 && difference(near, centre) <= 12;
-                }
-            if (even) out.push_back({engine::Vec2(x + 0.5f, h - y - 0.5f), centre});
-        }
+        out.clear();
+        const int across = pass == 0 ? grid : w, down = pass == 0 ? grid : h;
+        for (int gy = 1; gy < down; ++gy)
+            for (int gx = 1; gx < across; ++gx) {
+                const int x = gx * w / across, y = gy * h / down;
+                const engine::Color4B centre = at(x, y);
+                if (centre.a < 255 || x < radius || y < radius || x + radius >= w || y + radius >= h) continue;
+                bool even = true;
+                for (int dy = -radius; dy <= radius && even; ++dy)
+                    for (int dx = -radius; dx <= radius && even; ++dx) {
+                        const engine::Color4B near = at(x + dx, y + dy);
+                        even = near.a == 255 && difference(near, centre) <= 12;
+                    }
+                if (even) out.push_back({engine::Vec2(x + 0.5f, h - y - 0.5f), centre});
+            }
     }
     return out;
 }
