@@ -273,11 +273,10 @@ void LayerGame::roomSetting(int next) {
         for (NodeCharacter* figure : listNodeCharacter) figure->removeFromParent();
         mapNodeCharacter.clear();
         listNodeCharacter.clear();
-        // A race alone has no room: its one runner is the pace node.
-        if (!alone()) {
-            RefVector<ObjectPlayerInfo>* room = UserData::getInstance()->getListRoomPlayerInfo();
-            for (size_t i = room->size(); i-- > 0;) addFigure(room->at(i));
-        }
+        // The room's players, as a race alone builds them too (the tutorial adds nobody to the list, so its own
+        // runner, the pace node, is normally alone on the track).
+        RefVector<ObjectPlayerInfo>* room = UserData::getInstance()->getListRoomPlayerInfo();
+        for (size_t i = room->size(); i-- > 0;) addFigure(room->at(i));
         hud.labelTrackRecord->setString(CommonUtil::getMilliSecondsToTime(UserData::getInstance()->getTrackRecord()));
         unschedule(kFrameLoop);
         schedule([this](float dt) { frameLoop(dt); }, kFrameLoop);
