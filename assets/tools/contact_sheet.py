@@ -3,6 +3,9 @@
 
 Each picture is scaled into a fixed cell (never enlarged) over a checkerboard, so transparent parts show;
 its name and pixel size are written under it. Missing pictures get a red cell.
+
+With --shots DIR instead it lays out the screenshots of a play (every PNG in DIR, by name, so a play that
+numbers its shots gets them in the order it took them), half size, each with its name.
 """
 
 import argparse
@@ -32,12 +35,37 @@ def checkerboard(w, h, step=10):
     return im
 
 
+def shots_sheet(folder, out):
+    names = sorted(n for n in os.listdir(folder) if n.endswith(".png"))
+    cell_w, cell_h, label_h, columns = 270, 480, 24, 8
+    rows = max(1, (len(names) + columns - 1) // columns)
+    sheet = Image.new("RGB", (columns * cell_w, rows * (cell_h + label_h)), (40, 44, 52))
+    draw = ImageDraw.Draw(sheet)
+    small = font(15)
+    for i, name in enumerate(names):
+        x0 = (i % columns) * cell_w
+        y0 = (i // columns) * (cell_h + label_h)
+        with Image.open(os.path.join(folder, name)) as im:
+            pic = im.convert("RGB").resize((cell_w - 4, cell_h - 4))
+        sheet.paste(pic, (x0 + 2, y0 + 2))
+        draw.text((x0 + 6, y0 + cell_h + 2), name[:-4], fill=(230, 234, 240), font=small)
+    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
+    sheet.save(out)
+    print(f"{out}: {len(names)} shots")
+    return 0 if names else 1
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--manifest", required=True)
-    ap.add_argument("--resources", required=True)
+    ap.add_argument("--manifest")
+    ap.add_argument("--resources")
+    ap.add_argument("--shots", help="a folder of screenshots to lay out instead of the manifest's pictures")
     ap.add_argument("--out", required=True)
     args = ap.parse_args()
+    if args.shots:
+        return shots_sheet(args.shots, args.out)
+    if not args.manifest or not args.resources:
+        ap.error("--manifest and --resources are needed without --shots")
     with open(args.manifest, encoding="utf-8") as f:
         names = [ln.strip() for ln in f if ln.strip()]
 

@@ -20,6 +20,7 @@ bool SceneMenu::init() {
     _layerMenu->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     _layerMenu->setPosition(engine::Vec2(0, 0));
     addChild(_layerMenu);
+    addChild(_layerMenu->getNodeTouchParticles(), LayerMenu::kZTouchParticles);
     if (!tutorialDone) {
         addChild(LayerTutorial::create(), 5);
     }

@@ -1,5 +1,6 @@
 #include "app/ScriptValues.h"
 
+#include "app/LayoutCheck.h"
 #include "app/SceneGame.h"
 #include "app/SceneMenu.h"
 #include "app/SceneRegister.h"
@@ -227,6 +228,14 @@ std::optional<std::string> ScriptValues::read(const std::string& name, const std
     }
     if (name == "music")
         return std::string(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying() ? "on" : "off");
+    if (name == "layout") {
+        // "ok", or the faults of the running scene's layout (LayoutCheck), the first few of them.
+        const std::vector<std::string> found = LayoutCheck::faults(running);
+        if (found.empty()) return std::string("ok");
+        std::string all = std::to_string(found.size()) + " layout fault" + (found.size() > 1 ? "s" : "") + ":";
+        for (size_t i = 0; i < found.size() && i < 8; ++i) all += "\n  " + found[i];
+        return all;
+    }
     if (name == "text") {
         // The labels shown, for the message when the one wanted is not among them.
         std::vector<std::string> shown;

@@ -27,6 +27,9 @@
 //   music   whether background music plays: on, off
 //   text    whether a label reading the value (whole, or one of its lines) is shown on the running scene,
 //           popups included
+//   layout  "ok" when the running scene passes the layout check (LayoutCheck: labels on the screen and their
+//           panels, no two overlapping, no missing picture, every button of the top screen reachable); else
+//           the faults it found
 // Anything else has no value.
 class ScriptValues {
 public:

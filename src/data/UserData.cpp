@@ -76,7 +76,7 @@ void UserData::setPreMyMedalRank(ObjectPlayerInfo* value) {
 
 void UserData::init() {
     isShowAd = false;
-    reserveOptionFlag = false;
+    isPushOff = false;
     isAgreePolicy = false;
     sndVolume = true;
     mscVolume = true;
@@ -195,14 +195,14 @@ void UserData::saveOptionData() {
     writer.writeBool(mscVolume);
     writer.writeBool(flagVib);
     writer.writeBool(isShowAd);
-    writer.writeBool(reserveOptionFlag);
+    writer.writeBool(isPushOff);
     writer.close();
 }
 
 void UserData::loadOptionData() {
     BinaryDataReader reader;
     if (!openOrSave(reader, kOptionDataFile, [this] { saveOptionData(); })) return;
-    for (bool* field : {&sndVolume, &mscVolume, &flagVib, &isShowAd, &reserveOptionFlag})
+    for (bool* field : {&sndVolume, &mscVolume, &flagVib, &isShowAd, &isPushOff})
         if (!readInto(reader, reader.readBool(), [field](bool v) { *field = v; })) return;
 }
 

@@ -30,8 +30,9 @@ public:
     DATA_PROPERTY(bool, mscVolume, MscVolume)
     DATA_PROPERTY(bool, flagVib, FlagVib)
     DATA_PROPERTY(bool, isShowAd, IsShowAd)
-    // The fifth byte of the option file; always false, nothing reads it.
-    DATA_PROPERTY(bool, reserveOptionFlag, ReserveOptionFlag)
+    // The fifth byte of the option file: the settings' notification switch turned off. False (on) until the
+    // player switches it, so a new file holds the same bytes as before the switch was kept.
+    DATA_PROPERTY(bool, isPushOff, IsPushOff)
     // Saved in policyData.dat.
     DATA_PROPERTY(bool, isAgreePolicy, IsAgreePolicy)
     // Saved in gameData.dat.

@@ -157,20 +157,23 @@ void DesktopHost::hideBannerAd() {
     if (banner) banner->hide();
 }
 
-void DesktopHost::showBoardOverlay(const std::string& title, const std::string& url, int64_t memberUID) {
+void DesktopHost::showBoardOverlay(const std::string& title, const std::string& url, int64_t memberUID,
+                                   const char* picture) {
     if (!url.empty() && openUrl(withMemberUID(url, memberUID))) return;
-    LayerHostOverlay::create(title, "회원 번호 " + std::to_string(memberUID), 0, nullptr)->attachToRunningScene();
+    LayerHostOverlay::create(title, "회원 번호 " + std::to_string(memberUID), 0, nullptr, picture)
+        ->attachToRunningScene();
 }
 
 void DesktopHost::showCouponDialog(int64_t memberUID) {
-    showBoardOverlay("쿠폰", settings.couponUrl, memberUID);
+    showBoardOverlay("쿠폰", settings.couponUrl, memberUID, LayerHostOverlay::kPictureCoupon);
 }
 void DesktopHost::openNotice(int64_t memberUID) {
-    showBoardOverlay("공지사항", settings.noticeUrl, memberUID);
+    showBoardOverlay("공지사항", settings.noticeUrl, memberUID, LayerHostOverlay::kPictureNotice);
 }
 
 void DesktopHost::showBoard(const std::string& nickname, int64_t memberUID) {
-    showBoardOverlay(nickname.empty() ? "게시판" : "게시판 - " + nickname, settings.boardUrl, memberUID);
+    showBoardOverlay(nickname.empty() ? "게시판" : "게시판 - " + nickname, settings.boardUrl, memberUID,
+                     LayerHostOverlay::kPictureBoard);
 }
 
 void DesktopHost::retention(const std::string& event) {

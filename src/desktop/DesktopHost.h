@@ -94,7 +94,7 @@ public:
 
 private:
     void showVideo();
-    void showBoardOverlay(const std::string& title, const std::string& url, int64_t memberUID);
+    void showBoardOverlay(const std::string& title, const std::string& url, int64_t memberUID, const char* picture);
     void writeNotifications(const std::vector<Notification>& list) const;
     std::string writablePath(const char* name) const;
     void reapBrowsers(bool wait);

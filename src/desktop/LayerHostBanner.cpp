@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 
@@ -19,8 +20,10 @@ bool LayerHostBanner::init() {
     if (!Layer::init()) return false;
     setContentSize(kBanner);
     setPosition(0, kBannerY);
-    addChild(LayerColor::create(Color4B(40, 40, 48, 230), kBanner.width, kBanner.height));
-    Label* label = Label::createWithTTF("광고 배너", "font/BM-HANNA.ttf", 18);
+    Sprite* strip = Sprite::create("sprite/host_banner.png");
+    strip->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    addChild(strip);
+    Label* label = Label::createWithTTF("광고 배너", "font/BM-HANNA.ttf", 20);
     label->setTextColor(Color4B(255, 230, 120, 255));
     label->setPosition(kBanner.width / 2, kBanner.height / 2);
     addChild(label);

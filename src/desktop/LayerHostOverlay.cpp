@@ -9,19 +9,32 @@
 #include "engine/event/EventListener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 
 namespace {
 constexpr Size kScreen(540, 960);
-constexpr Size kPanel(440, 320);
+// Places on the panel picture (460 x 380, centred on the screen): the title on its bar, the picture, the
+// message and the status line under it.
+constexpr float kTitleY = 629, kPictureY = 545, kMessageY = 438, kStatusY = 334;
+constexpr float kTitleWidth = 300, kTextWidth = 400;
 const char* const kFont = "font/BM-HANNA.ttf";
+const Color4B kTitleOutline(20, 48, 90, 255);
+const Color4B kMessageColour(70, 52, 30, 255);
+const Color4B kStatusColour(130, 110, 90, 255);
+
+// A single line that would not fit its width shrinks to it.
+void fit(Label* label, float width) {
+    const float w = label->getContentSize().width;
+    label->setScale(w > width ? width / w : 1.0f);
+}
 } // namespace
 
 LayerHostOverlay* LayerHostOverlay::create(const std::string& title, const std::string& message, int seconds,
-                                           std::function<void()> done) {
+                                           std::function<void()> done, const char* picture) {
     auto* layer = new LayerHostOverlay();
-    if (!layer->init(title, message, seconds, std::move(done))) {
+    if (!layer->init(title, message, seconds, std::move(done), picture)) {
         delete layer;
         return nullptr;
     }
@@ -30,7 +43,7 @@ LayerHostOverlay* LayerHostOverlay::create(const std::string& title, const std::
 }
 
 bool LayerHostOverlay::init(const std::string& title, const std::string& text, int seconds,
-                            std::function<void()> doneCallback) {
+                            std::function<void()> doneCallback, const char* picture) {
     if (!Layer::init()) return false;
     setContentSize(kScreen);
     message = text;
@@ -38,19 +51,28 @@ bool LayerHostOverlay::init(const std::string& title, const std::string& text, i
     done = std::move(doneCallback);
 
     addChild(LayerColor::create(Color4B(0, 0, 0, 170), kScreen.width, kScreen.height));
-    LayerColor* panel = LayerColor::create(Color4B(250, 244, 228, 255), kPanel.width, kPanel.height);
-    panel->setPosition((kScreen.width - kPanel.width) / 2, (kScreen.height - kPanel.height) / 2);
+    Sprite* panel = Sprite::create("sprite/host_panel.png");
+    panel->setPosition(kScreen.width / 2, kScreen.height / 2);
     addChild(panel);
+    if (picture) {
+        Sprite* sign = Sprite::create(picture);
+        sign->setPosition(kScreen.width / 2, kPictureY);
+        addChild(sign);
+    }
 
-    labelTitle = Label::createWithTTF(title, kFont, 34, Size(kPanel.width - 40, 0), TextHAlignment::CENTER);
-    labelTitle->setTextColor(Color4B(90, 60, 30, 255));
-    labelTitle->setPosition(kScreen.width / 2, kScreen.height / 2 + kPanel.height / 2 - 50);
+    labelTitle = Label::createWithTTF(title, kFont, 30);
+    labelTitle->enableOutline(kTitleOutline, 3);
+    labelTitle->setPosition(kScreen.width / 2, kTitleY);
+    fit(labelTitle, kTitleWidth);
     addChild(labelTitle);
-    labelMessage = Label::createWithTTF("", kFont, 24, Size(kPanel.width - 40, kPanel.height - 120),
-                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
-    labelMessage->setTextColor(Color4B(60, 60, 60, 255));
-    labelMessage->setPosition(kScreen.width / 2, kScreen.height / 2 - 20);
+    labelMessage = Label::createWithTTF(message, kFont, 26, Size(kTextWidth, 0), TextHAlignment::CENTER);
+    labelMessage->setTextColor(kMessageColour);
+    labelMessage->setPosition(kScreen.width / 2, kMessageY);
     addChild(labelMessage);
+    labelStatus = Label::createWithTTF("", kFont, 20);
+    labelStatus->setTextColor(kStatusColour);
+    labelStatus->setPosition(kScreen.width / 2, kStatusY);
+    addChild(labelStatus);
     showRemaining();
 
     if (secondsLeft > 0) {
@@ -68,9 +90,9 @@ bool LayerHostOverlay::init(const std::string& title, const std::string& text, i
 
 void LayerHostOverlay::showRemaining() {
     if (secondsLeft > 0)
-        labelMessage->setString(message + "\n\n" + std::to_string(secondsLeft) + "초");
+        labelStatus->setString(std::to_string(secondsLeft) + "초 후에 닫힙니다");
     else
-        labelMessage->setString(message + "\n\n화면을 누르면 닫힙니다");
+        labelStatus->setString("화면을 누르면 닫힙니다");
 }
 
 bool LayerHostOverlay::attachToRunningScene() {
@@ -104,9 +126,12 @@ void LayerHostOverlay::onEnter() {
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
     keyboardListener = EventListenerKeyboard::create();
     keyboardListener->onKeyPressed = [this](KeyCode key, Event* event) {
-        if (secondsLeft != 0 || !GameKeys::isTap(key)) return;
         event->stopPropagation();
-        close();
+        if (secondsLeft == 0 && GameKeys::isTap(key)) close();
+    };
+    keyboardListener->onKeyReleased = [this](KeyCode key, Event* event) {
+        event->stopPropagation();
+        if (key == KeyCode::BACK && secondsLeft == 0) close();
     };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
 }

@@ -1,19 +1,31 @@
 #include "desktop/LayerHostTextInput.h"
 
 #include "engine/Director.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/WindowView.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr Size kScreen(540, 960);
-constexpr Size kPanel(460, 360);
-constexpr Size kButton(180, 64);
+// Places on the panel picture (460 x 380, centred on the screen, as the host's other overlays have it): the
+// title on its bar, the message, the field, and the two buttons.
+constexpr float kTitleY = 629, kMessageY = 566, kFieldY = 476, kButtonY = 352;
+constexpr float kButtonApart = 85; // each button's middle from the screen's middle
+constexpr float kTextLeft = 92, kTextWidth = 350;
+constexpr float kCaptionSize = 28;
 const char* const kFont = "font/BM-HANNA.ttf";
+const Color4B kTitleOutline(20, 48, 90, 255);
+const Color4B kMessageColour(70, 52, 30, 255);
+const Color4B kTextColour(30, 30, 30, 255);
+const Color4B kCursorColour(47, 134, 232, 255);
+constexpr float kCursorHeight = 32, kBlinkSeconds = 0.5f;
 
 bool isContinuationByte(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -26,10 +38,14 @@ size_t countCharacters(const std::string& s) {
     return n;
 }
 
-Label* buttonLabel(const std::string& caption, const Size& size) {
-    Label* label = Label::createWithTTF(caption, kFont, 26);
-    label->setPosition(size.width / 2, size.height / 2);
-    return label;
+Sprite* button(const char* face, const std::string& caption) {
+    Sprite* sprite = Sprite::create(face);
+    Label* label = Label::createWithTTF(caption, kFont, kCaptionSize);
+    label->enableOutline(Color4B(0, 0, 0, 90), 2);
+    const Size size = sprite->getContentSize();
+    label->setPosition(size.width / 2, size.height / 2 + 2);
+    sprite->addChild(label);
+    return sprite;
 }
 
 WindowView* window() {
@@ -59,37 +75,40 @@ bool LayerHostTextInput::init(const std::string& title, const std::string& messa
     entered = std::move(enteredCallback);
     closed = std::move(closedCallback);
 
-    const float left = (kScreen.width - kPanel.width) / 2, bottom = (kScreen.height - kPanel.height) / 2;
     addChild(LayerColor::create(Color4B(0, 0, 0, 170), kScreen.width, kScreen.height));
-    LayerColor* panel = LayerColor::create(Color4B(250, 244, 228, 255), kPanel.width, kPanel.height);
-    panel->setPosition(left, bottom);
+    Sprite* panel = Sprite::create("sprite/host_panel.png");
+    panel->setPosition(kScreen.width / 2, kScreen.height / 2);
     addChild(panel);
 
-    Label* labelTitle = Label::createWithTTF(title, kFont, 32, Size(kPanel.width - 40, 0), TextHAlignment::CENTER);
-    labelTitle->setTextColor(Color4B(90, 60, 30, 255));
-    labelTitle->setPosition(kScreen.width / 2, bottom + kPanel.height - 45);
+    Label* labelTitle = Label::createWithTTF(title, kFont, 30);
+    labelTitle->enableOutline(kTitleOutline, 3);
+    labelTitle->setPosition(kScreen.width / 2, kTitleY);
     addChild(labelTitle);
-    Label* labelMessage = Label::createWithTTF(message, kFont, 22, Size(kPanel.width - 40, 0), TextHAlignment::CENTER);
-    labelMessage->setTextColor(Color4B(70, 70, 70, 255));
-    labelMessage->setPosition(kScreen.width / 2, bottom + kPanel.height - 100);
+    Label* labelMessage = Label::createWithTTF(message, kFont, 24, Size(400, 0), TextHAlignment::CENTER);
+    labelMessage->setTextColor(kMessageColour);
+    labelMessage->setPosition(kScreen.width / 2, kMessageY);
     addChild(labelMessage);
 
-    LayerColor* field = LayerColor::create(Color4B(255, 255, 255, 255), kPanel.width - 60, 60);
-    field->setPosition(left + 30, bottom + 130);
+    Sprite* field = Sprite::create("sprite/host_field.png");
+    field->setPosition(kScreen.width / 2, kFieldY);
     addChild(field);
-    labelField = Label::createWithTTF("", kFont, 26, Size(kPanel.width - 80, 0), TextHAlignment::LEFT);
-    labelField->setTextColor(Color4B(30, 30, 30, 255));
-    labelField->setPosition(kScreen.width / 2, bottom + 160);
+    labelField = Label::createWithTTF("", kFont, 28);
+    labelField->setTextColor(kTextColour);
+    labelField->setAnchorPoint(Vec2(0, 0.5f));
+    labelField->setPosition(kTextLeft, kFieldY);
     addChild(labelField);
+    // Where the next letter goes, blinking as a system's field does.
+    cursor = LayerColor::create(kCursorColour, 3, kCursorHeight);
+    addChild(cursor);
+    cursor->runAction(RepeatForever::create(Sequence::create(DelayTime::create(kBlinkSeconds), Hide::create(),
+                                                             DelayTime::create(kBlinkSeconds), Show::create())));
 
-    buttonOk = LayerColor::create(Color4B(255, 160, 40, 255), kButton.width, kButton.height);
-    buttonOk->setPosition(kScreen.width / 2 + 15, bottom + 35);
-    buttonOk->addChild(buttonLabel(okLabel, kButton));
-    addChild(buttonOk);
-    buttonCancel = LayerColor::create(Color4B(150, 150, 150, 255), kButton.width, kButton.height);
-    buttonCancel->setPosition(kScreen.width / 2 - 15 - kButton.width, bottom + 35);
-    buttonCancel->addChild(buttonLabel(cancelLabel, kButton));
+    buttonCancel = button("sprite/btn_2.png", cancelLabel);
+    buttonCancel->setPosition(kScreen.width / 2 - kButtonApart, kButtonY);
     addChild(buttonCancel);
+    buttonOk = button("sprite/btn_1.png", okLabel);
+    buttonOk->setPosition(kScreen.width / 2 + kButtonApart, kButtonY);
+    addChild(buttonOk);
     refreshField();
     return true;
 }
@@ -126,8 +145,12 @@ void LayerHostTextInput::deleteBackward() {
     refreshField();
 }
 
+// A text longer than the field shrinks to fit it, so its end (where the player types) stays in view.
 void LayerHostTextInput::refreshField() {
     labelField->setString(text + composition);
+    const float width = labelField->getContentSize().width;
+    labelField->setScale(width > kTextWidth ? kTextWidth / width : 1.0f);
+    cursor->setPosition(kTextLeft + width * labelField->getScaleX() + 2, kFieldY - kCursorHeight / 2);
 }
 
 void LayerHostTextInput::accept() {
@@ -160,6 +183,13 @@ void LayerHostTextInput::onEnter() {
             cancel();
     };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    keyListener = EventListenerKeyboard::create();
+    keyListener->onKeyPressed = [](KeyCode, Event* event) { event->stopPropagation(); };
+    keyListener->onKeyReleased = [this](KeyCode key, Event* event) {
+        event->stopPropagation();
+        if (key == KeyCode::BACK) cancel();
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keyListener, this);
     if (WindowView* view = window()) {
         WindowView::TextInputHandler handler;
         handler.insert = [this](const std::string& typed) { insertText(typed); };
@@ -174,6 +204,10 @@ void LayerHostTextInput::onExit() {
     if (touchListener) {
         _eventDispatcher->removeEventListener(touchListener);
         touchListener = nullptr;
+    }
+    if (keyListener) {
+        _eventDispatcher->removeEventListener(keyListener);
+        keyListener = nullptr;
     }
     if (WindowView* view = window()) view->setTextInputHandler({});
     Layer::onExit();

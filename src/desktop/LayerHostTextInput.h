@@ -6,15 +6,18 @@
 #include <string>
 
 namespace engine {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Label;
 class LayerColor;
+class Sprite;
 } // namespace engine
 
-// The desktop host's text dialog: a title, a message, the field and OK and Cancel, above everything the
-// game draws. In a window it types through SDL's text input, so the system's input method works (the
-// unfinished syllable shows after the text); Return is OK. OK closes it and hands the text to `entered`;
-// Cancel closes it without an answer. Either way `closed` runs last.
+// The desktop host's text dialog, on the panel of the host's overlays: a title, a message, the field with its
+// blinking cursor, and OK and Cancel, above everything the game draws. In a window it types through SDL's text input,
+// so the system's input method works (the unfinished syllable shows after the text); Return is OK. OK closes it and
+// hands the text to `entered`; Cancel closes it without an answer, and so does the Back key, which stops there.
+// Either way `closed` runs last.
 class LayerHostTextInput : public engine::Layer {
 public:
     // Longest text the field takes, in characters.
@@ -54,7 +57,9 @@ private:
     std::function<void(const std::string&)> entered;
     std::function<void()> closed;
     engine::Label* labelField = nullptr;                         // child
-    engine::LayerColor* buttonOk = nullptr;                      // child
-    engine::LayerColor* buttonCancel = nullptr;                  // child
+    engine::LayerColor* cursor = nullptr;                        // child
+    engine::Sprite* buttonOk = nullptr;                          // child
+    engine::Sprite* buttonCancel = nullptr;                      // child
     engine::EventListenerTouchOneByOne* touchListener = nullptr; // while on a scene
+    engine::EventListenerKeyboard* keyListener = nullptr;        // while on a scene
 };

@@ -24,6 +24,7 @@
 #include "training/NodeTraining.h"
 #include "ui/GameKeys.h"
 #include "ui/GameManager.h"
+#include "ui/LayerPopUpBase.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/NodeButton.h"
@@ -66,8 +67,6 @@ constexpr float kTabWidth = 108;
 constexpr float kBottomBarTop = 90; // touches below this y are the tab bar's
 const Color4B kTabLabelIdle(130, 205, 247, 255);
 
-// Above every page and popup of the menu scene (popups sit at 2 on the scene, the tutorial at 5).
-constexpr int kZParticle = 1000;
 constexpr int kZBadge = 2;
 
 // The configuration entry with the advertisement box's cool-down, in milliseconds.
@@ -76,6 +75,7 @@ constexpr int kConfigAdBoxCoolDown = 11;
 constexpr int kGradeTutorialDone = 2;
 // In arena 1, seven advertisements in ten arrivals.
 constexpr int kAdDrawCeiling = 69;
+const char* const kArrivalWaitKey = "arrivalWaitsForPopUps";
 
 Label* counterLabel(Sprite* panel) {
     Label* label = Label::createWithTTF("999999", kFont, 20);
@@ -102,6 +102,8 @@ LayerMenu::~LayerMenu() {
     safeRelease(touchListener);
     safeRelease(keyboardListener);
     safeRelease(portraitInfo);
+    if (nodeTouchParticles && nodeTouchParticles->getParent()) nodeTouchParticles->removeFromParent();
+    safeRelease(nodeTouchParticles);
 }
 
 bool LayerMenu::init() {
@@ -122,13 +124,16 @@ bool LayerMenu::init() {
     updateNewSprite();
     updateBottomMenuType(kTabStadium);
 
+    // The scene puts the particles' node above everything it draws (getNodeTouchParticles).
+    nodeTouchParticles = Node::create();
+    nodeTouchParticles->retain();
     for (int i = 0; i < kParticleCount; ++i) {
         ParticleSystem* particle = ParticleSystem::create("particle/particle_touch.plist");
         if (!particle) break;
         particle->setPosition(Vec2(270, 480));
         particle->stopSystem();
         particle->setVisible(false);
-        addChild(particle, kZParticle);
+        nodeTouchParticles->addChild(particle);
         listTouchParticle.pushBack(particle);
     }
 
@@ -295,11 +300,42 @@ void LayerMenu::onEnterTransitionDidFinish() {
 
 void LayerMenu::arrivalSteps() {
     UserData* user = UserData::getInstance();
-    ObjectMemberData* member = user->getObjectMemberData();
     if (user->getCompletedQuestID() != -1) {
         layerPopUpQuest->openPopUp();
         user->setCompletedQuestID(-1);
     }
+    layerPlayState = 0;
+    if (!anyPopUpUp()) {
+        arrivalRewards();
+        return;
+    }
+    schedule(
+        [this](float) {
+            if (anyPopUpUp()) return;
+            unschedule(kArrivalWaitKey);
+            arrivalRewards();
+        },
+        kArrivalWaitKey);
+}
+
+// Popups attach themselves to the running scene while they are up (opening, open or closing).
+bool LayerMenu::showsFirstArenaAd(int draw) {
+    return draw <= kAdDrawCeiling;
+}
+
+bool LayerMenu::anyPopUpUp() const {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (Node* child : scene->getChildren())
+        if (auto* popUp = dynamic_cast<LayerPopUpBase*>(child);
+            popUp && popUp->getState() != LayerPopUpBase::kStateClosed)
+            return true;
+    return false;
+}
+
+void LayerMenu::arrivalRewards() {
+    UserData* user = UserData::getInstance();
+    ObjectMemberData* member = user->getObjectMemberData();
     if (member->getMemberGrade() == kGradeTutorialDone) {
         ApplicationManager* app = ApplicationManager::getInstance();
         if (member->getAttendanceReward() != 1) {
@@ -314,11 +350,10 @@ void LayerMenu::arrivalSteps() {
                 });
         } else if (user->getIsShowAd()) {
             // The first arena is where new players race most: it shows the advertisement a little less often.
-            if (user->getArenaID() != 1 || CommonUtil::getRandomMinAndMax(0, 100) <= kAdDrawCeiling)
+            if (user->getArenaID() != 1 || showsFirstArenaAd(CommonUtil::getRandomMinAndMax(0, 100)))
                 app->showDisplayAD();
         }
     }
-    layerPlayState = 0;
 }
 
 Sprite* LayerMenu::getTabIcon(int tab) const {
@@ -576,9 +611,10 @@ void LayerMenu::callBackButtonSetting() {
 void LayerMenu::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::BACK) return;
     LayerPopUpCommon* common = GameManager::getInstance()->getLayerPopUpCommon();
-    if (common->getState() == LayerPopUpBase::kStateClosed)
+    if (common->getState() == LayerPopUpBase::kStateClosed) {
         common->openPopUp(kTextQuit, "예", "아니오", life.whileAlive([this] { callBackFuncExit(); }), nullptr);
-    else if (common->getState() == LayerPopUpBase::kStateOpen)
+        common->bringToFront(); // the tutorial's board may be up
+    } else if (common->getState() == LayerPopUpBase::kStateOpen)
         common->closePopUp();
 }
 

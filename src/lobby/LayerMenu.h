@@ -49,7 +49,9 @@ class NodeTraining;
 // between two tabs selects nothing), and anything else to the page of the current tab. Touches count only once
 // the arrival sequence has run (play state 0) and the tutorial is over (state 3). The arrival sequence runs
 // each time the scene is shown: the completed quest's popup once, the attendance card for a member who
-// finished the tutorial and has not taken today's reward, or else maybe a full-screen advertisement.
+// finished the tutorial and has not taken today's reward, or else maybe a full-screen advertisement. It shows
+// one thing at a time, in that order: the card or the advertisement waits until the quest's popups (and the
+// dialogs they lead to) have closed.
 //
 // Keys (GameKeys.h) go where the touches go and count when a touch would: 1 … 5 and the controller's shoulder
 // buttons choose a tab as the tab bar does, on the training page a tap key taps the treadmill, and on the
@@ -61,6 +63,8 @@ class NodeTraining;
 class LayerMenu : public engine::Layer, public MenuHub, public ApiListener {
 public:
     static constexpr int kParticleCount = 10;
+    // Whether a draw of 0–100 shows the arrival's advertisement to a player back from the first arena.
+    static bool showsFirstArenaAd(int draw);
 
     ENGINE_CREATE_FUNC(LayerMenu);
     ~LayerMenu() override;
@@ -151,6 +155,10 @@ public:
     engine::Label* getTabLabel(int tab) const;
     engine::Node* getTabNode(int tab) const;
     const engine::RefVector<engine::ParticleSystem>& getListTouchParticle() const { return listTouchParticle; }
+    // The node holding the touch particles, for the scene to draw above everything of the menu: the popups
+    // (z 2 on the scene), the tutorial's backdrop (z 5), the toast (1000).
+    engine::Node* getNodeTouchParticles() const { return nodeTouchParticles; }
+    static constexpr int kZTouchParticles = 1001;
 
     // The tab a touch on the bottom bar at x selects, 0 for none (a border, or off the bar).
     static int tabAtX(float x);
@@ -167,12 +175,16 @@ private:
     // Routes a touch below the top bar: the tab bar, or the current page.
     bool routeBelowTopBar(engine::Touch* touch, engine::Event* event);
     void arrivalSteps();
+    // The attendance card or the advertisement of the arrival, once nothing the quest opened is still up.
+    void arrivalRewards();
+    bool anyPopUpUp() const;
 
     engine::Sprite* tabIcons[kTabCount] = {};
     engine::Label* tabLabels[kTabCount] = {};
     // The portrait's look: the figure does not keep it alive.
     ObjectPlayerInfo* portraitInfo = nullptr;
     engine::RefVector<engine::ParticleSystem> listTouchParticle;
+    engine::Node* nodeTouchParticles = nullptr; // retained; a child of the scene
     // Every popup, for releasing them with the layer.
     engine::RefVector<engine::Ref> retainedPopUps;
     // Answers of the API client, the host and the shared dialog come back only while this screen is there.

@@ -22,6 +22,8 @@ using namespace engine;
 
 namespace {
 
+constexpr float kFigureScale = 1.6f;
+
 const char* const kFont = "font/BM-HANNA.ttf";
 const char* const kTextNickNameHint = "터치하여 캐릭터명을 입력하세요.";
 const char* const kTextNoGender = "성별을 선택해주세요.";
@@ -133,6 +135,8 @@ NodeCharacter* LayerRegister::addFigure(Sprite* panel, ObjectPlayerInfo* look) {
     NodeCharacter* figure = NodeCharacter::create(look);
     figure->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     figure->setPosition(Vec2(121, 200));
+    // Large enough to fill the card under its title: the player picks a look, so the look is what shows.
+    figure->setScale(kFigureScale);
     panel->addChild(figure, kZFront);
     return figure;
 }

@@ -11,6 +11,7 @@
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/LayoutMarks.h"
 #include "ui/NodeButton.h"
 #include "util/CommonUtil.h"
 
@@ -49,6 +50,7 @@ constexpr int kZGauge = 1001;
 constexpr int kZPopUp = 1002;
 
 constexpr float kFrameLoopInterval = 0.1f;
+constexpr float kTipWidth = 380; // centred, it ends short of the version at the lower right
 constexpr float kRunnerStartY = 580;
 constexpr float kRunnerEndY = -100;
 constexpr int kEquipTypeHair = 4, kEquipTypeFace = 5, kEquipTypeHead = 6, kEquipTypeDeco = 7;
@@ -57,6 +59,7 @@ constexpr int kEquipTypeHair = 4, kEquipTypeFace = 5, kEquipTypeHead = 6, kEquip
 // that grow with it, so when the black backing goes only the round hole shows the title.
 constexpr float kIrisSide = 540;
 constexpr float kBandHeight = 960;
+const Color4B kCurtain(11, 26, 54, 255); // the iris picture's night at its edges
 
 // A random item of that equipment type, or -1 when the table has none.
 int randomEquip(int type) {
@@ -140,6 +143,11 @@ bool LayerTitle::init() {
     permissionText->setTextColor(Color4B::BLACK);
     permissionText->setPosition(Vec2(202, 138));
     spritePermission->addChild(permissionText);
+    // Above the words, in the room the panel leaves there: the sign of what is asked.
+    Sprite* permissionIcon = Sprite::create("sprite/icon_permission.png");
+    permissionIcon->setScale(0.85f);
+    permissionIcon->setPosition(Vec2(202, 203));
+    spritePermission->addChild(permissionIcon);
     nodeButtonPermission = NodeButton::create(
         "sprite/btn_1.png", [this] { permissionRequest(); }, "확인", 30);
     nodeButtonPermission->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -155,11 +163,12 @@ bool LayerTitle::init() {
     spriteDim->setPosition(Vec2(270, 480));
     spriteDim->setScale(1);
     addChild(spriteDim, kZIris);
-    layerDimBacking = LayerColor::create(Color4B::BLACK, 540, 960);
-    layerDimBacking->setPosition(Vec2(0, (kIrisSide - 960) / 2));
-    spriteDim->addChild(layerDimBacking, -1);
+    // The backing shows the game's star in the window until the iris opens; the bands are the curtain's night.
+    spriteDimBacking = Sprite::create("sprite/ui_dim_back.png");
+    spriteDimBacking->setPosition(Vec2(kIrisSide / 2, kIrisSide / 2));
+    spriteDim->addChild(spriteDimBacking, -1);
     for (float y : {kIrisSide, -kBandHeight}) {
-        LayerColor* band = LayerColor::create(Color4B::BLACK, kIrisSide, kBandHeight);
+        LayerColor* band = LayerColor::create(kCurtain, kIrisSide, kBandHeight);
         band->setPosition(Vec2(0, y));
         spriteDim->addChild(band);
     }
@@ -181,6 +190,9 @@ bool LayerTitle::init() {
     spriteGaugeFrame->addChild(labelLoading);
     labelTip = Label::createWithTTF(DataBase::getInstance()->getGameTip(), kFont, 20);
     labelTip->setPosition(Vec2(frameSize.width / 2, -40));
+    // A long tip is drawn smaller rather than run into the version in the corner below the gauge.
+    if (const float width = labelTip->getContentSize().width; width > kTipWidth) labelTip->setScale(kTipWidth / width);
+    LayoutMarks::standsBeside(labelTip); // under the gauge's frame, not on it
     spriteGaugeFrame->addChild(labelTip);
 
     touchListener = EventListenerTouchOneByOne::create();
@@ -323,7 +335,7 @@ void LayerTitle::startTitle() {
 
     ApplicationManager::getInstance()->openNotice(user->getObjectMemberData()->getMemberUID());
 
-    layerDimBacking->setVisible(false);
+    spriteDimBacking->setVisible(false);
     spriteDim->runAction(ScaleTo::create(2.0f, 12));
     spriteTitleBg->runAction(Sequence::create(DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(1.0f, 1)),
                                               CallFunc::create([this] { titleAnimation(); })));
@@ -436,6 +448,8 @@ void LayerTitle::onKeyPressed(KeyCode key, Event*) {
 
 void LayerTitle::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::BACK) return;
-    GameManager::getInstance()->getLayerPopUpCommon()->openPopUp(
-        kTextQuit, "확인", "취소", [] { GameManager::getInstance()->exitGame(); }, nullptr);
+    LayerPopUpCommon* common = GameManager::getInstance()->getLayerPopUpCommon();
+    if (common->openPopUp(
+            kTextQuit, "확인", "취소", [] { GameManager::getInstance()->exitGame(); }, nullptr))
+        common->bringToFront();
 }

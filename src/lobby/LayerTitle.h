@@ -83,7 +83,7 @@ public:
     DATA_PROPERTY(NodeButton*, nodeButtonPermission, NodeButtonPermission)
     DATA_PROPERTY(engine::Sprite*, spriteCopyright, SpriteCopyright)
     DATA_PROPERTY(engine::Sprite*, spriteDim, SpriteDim)
-    DATA_PROPERTY(engine::LayerColor*, layerDimBacking, LayerDimBacking)
+    DATA_PROPERTY(engine::Sprite*, spriteDimBacking, SpriteDimBacking)
     DATA_PROPERTY(engine::Sprite*, spriteGaugeFrame, SpriteGaugeFrame)
     DATA_PROPERTY(engine::ProgressTimer*, progressGauge, ProgressGauge)
     DATA_PROPERTY(engine::Label*, labelLoading, LabelLoading)

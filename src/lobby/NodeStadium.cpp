@@ -13,6 +13,7 @@
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/LayoutMarks.h"
 #include "ui/NodeButton.h"
 #include "ui/ScrollPageView.h"
 #include "util/CommonUtil.h"
@@ -89,6 +90,7 @@ bool NodeStadium::init() {
     labelTicker->setTextColor(Color4B::WHITE);
     labelTicker->setAnchorPoint(Vec2(0, 0.5f));
     labelTicker->setPosition(Vec2(kTickerStartX, 169));
+    LayoutMarks::runsFree(labelTicker); // it scrolls in from the right edge and out at the left
     spriteTrackRecord->addChild(labelTicker);
 
     nodeButtonBoard = button(

@@ -77,7 +77,8 @@ bool PageViewArena::init(int pageIndex, ObjectArenaDB* arena) {
     std::snprintf(file, sizeof file, "sprite/play_title_%d.png", index);
     spriteTitle = Sprite::create(file);
     spriteTitle->setPosition(Vec2(270, 465));
-    addChild(spriteTitle);
+    // Above the figure: a tall head item (the new player's headband) would otherwise hide the arena's name.
+    addChild(spriteTitle, 1);
 
     playerInfo = ObjectPlayerInfo::create();
     playerInfo->retain();

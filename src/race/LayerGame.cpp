@@ -12,6 +12,7 @@
 #include "race/NodeMiniMap.h"
 #include "ui/GameKeys.h"
 #include "ui/GameManager.h"
+#include "ui/LayoutMarks.h"
 #include "util/CommonUtil.h"
 
 #include "engine/Director.h"
@@ -22,6 +23,7 @@
 #include "engine/event/Touch.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -59,16 +61,39 @@ float laneX(const ObjectPlayerInfo* info) {
 }
 
 // Our runner pictures draw a body about 70 points wide; on the track the lanes are 50 apart, so the figures
-// run at this size there. A nickname wider than its lane shrinks to fit it.
+// run at this size there.
 constexpr float kTrackFigureScale = 0.7f;
 constexpr float kLaneWidth = 50;
+// A runner's name reads at the figure's own 16 points on the screen, whatever the figure's scale, under his
+// feet (where no leg covers it) on a dark plate (it is white, as the start line is). Every other lane's name
+// stands a row lower, so each has two lanes' width before it meets a neighbour's.
+constexpr float kNameRoom = 2 * kLaneWidth - 6;
+constexpr float kNameRow = 22;
+const engine::Color3B kNamePlate(14, 24, 44);
+constexpr uint8_t kNamePlateOpacity = 190;
 
-void fitNickNameToLane(NodeCharacter* figure) {
+void dressNickName(NodeCharacter* figure, int lane) {
     engine::Label* name = figure->getLabelNickName();
-    if (!name) return;
-    name->setScale(1);
-    const float shown = name->getContentSize().width * kTrackFigureScale;
-    if (shown > kLaneWidth - 2) name->setScale((kLaneWidth - 2) / shown);
+    if (!name || name->getString().empty()) return;
+    const float upright = 1 / kTrackFigureScale;
+    const float width = name->getContentSize().width;
+    name->setScale(width > kNameRoom ? upright * kNameRoom / width : upright);
+    name->setAnchorPoint(Vec2(0.5f, 1));
+    name->setPositionY(lane % 2 == 0 ? -kNameRow * upright : 0);
+    // Runners pass one another and the HUD: their names may cross then (at the line they stand clear).
+    LayoutMarks::sitsOn(name);
+    if (!name->getChildByName("plate")) {
+        auto* plate = engine::Scale9Sprite::create("common/toast_layout.png", engine::Rect(20, 20, 0, 0));
+        plate->setName("plate");
+        plate->setColor(kNamePlate);
+        plate->setOpacity(kNamePlateOpacity);
+        plate->setAnchorPoint(Vec2(0.5f, 0.5f));
+        name->addChild(plate, -1);
+    }
+    auto* plate = static_cast<engine::Scale9Sprite*>(name->getChildByName("plate"));
+    const engine::Size text = name->getContentSize();
+    plate->setPreferredSize(engine::Size(text.width + 10, text.height + 2));
+    plate->setPosition(text.width / 2, text.height / 2);
 }
 } // namespace
 
@@ -152,6 +177,7 @@ bool LayerGame::init() {
         nodeCharacter->setOpacity(255);
         nodeCharacter->setScale(kTrackFigureScale);
         nodeCharacter->setPosition(laneX(soloLane), static_cast<float>(nodeBackground->getStartLinePosition()));
+        dressNickName(nodeCharacter, soloLane);
     } else {
         nodeCharacter->setPosition(270, static_cast<float>(nodeBackground->getBackgroundHight() - 480));
         nodeCharacter->setOpacity(0);
@@ -249,11 +275,10 @@ void LayerGame::roomSetting(int next) {
         for (NodeCharacter* figure : listNodeCharacter) figure->removeFromParent();
         mapNodeCharacter.clear();
         listNodeCharacter.clear();
-        // A race alone has no room: its one runner is the pace node.
-        if (!alone()) {
-            RefVector<ObjectPlayerInfo>* room = UserData::getInstance()->getListRoomPlayerInfo();
-            for (size_t i = room->size(); i-- > 0;) addFigure(room->at(i));
-        }
+        // The room's players, as a race alone builds them too (the tutorial adds nobody to the list, so its own
+        // runner, the pace node, is normally alone on the track).
+        RefVector<ObjectPlayerInfo>* room = UserData::getInstance()->getListRoomPlayerInfo();
+        for (size_t i = room->size(); i-- > 0;) addFigure(room->at(i));
         hud.labelTrackRecord->setString(CommonUtil::getMilliSecondsToTime(UserData::getInstance()->getTrackRecord()));
         unschedule(kFrameLoop);
         schedule([this](float dt) { frameLoop(dt); }, kFrameLoop);
@@ -309,7 +334,7 @@ NodeCharacter* LayerGame::addFigure(ObjectPlayerInfo* info) {
     figure->setCascadeOpacityEnabled(true);
     figure->setPosition(laneX(info), static_cast<float>(nodeBackground->getStartLinePosition()));
     figure->setScale(kTrackFigureScale);
-    fitNickNameToLane(figure);
+    dressNickName(figure, info->getLineNumber());
     figure->setRaceFigures(&mapNodeCharacter, &listNodeCharacter);
     nodeBackground->addChild(figure, 1);
     mapNodeCharacter.insert(uid, figure);

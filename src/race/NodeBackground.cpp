@@ -4,6 +4,7 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "ui/LayoutMarks.h"
 #include "util/CommonUtil.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ bool NodeBackground::init(int tiles, bool withObjects) {
             auto* label = engine::Label::createWithTTF(std::to_string((n - i) * 10 - 10) + " m", kFontFile, 80);
             label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             label->setPosition(kTrackWidth / 2, kTileHeight / 2.0f);
+            LayoutMarks::runsFree(label); // painted on the track, it scrolls through the screen with it
             tile->addChild(label, 2);
         }
     }

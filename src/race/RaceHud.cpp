@@ -1,6 +1,7 @@
 #include "race/RaceHud.h"
 
 #include "data/DataBase.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
@@ -12,6 +13,8 @@
 #include "race/NodeMiniMap.h"
 #include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/LayoutMarks.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -135,6 +138,12 @@ RaceHud RaceHud::build(engine::Node* parent) {
     hud.spriteHeartBeat->setOpacity(0);
     hud.labelDebug = addLabel(parent, "", 35, Vec2(0, 1), Vec2(20, 930), 2, 100000);
     hud.labelDebug->setVisible(false);
+    hud.spriteFinishRecord = addSprite(parent, "sprite/finish_record.png", kMiddle, Vec2(270, 770), kHudZ);
+    hud.labelFinishRecord = addLabel(hud.spriteFinishRecord, "", 46, kMiddle, Vec2(170, 48), 3);
+    hud.labelFinishRecord->setTextColor(engine::Color4B(255, 226, 66, 255));
+    hud.spriteFinishRecord->setVisible(false);
+    // The count sits tucked under the big rank number's box on purpose.
+    LayoutMarks::sitsOn(hud.labelAllRanking);
     return hud;
 }
 
@@ -258,6 +267,14 @@ void RaceHud::showStart() {
     spriteStart->setOpacity(255);
     spriteStart->setVisible(true);
     spriteStart->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.2f)));
+}
+
+void RaceHud::showFinishRecord(float seconds) {
+    labelFinishRecord->setString(CommonUtil::getMilliSecondsToTime(static_cast<int64_t>(seconds * 1000)) + "초");
+    spriteFinishRecord->stopAllActions();
+    spriteFinishRecord->setVisible(true);
+    spriteFinishRecord->setScale(0.6f);
+    spriteFinishRecord->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(0.6f, 1)));
 }
 
 void RaceHud::slideAway() {

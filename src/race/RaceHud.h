@@ -50,6 +50,9 @@ struct RaceHud {
     engine::Label* labelSendDelayTime = nullptr;
     engine::Sprite* spriteHeartBeat = nullptr;
     engine::Label* labelDebug = nullptr;
+    // A race alone ends without a result popup: its time shows here once the HUD has slid away. Hidden.
+    engine::Sprite* spriteFinishRecord = nullptr;
+    engine::Label* labelFinishRecord = nullptr; // on the panel
 
     static constexpr int kTouchParticles = 10;
     static constexpr const char* kFontFile = "font/BM-HANNA.ttf";
@@ -107,4 +110,6 @@ struct RaceHud {
     void showStart();
     // At the own finish the top elements slide up and the bottom ones down, 200 points in 0.3 s.
     void slideAway();
+    // The finish time (`seconds` of running) on its panel in the upper middle of the screen, popping in.
+    void showFinishRecord(float seconds);
 };

@@ -1,12 +1,16 @@
 #include "rewards/LayerPopUpAttendance.h"
 
 #include "api/ApplicationManager.h"
+#include "data/DataBase.h"
+#include "data/ObjectAttendanceRewardDB.h"
 #include "engine/Director.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "rewards/NodeListItemGiftBox.h"
 #include "ui/GameKeys.h"
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
@@ -33,7 +37,36 @@ constexpr float kStampY = 527;
 constexpr Vec2 kCloseAt(445, 620);
 constexpr Vec2 kClaimAt(270, 368);
 constexpr float kStampFadeSeconds = 0.2f;
+// Above each slot its day, under it the day's reward: a picture that fits the column and its amount. The
+// amounts stand in two rows, every other day lower, so each has two columns' width to be read in.
+constexpr float kDayY = 563, kRewardY = 497;
+constexpr float kAmountY[] = {474, 455};
+constexpr float kColumnWidth = 29, kAmountWidth = 60, kRewardSide = 24;
+constexpr float kItemScale = 0.32f; // an item's canvas is a whole figure's; what it shows is smaller
+const Color4B kDayColour(60, 110, 48, 255);
+const Color4B kAmountOutline(60, 40, 10, 255);
 
+// The amount a column has room for: gold and gems as numbers, tickets as a count, an item's level.
+std::string amountText(const ObjectAttendanceRewardDB* reward) {
+    switch (reward->getGiftType()) {
+    case NodeListItemGiftBox::kGiftGold:
+    case NodeListItemGiftBox::kGiftGems:
+        return CommonUtil::numberFormatComma(reward->getAmount());
+    case NodeListItemGiftBox::kGiftTickets:
+        return "x" + std::to_string(reward->getAmount());
+    case NodeListItemGiftBox::kGiftItem:
+        return "+" + std::to_string(reward->getReserveInt());
+    default:
+        return "";
+    }
+}
+
+void fitWidth(Node* node, float width) {
+    const float w = node->getContentSize().width * node->getScaleX();
+    if (w > width) node->setScale(node->getScale() * width / w);
+}
+
+const char* const kFont = "font/BM-HANNA.ttf";
 const char* const kTextAlreadyTaken = "이미 출석선물을 받았습니다.";
 const char* const kTextRewarded = "출석 보상 지급 완료\n선물함을 확인하세요!";
 
@@ -57,6 +90,15 @@ bool LayerPopUpAttendance::init() {
     spriteCard->setCascadeOpacityEnabled(true);
     addChild(spriteCard, kZCard);
 
+    for (int i = 0; i < kStampCount; ++i) {
+        Label* day = Label::createWithTTF(std::to_string(i + 1) + "일", kFont, 15);
+        day->setTextColor(kDayColour);
+        day->setPosition(kFirstStampX + kStampStepX * i, kDayY);
+        fitWidth(day, kColumnWidth);
+        addChild(day, kZStamp);
+    }
+    nodeRewards = Node::create();
+    addChild(nodeRewards, kZStamp);
     for (int i = 0; i < kStampCount; ++i) {
         Sprite* stamp = Sprite::create("sprite/attendance_check.png");
         stamp->setPosition(kFirstStampX + kStampStepX * i, kStampY);
@@ -92,8 +134,38 @@ void LayerPopUpAttendance::openPopUp(int days, bool isReward) {
     if (!readyOpen()) return;
     setDays(days);
     setIsReward(isReward);
+    showRewards();
     rewardSetting();
     runOpenAnimation();
+}
+
+// The table may come with any answer, so the rewards are drawn again at each opening.
+void LayerPopUpAttendance::showRewards() {
+    nodeRewards->removeAllChildren();
+    for (ObjectAttendanceRewardDB* reward : *DataBase::getInstance()->getListAttendanceRewardDB()) {
+        const int day = reward->getAttendance();
+        if (day < 1 || day > kStampCount) continue;
+        const float x = kFirstStampX + kStampStepX * (day - 1);
+        const std::string file = NodeListItemGiftBox::giftPicture(reward->getGiftType(), reward->getAmount());
+        if (!file.empty()) {
+            Sprite* picture = Sprite::create(file);
+            if (reward->getGiftType() == NodeListItemGiftBox::kGiftItem) {
+                picture->setAnchorPoint(CommonUtil::getAnchorTextureCenterCached(file));
+                picture->setScale(kItemScale);
+            } else {
+                const Size size = picture->getContentSize();
+                const float longest = std::max(size.width, size.height);
+                if (longest > 0) picture->setScale(kRewardSide / longest);
+            }
+            picture->setPosition(x, kRewardY);
+            nodeRewards->addChild(picture);
+        }
+        Label* amount = Label::createWithTTF(amountText(reward), kFont, 15);
+        amount->enableOutline(kAmountOutline, 2);
+        amount->setPosition(x, kAmountY[(day - 1) % 2]);
+        fitWidth(amount, kAmountWidth);
+        nodeRewards->addChild(amount);
+    }
 }
 
 void LayerPopUpAttendance::rewardSetting() {

@@ -44,6 +44,8 @@ public:
     // Only when closed: shows `days` stamps if today's reward was taken, else one fewer (today's stamp waits
     // for the claim), and opens. A call while open or animating is dropped whole.
     void openPopUp(int days, bool isReward);
+    // Each day's reward from the attendance table, under its slot.
+    void showRewards();
     // Hides every stamp and shows those of the days already rewarded.
     void rewardSetting();
     // The claim button: claims today.
@@ -73,4 +75,5 @@ protected:
 
 private:
     engine::RefVector<engine::Sprite> listStamp;
+    engine::Node* nodeRewards = nullptr; // child: the rewards of the days
 };

@@ -27,7 +27,7 @@ namespace {
 constexpr Size kScreen(540, 960);
 constexpr uint8_t kBlindOpacity = 150;
 const char* const kFont = "font/BM-HANNA.ttf";
-constexpr int kZBlind = 0, kZBox = 1, kZButton = 2, kZCaption = 3, kZItem = 4;
+constexpr int kZBlind = 0, kZStage = 0, kZBox = 1, kZButton = 2, kZCaption = 3, kZItem = 4;
 constexpr int kZCover = 1, kZBoxEffect = 2, kZItemLight = -1;
 constexpr int kOpenCloseTag = 0x6d6278; // the popup's own fade in and out
 
@@ -35,6 +35,12 @@ constexpr Vec2 kBoxAt(270, 340); // the middle of its bottom edge
 constexpr Vec2 kCoverInBox(69, 103);
 constexpr Vec2 kBoxLightInBox(69, 259);
 constexpr Vec2 kCloseAt(270, 100);
+// The popup's stage spans the screen from y 8 to 800, over the menu's tab bar, so the close button stands on
+// the popup; under the closed box a line tells the player what to do, blinking until he does it.
+constexpr Vec2 kStageAt(270, 404);
+constexpr Vec2 kHintAt(270, 290);
+constexpr float kHintBlinkSeconds = 0.6f;
+const char* const kTextHint = "상자를 터치해서 열어보세요!";
 constexpr float kFadeSeconds = 0.1f;
 
 // The shake: 20 steps of 0.05 s, squashing while it jitters 4 points left and right; then the spring back.
@@ -87,6 +93,14 @@ bool LayerPopUpMedalBox::init() {
 
     spriteBlind = LayerColor::create(Color4B(0, 0, 0, kBlindOpacity), kScreen.width, kScreen.height);
     addChild(spriteBlind, kZBlind);
+
+    Sprite* stage = Sprite::create("sprite/medalbox_stage.png");
+    stage->setPosition(kStageAt);
+    addChild(stage, kZStage);
+    labelHint = Label::createWithTTF(kTextHint, kFont, 26);
+    labelHint->enableOutline(Color4B(40, 30, 80, 255), 3);
+    labelHint->setPosition(kHintAt);
+    addChild(labelHint, kZCaption);
 
     spriteBox = Sprite::create("sprite/medalbox_1.png");
     spriteBox->setAnchorPoint(Vec2(0.5f, 0));
@@ -165,6 +179,11 @@ void LayerPopUpMedalBox::resetPieces() {
     spriteLightCircle->setScale(1);
     nodeButtonClose->setVisible(false);
     nodeButtonClose->setScale(0);
+    labelHint->stopAllActions();
+    labelHint->setVisible(true);
+    labelHint->setOpacity(255);
+    labelHint->runAction(RepeatForever::create(
+        Sequence::create(FadeTo::create(kHintBlinkSeconds, 90), FadeTo::create(kHintBlinkSeconds, 255))));
     for (int n = 1; n <= kItemCount; ++n) {
         Sprite* item = getSpriteItem(n);
         Sprite* light = getSpriteItemLight(n);
@@ -224,6 +243,8 @@ bool LayerPopUpMedalBox::onTouchBegan(Touch* touch, Event*) {
 
 void LayerPopUpMedalBox::callBackOpenStart() {
     medalBoxState = kStateOpening;
+    labelHint->stopAllActions();
+    labelHint->setVisible(false);
     GameManager::getInstance()->playEffectMusic("sound/effect_10.mp3");
     std::vector<FiniteTimeAction*> steps;
     for (int i = 1; i <= kShakeSteps; ++i) {

@@ -78,6 +78,8 @@ public:
     engine::Label* getLabelItemDesc(int n) const;
     // Whether the box held an item the equipment table knows (the fourth entry is shown).
     bool getIsShowItem() const { return isShowItem; }
+    // The line under the closed box that asks for the touch; hidden once the box opens.
+    engine::Label* getLabelHint() const { return labelHint; }
 
 protected:
     LayerPopUpMedalBox() = default;
@@ -87,4 +89,5 @@ private:
     void resetPieces();
 
     bool isShowItem = false;
+    engine::Label* labelHint = nullptr; // child
 };

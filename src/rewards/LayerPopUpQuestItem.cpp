@@ -33,7 +33,7 @@ constexpr Vec2 kItemAt(66, 210);
 constexpr float kItemScale = 0.9f;
 constexpr Vec2 kOptionAt(241, 210);
 constexpr float kOptionWidth = 226;
-constexpr Vec2 kDescAt(190, 117);
+constexpr Vec2 kDescAt(190, 125); // the middle of the picture's lower inset, as in the level-up dialog
 constexpr float kDescWidth = 320;
 constexpr Vec2 kCloseAt(100, 42);
 constexpr Vec2 kEquipAt(280, 42);

@@ -96,13 +96,17 @@ std::string NodeListItemGiftBox::giftText(const ObjectMemberMail* mail) {
 }
 
 std::string NodeListItemGiftBox::giftPicture(const ObjectMemberMail* mail) {
-    switch (mail->getGiftType()) {
+    return giftPicture(mail->getGiftType(), mail->getAmount());
+}
+
+std::string NodeListItemGiftBox::giftPicture(int type, int amount) {
+    switch (type) {
     case kGiftGold:
         return "sprite/icon_gold.png";
     case kGiftGems:
         return "sprite/icon_cash.png";
     case kGiftItem:
-        return format("sprite/character/%d.png", mail->getAmount());
+        return format("sprite/character/%d.png", amount);
     case kGiftRandomBox:
         return "sprite/present_5.png";
     case kGiftTickets:

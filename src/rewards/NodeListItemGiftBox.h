@@ -37,6 +37,8 @@ public:
     // The gift's text and picture as the row shows them (an item's name from the equipment table).
     static std::string giftText(const ObjectMemberMail* mail);
     static std::string giftPicture(const ObjectMemberMail* mail);
+    // The same for a gift coded as a mail codes it (the attendance days' rewards are): "" for a kind unknown.
+    static std::string giftPicture(int giftType, int amount);
     // "보낸사람 : 관리자" for the administrator (-1), else the sender's member number.
     static std::string senderText(int64_t sendMemberUID);
 

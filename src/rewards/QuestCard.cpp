@@ -29,7 +29,9 @@ constexpr float kGuideScale = 0.85f;
 constexpr Vec2 kSpeechAt(322, 509);
 constexpr float kSpeechWidth = 250;
 constexpr Vec2 kQuestPanelAt(240, 307);
-constexpr Vec2 kStampAt(398, 286);
+// On the card's top right corner, past the end of the quest's name and above its description, so the stamp
+// marks the card without hiding what it says.
+constexpr Vec2 kStampAt(424, 388);
 constexpr Vec2 kRewardTitleAt(74, 150);
 constexpr Vec2 kRewardPictureAt(170, 150);
 constexpr Vec2 kRewardTextAt(208, 150);

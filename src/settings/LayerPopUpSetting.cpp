@@ -107,8 +107,8 @@ bool LayerPopUpSetting::init() {
     nodeButtonVibration =
         button(data->getFlagVib() ? kVibrationOn : kVibrationOff, &LayerPopUpSetting::callBackButtonVibration,
                Vec2(kSwitchX[2], kSwitchRowY), kSwitchSize);
-    nodeButtonPush =
-        button(kPushOn, &LayerPopUpSetting::callBackButtonPush, Vec2(kSwitchX[3], kSwitchRowY), kSwitchSize);
+    nodeButtonPush = button(data->getIsPushOff() ? kPushOff : kPushOn, &LayerPopUpSetting::callBackButtonPush,
+                            Vec2(kSwitchX[3], kSwitchRowY), kSwitchSize);
     nodeButtonCoupon =
         button("sprite/btn_coupon.png", &LayerPopUpSetting::callBackButtonCoupon, kCouponAt, kWideButtonSize);
     nodeButtonNotice =
@@ -209,11 +209,14 @@ void LayerPopUpSetting::callBackButtonVibration() {
     data->saveOptionData();
 }
 
-// No setting stands behind the notification button: it only shows the other picture, saves nothing, and
-// starts as "on" every time the dialog is made.
+// The notification switch is kept with the others, so the picture a player left is the one he finds after a
+// restart. Nothing else reads it yet: the start's reminder is scheduled either way.
 void LayerPopUpSetting::callBackButtonPush() {
-    pushPictureOn = !pushPictureOn;
-    showPicture(nodeButtonPush, pushPictureOn ? kPushOn : kPushOff, kSwitchSize);
+    UserData* data = UserData::getInstance();
+    const bool off = !data->getIsPushOff();
+    data->setIsPushOff(off);
+    showPicture(nodeButtonPush, off ? kPushOff : kPushOn, kSwitchSize);
+    data->saveOptionData();
 }
 
 void LayerPopUpSetting::callBackButtonCoupon() {

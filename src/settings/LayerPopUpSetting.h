@@ -87,6 +87,4 @@ private:
     NodeButton* nodeButtonReview = nullptr;
     engine::Label* labelUserId = nullptr;
     NodeButton* nodeButtonCopy = nullptr;
-    // The push button's picture: on until pressed, as no setting stands behind it.
-    bool pushPictureOn = true;
 };

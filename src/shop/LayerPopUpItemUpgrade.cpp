@@ -43,8 +43,8 @@ constexpr Vec2 kCloseAt(352, 302);
 constexpr Vec2 kPictureAt(66, 210);
 constexpr Vec2 kOptionAt(235, 210);
 constexpr float kOptionWidth = 220, kOptionHeight = 96; // inside the dark inset
-constexpr Vec2 kDescAt(190, 117);                       // the middle of its inset
-constexpr float kDescWidth = 326, kDescHeight = 66;
+constexpr Vec2 kDescAt(190, 125);                       // the middle of its inset
+constexpr float kDescWidth = 326, kDescHeight = 58;
 constexpr Vec2 kBuyAt(190, 42);
 constexpr float kNoEffectScale = 1.3f;
 

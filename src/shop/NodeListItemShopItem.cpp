@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "shop/NodeShop.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,7 +149,7 @@ bool NodeListItemShopItem::init(ObjectEquipDB* item) {
             spritePayment->setScale(0.6f);
             spritePayment->setPosition(kPaymentAt);
             addChild(spritePayment, 2);
-            labelPrice = Label::createWithTTF(std::to_string(price), kFont, 18);
+            labelPrice = Label::createWithTTF(CommonUtil::numberFormatComma(price), kFont, 18);
             labelPrice->setTextColor(Color4B::BLACK);
             labelPrice->setAnchorPoint(Vec2(0, 0.5f));
             labelPrice->setPosition(kPaymentAt.x + 16, kPaymentAt.y);

@@ -43,7 +43,6 @@ const char* const kTextNotYet = "업데이트 준비중입니다.";
 const char* const kTextNoItem = "장착 할 수 있는\n아이템이 없습니다.";
 const char* const kTextNoEffect = "효과 없음";
 const char* const kTextBought = "구매 완료";
-const char* const kTextNoUpgradePrice = "지금은 레벨업을 할 수 없습니다.";
 const char* const kTextBuyBoth = "[%s]\n%d골드 + %d보석으로\n구매하시겠습니까?";
 const char* const kTextBuyGold = "[%s]\n%d골드로 구매하시겠습니까?";
 const char* const kTextBuyCash = "[%s]\n%d보석으로 구매하시겠습니까?";
@@ -481,6 +480,9 @@ void NodeShop::autoSelectItemInfo() {
         return;
     }
     if (tapType < kTypeHair || tapType > kTypeDeco) return;
+    // A category with nothing to wear keeps its panel empty under the words that say so: an item of another
+    // category there would read as one of this.
+    if (scrollListView->getVectorListItem().empty()) return;
     const int worn = memberSlot(tapType);
     if (worn >= 1) {
         if (NodeListItemShopItem* entry = findListItem(worn)) {
@@ -514,11 +516,13 @@ void NodeShop::nonSelectItemInfo() {
         spriteArrows[i]->setVisible(false);
     }
     for (NodeButton* button : {nodeButtonBuyGold, nodeButtonBuyCash, nodeButtonBuyAll}) button->setVisible(false);
+    // The two buttons stay, blank on the grey face, and do nothing until an item is chosen.
     for (NodeButton* button : {nodeButtonEquip, nodeButtonUpgrade}) {
         setFace(button, "sprite/btn_28.png");
         button->setLabel("", kCaptionSize);
-        button->setVisible(false);
+        button->setVisible(true);
     }
+    nodeButtonEquip->setPosition(kEquipOwnedAt); // a colour entry had it wide, over the upgrade button
     spriteColor->setColor(Color3B::WHITE);
     upgradeEqipID = selectEquipID = selectEquipType = -1;
     setSelectedItem(nullptr);
@@ -653,7 +657,7 @@ void NodeShop::updateBuyItemInfo(ObjectEquipDB* item) {
     } else {
         // Icon and price centred as a pair on a button's face.
         auto pair = [](NodeButton* button, Sprite* icon, Label* price, int amount) {
-            price->setString(std::to_string(amount));
+            price->setString(CommonUtil::numberFormatComma(amount));
             const float iconWidth = icon->getContentSize().width * icon->getScale();
             const float width = iconWidth + 6 + price->getContentSize().width;
             const Size face = button->getSpriteButtonFrame()->getContentSize();
@@ -663,8 +667,8 @@ void NodeShop::updateBuyItemInfo(ObjectEquipDB* item) {
         };
         if (item->getPriceEachType() == 1) {
             const int gold = item->getPriceGoldOfLevel(), cash = item->getPriceCashOfLevel();
-            labelBuyAllGold->setString(std::to_string(gold));
-            labelBuyAllCash->setString(std::to_string(cash));
+            labelBuyAllGold->setString(CommonUtil::numberFormatComma(gold));
+            labelBuyAllCash->setString(CommonUtil::numberFormatComma(cash));
             const Size face = nodeButtonBuyAll->getSpriteButtonFrame()->getContentSize();
             const float icon = spriteBuyAllGold->getContentSize().width * spriteBuyAllGold->getScale();
             const float plus = spriteBuyAllPlus->getContentSize().width * spriteBuyAllPlus->getScale();
@@ -844,11 +848,10 @@ void NodeShop::callBackButtonUpgrade() {
     if (upgradeEqipID < 0 || memberLevel(upgradeEqipID) < 1) return;
     ObjectEquipDB* item = DataBase::getInstance()->getMapEquipDB()->at(upgradeEqipID);
     if (!item) return;
+    // Even a price below one gem opens the dialog: the server decides whether such a level-up is sold. Without
+    // the gold-per-gem rate a gold item has no price at all.
     const int price = upgradeCashPrice(item);
-    if (price < 1) {
-        toast(kTextNoUpgradePrice);
-        return;
-    }
+    if (price < 0) return;
     if (MenuHub* menu = MenuHub::running())
         if (LayerPopUpItemUpgrade* popUp = menu->getLayerPopUpItemUpgrade()) popUp->openPopUp(item, price);
 }

@@ -67,8 +67,12 @@ int LayerPopUpGoldChange::gemsAt(float knobX, int gems) {
         const auto percent = static_cast<int64_t>(std::floor(d / kTrack * 100.0));
         return static_cast<int>(static_cast<int64_t>(gems) * percent / 100);
     }
-    const double step = static_cast<double>(kTrack) / gems;
-    return std::clamp(static_cast<int>(std::floor(d / step + 0.5)), 0, gems);
+    // Step k of width w = track ÷ gems takes the knob from just past k·w − w/2 up to k·w + w/2: exactly half
+    // a step past a stop still counts for that stop. In whole numbers (2·d·gems against (2k ± 1)·track), so
+    // that a knob on the half step is not moved across it by rounding.
+    const double twice = 2 * d * gems;
+    const auto k = static_cast<int>(std::ceil((twice - kTrack) / (2.0 * kTrack)));
+    return std::clamp(k, 0, gems);
 }
 
 float LayerPopUpGoldChange::snappedKnob(float knobX, int gems) {
@@ -149,8 +153,8 @@ void LayerPopUpGoldChange::reset() {
 }
 
 void LayerPopUpGoldChange::showCount(int gems) {
-    labelGold->setString(std::to_string(static_cast<int64_t>(goldPerGem()) * gems));
-    labelCash->setString(std::to_string(gems));
+    labelGold->setString(CommonUtil::numberFormatComma(static_cast<int64_t>(goldPerGem()) * gems));
+    labelCash->setString(CommonUtil::numberFormatComma(gems));
     store::centreRow({spriteGoldAmount, labelGold}, kAmountX, kAmountY, kGap);
     const Size size = nodeButtonCash->getContentSize();
     store::centreRow({spriteCash, labelCash, nodeButtonCash->getChildByName("exchangeWord")}, size.width / 2,

@@ -132,7 +132,7 @@ void LayerPopUpStore::openPopUp(int form) {
         nodeButtonAd->getSpriteButtonFrame()->setTexture("sprite/btn_18.png");
         nodeButtonAd->setPositionX(kAdBesideX);
         nodeButtonCash->setVisible(true);
-        labelCash->setString(std::to_string(refreshPrice()));
+        labelCash->setString(CommonUtil::numberFormatComma(refreshPrice()));
         const Size size = nodeButtonCash->getContentSize();
         store::centreRow({spriteCashIcon, labelCash}, size.width / 2, size.height / 2, kGap);
         labelDesc->setString(kTextRefresh);

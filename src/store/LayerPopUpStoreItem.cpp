@@ -31,11 +31,11 @@ constexpr Vec2 kTitleAt(190, 297);
 constexpr float kTitleWidth = 270;
 constexpr Vec2 kCloseAt(362, 312);
 constexpr Vec2 kPictureAt(66, 210);
-constexpr float kPictureScale = 0.7f;
+constexpr float kPictureSide = 64; // the drawn part of the item within the picture's round frame
 constexpr Vec2 kOptionAt(241, 210);
 constexpr float kOptionWidth = 226, kOptionHeight = 94;
-constexpr Vec2 kDescAt(190, 117);
-constexpr float kDescWidth = 320, kDescHeight = 64;
+constexpr Vec2 kDescAt(190, 125); // the middle of the picture's lower inset, as in the level-up dialog
+constexpr float kDescWidth = 320, kDescHeight = 58;
 constexpr float kButtonsY = 40;
 constexpr float kLeftButtonX = 97, kRightButtonX = 283, kMiddleX = 190;
 constexpr float kNarrowScale = 0.86f; // two 200-point buttons on the 380-point dialog
@@ -151,7 +151,6 @@ bool LayerPopUpStoreItem::init() {
     spriteBackground->addChild(nodeButtonClose, 2);
 
     spriteBuyItem = Sprite::create("sprite/character/1.png");
-    spriteBuyItem->setScale(kPictureScale);
     spriteBuyItem->setPosition(kPictureAt);
     spriteBackground->addChild(spriteBuyItem, 1);
 
@@ -203,6 +202,7 @@ void LayerPopUpStoreItem::openPopUp(ObjectEquipDB* row) {
 
     spriteBuyItem->setTexture(NodeStoreItem::picturePath(row));
     spriteBuyItem->setAnchorPoint(NodeStoreItem::pictureAnchor(row));
+    spriteBuyItem->setScale(NodeStoreItem::pictureScale(row, kPictureSide));
     labelTitle->setString(row->getEquipName());
     store::fitLabel(labelTitle, kTitleWidth);
     labelOptionItemDesc->setString(row->getEquipDesc());
@@ -228,10 +228,10 @@ void LayerPopUpStoreItem::showButtons() {
         button->getParent()->setPositionX(kMiddleX);
         button->getParent()->setScale(1);
     }
-    labelGoldPrice->setString(std::to_string(gold));
-    labelCashPrice->setString(std::to_string(cash));
-    labelAndGold->setString(std::to_string(gold));
-    labelAndCash->setString(std::to_string(cash));
+    labelGoldPrice->setString(CommonUtil::numberFormatComma(gold));
+    labelCashPrice->setString(CommonUtil::numberFormatComma(cash));
+    labelAndGold->setString(CommonUtil::numberFormatComma(gold));
+    labelAndCash->setString(CommonUtil::numberFormatComma(cash));
     if (row->getPriceEachType() == 1) {
         nodeButtonGoldAndCash->setVisible(true);
     } else if (row->getPriceEachType() == 0) {

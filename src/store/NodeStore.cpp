@@ -359,8 +359,9 @@ void NodeStore::initStore() {
 
     ObjectMemberData* member = user->getObjectMemberData();
     labelUpgradeLevel->setString(tapBoosterLevelText(member->getTrainingTouchSeconds()));
-    labelPrice1->setString(std::to_string(tapBoosterPrice(member->getTrainingTouchSeconds(), tapFactor())));
-    labelPrice2->setString(std::to_string(timedPrice()));
+    labelPrice1->setString(
+        CommonUtil::numberFormatComma(tapBoosterPrice(member->getTrainingTouchSeconds(), tapFactor())));
+    labelPrice2->setString(CommonUtil::numberFormatComma(timedPrice()));
     for (NodeButton* button : {nodeButtonUpgradeItem1, nodeButtonUpgradeItem2}) {
         const Size size = button->getContentSize();
         const bool first = button == nodeButtonUpgradeItem1;

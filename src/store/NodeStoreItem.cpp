@@ -8,6 +8,7 @@
 #include "store/StoreCommon.h"
 #include "util/CommonUtil.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -16,7 +17,9 @@ namespace {
 
 constexpr Vec2 kPictureAt(67.5f, 117);
 constexpr Vec2 kNameAt(67.5f, 186);
-constexpr float kPictureScale = 0.8f; // the 120 × 160 item pictures inside the slot's 110-point frame
+// The item's drawn part fills about this much of the slot's 110-point frame, whatever its size on the figure's
+// canvas: a bow tie or a hair pin is small there, an afro large.
+constexpr float kPictureSide = 72;
 constexpr float kNameWidth = 124;
 constexpr float kLightSpinSeconds = 5;
 // Price buttons: two stacked thin ones, or one thick one.
@@ -79,6 +82,15 @@ Vec2 NodeStoreItem::pictureAnchor(const ObjectEquipDB* row) {
     return CommonUtil::getAnchorTextureCenterCached(picturePath(row));
 }
 
+float NodeStoreItem::pictureScale(const ObjectEquipDB* row, float side) {
+    // Past three times the canvas's pixels show; nothing drawn in the picture: as it is.
+    constexpr float kSmallest = 0.5f, kLargest = 3.0f;
+    const Size drawn = CommonUtil::getOpaqueSizeCached(picturePath(row));
+    const float longest = std::max(drawn.width, drawn.height);
+    if (longest <= 0) return 1;
+    return std::clamp(side / longest, kSmallest, kLargest);
+}
+
 const char* NodeStoreItem::gradeLight(int grade) {
     if (grade >= 5) return "sprite/light_grade3.png";
     if (grade >= 3) return "sprite/light_grade2.png";
@@ -109,7 +121,7 @@ void NodeStoreItem::initStoreItem(int slotIndex, ObjectEquipDB* row) {
     spriteItem = Sprite::create(picturePath(row));
     spriteItem->setAnchorPoint(pictureAnchor(row));
     spriteItem->setPosition(kPictureAt);
-    spriteItem->setScale(kPictureScale);
+    spriteItem->setScale(pictureScale(row, kPictureSide));
     nodeContent->addChild(spriteItem, 1);
 
     labelName = Label::createWithTTF(row->getEquipName(), store::kFont, 20);
@@ -154,7 +166,7 @@ Sprite* NodeStoreItem::priceButton(const char* file, float y, int gold, int cash
         Sprite* sprite = Sprite::create(icon);
         sprite->setScale(kIconScale);
         row->addChild(sprite);
-        text = std::to_string(price);
+        text = CommonUtil::numberFormatComma(price);
         Label* label = Label::createWithTTF(text, store::kFont, kPriceFont);
         label->enableOutline(kPriceOutline, 2);
         row->addChild(label);

@@ -32,6 +32,8 @@ public:
     // whose icons are the same kind of picture but get no anchor from the table).
     static std::string picturePath(const ObjectEquipDB* row);
     static engine::Vec2 pictureAnchor(const ObjectEquipDB* row);
+    // The scale at which the item's drawn part is `side` points at its longest (within limits).
+    static float pictureScale(const ObjectEquipDB* row, float side);
     // The grade light: 1 for grades 1–2, 2 for 3–4, 3 for 5.
     static const char* gradeLight(int grade);
 

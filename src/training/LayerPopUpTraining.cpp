@@ -17,6 +17,8 @@
 #include "ui/TutorialHooks.h"
 #include "util/CommonUtil.h"
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -26,6 +28,10 @@ constexpr Size kScreen(540, 960);
 constexpr uint8_t kBlindOpacity = 150;
 constexpr int kConfigPercentages = 4;
 constexpr float kChosenScale = 1.3f;
+// Small enough that the chosen "12시간", at 1.3 times, keeps clear of the dialog's border.
+constexpr float kDurationFontSize = 18;
+// A tap on the track between the cursor's line and the labels' bottom, within half the way to the next stop.
+constexpr float kStopTapBottom = 120, kStopTapTop = 212, kStopTapHalfWidth = 52;
 const Color4B kOutline(4, 75, 137, 255);
 const Color4B kTextDark(4, 75, 137, 255);
 
@@ -52,6 +58,13 @@ int LayerPopUpTraining::cursorIndexAt(float x) {
     for (int i = 0; i < kDurationCount; ++i)
         if (x <= kDurations[i].bandEnd) return i + 1;
     return kDurationCount;
+}
+
+int LayerPopUpTraining::stopAt(const Vec2& point) {
+    if (point.y < kStopTapBottom || point.y > kStopTapTop) return 0;
+    for (int i = 0; i < kDurationCount; ++i)
+        if (std::abs(point.x - kDurations[i].cursorX) <= kStopTapHalfWidth) return i + 1;
+    return 0;
 }
 
 float LayerPopUpTraining::cursorX(int index) {
@@ -96,7 +109,7 @@ bool LayerPopUpTraining::init() {
     spriteBackground->addChild(spriteCursor, 2);
 
     for (int i = 0; i < kDurationCount; ++i) {
-        labelDuration[i] = Label::createWithTTF(kDurations[i].label, kFont, 24);
+        labelDuration[i] = Label::createWithTTF(kDurations[i].label, kFont, kDurationFontSize);
         labelDuration[i]->setTextColor(kTextDark);
         labelDuration[i]->setPosition(kDurations[i].cursorX, kDurationLabelY);
         spriteBackground->addChild(labelDuration[i]);
@@ -169,6 +182,12 @@ bool LayerPopUpTraining::onTouchBegan(Touch* touch, Event*) {
         nodeButtonTraining->pushButton();
     else if (CommonUtil::contains(spriteCursor, point))
         isCursorSelect = true;
+    else if (const int stop = stopAt(spriteBackground->convertToNodeSpace(point))) {
+        // A tap on a stop chooses it, as dragging the cursor there would.
+        cursorIndex = stop;
+        spriteCursor->setPositionX(cursorX(stop));
+        highlight(stop);
+    }
     return true;
 }
 

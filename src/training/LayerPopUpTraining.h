@@ -39,6 +39,9 @@ public:
 
     // The stop (1–4) whose band holds a cursor x on the dialog.
     static int cursorIndexAt(float cursorX);
+    // The stop a tap at this dialog point chooses (its label or its place on the track, half the way to the
+    // next); 0 for none.
+    static int stopAt(const engine::Vec2& dialogPoint);
     // The cursor's x on the dialog at a stop, and the training length that stop sends, in milliseconds.
     static float cursorX(int index);
     static int64_t trainingTotalTime(int index);

@@ -20,6 +20,7 @@
 #include "ui/GameManager.h"
 #include "ui/LayerPopUpCommon.h"
 #include "ui/LayerToastMessage.h"
+#include "ui/LayoutMarks.h"
 #include "ui/MenuHub.h"
 #include "ui/NodeButton.h"
 #include "ui/TutorialHooks.h"
@@ -487,6 +488,7 @@ void NodeTraining::trainingTimeRdeuceEffect() {
     Label* label = Label::createWithTTF(format("-%.2f초", seconds), kFont, 30);
     label->setTextColor(Color4B(32, 99, 199, 255));
     label->enableOutline(Color4B::WHITE, 3);
+    LayoutMarks::sitsOn(label); // each tap's effect rises over the page and the ones before it
     label->setPosition(static_cast<float>(CommonUtil::getRandomMinAndMax(240, 300)),
                        static_cast<float>(CommonUtil::getRandomMinAndMax(570, 590)));
     addChild(label, kZEffect);

@@ -125,6 +125,8 @@ bool LayerTutorialGame::ownRunFinished(float speedBefore) {
     nodeCharacter->startframeLoopEnd();
     spriteFinger->stopAllActions();
     spriteFinger->setVisible(false);
+    // The HUD slides away and there is no result popup: the runner's time stays on the screen on its own.
+    hud.showFinishRecord(movement.getRecord());
     runAction(Sequence::create(DelayTime::create(kFinishPause), CallFunc::create([this] { tellTutorial(); })));
     return false;
 }

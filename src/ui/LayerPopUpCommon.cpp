@@ -20,6 +20,10 @@ constexpr float kSingleButtonX = 202;
 constexpr float kLeftButtonX = 118;
 constexpr float kRightButtonX = 280;
 constexpr float kButtonFontSize = 30;
+// The message's room: the dialog's width within its border, and the height from a little above the buttons'
+// tops to a little below the border (centred on the message's place). A longer message (a training's five
+// result lines) is drawn smaller to stay in it rather than run over the buttons and the border.
+constexpr Size kMessageRoom(365, 128);
 
 } // namespace
 
@@ -81,6 +85,11 @@ bool LayerPopUpCommon::init() {
 bool LayerPopUpCommon::startOpening(const std::string& text) {
     if (!readyOpen()) return false;
     labelMessage->setString(text);
+    const Size size = labelMessage->getContentSize();
+    float scale = 1;
+    if (size.width > kMessageRoom.width) scale = kMessageRoom.width / size.width;
+    if (size.height * scale > kMessageRoom.height) scale = kMessageRoom.height / size.height;
+    labelMessage->setScale(scale);
     return true;
 }
 
@@ -118,6 +127,10 @@ bool LayerPopUpCommon::openPopUp(const std::string& text, const std::string& lef
     nodeButton2->setLabel(rightText, kButtonFontSize);
     runOpenAnimation();
     return true;
+}
+
+void LayerPopUpCommon::bringToFront() {
+    if (getParent() && getState() != kStateClosed) setLocalZOrder(kFrontZOrder);
 }
 
 void LayerPopUpCommon::closePopUp() {

@@ -31,6 +31,11 @@ public:
     void closePopUp();
     // Closed and detached at once, whatever the state (before leaving a scene that may keep it).
     void closePopUpNow();
+    // While it is up: draws it (and lets it take touches) above everything of the game's screens, the
+    // tutorial's board included, below only the toast and the host's own screens. The quit dialog of the Back
+    // key is always seen this way; the next opening puts it back among the popups.
+    void bringToFront();
+    static constexpr int kFrontZOrder = 999;
 
     void callBackButtonNodeButton1();
     void callBackButtonNodeButton2();

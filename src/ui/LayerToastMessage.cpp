@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kToastZOrder = 1000; // above every popup and the tutorial overlay
 constexpr Size kPadding(20, 12);
+// A toast keeps this far from the screen's sides; a longer line wraps and the toast grows in height.
+constexpr float kScreenWidth = 540, kSideMargin = 24;
+constexpr float kMaxTextWidth = kScreenWidth - 2 * kSideMargin - kPadding.width;
 
 } // namespace
 
@@ -34,6 +37,7 @@ void LayerToastMessage::showMessage(const std::string& text) {
     if (labelMessage) labelMessage->removeFromParent();
     labelMessage =
         Label::createWithTTF(text, "font/BM-HANNA.ttf", 28, Size(), TextHAlignment::CENTER, TextVAlignment::CENTER);
+    if (labelMessage->getContentSize().width > kMaxTextWidth) labelMessage->setDimensions(kMaxTextWidth, 0);
     labelMessage->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     labelMessage->setPosition(Vec2::ZERO);
     addChild(labelMessage, 1);

@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,33 @@ namespace {
 std::unordered_map<std::string, Vec2>& anchorCache() {
     static std::unordered_map<std::string, Vec2> cache;
     return cache;
+}
+
+std::unordered_map<std::string, engine::Size>& opaqueSizeCache() {
+    static std::unordered_map<std::string, engine::Size> cache;
+    return cache;
+}
+
+engine::Size opaqueSize(const std::string& fileName) {
+    engine::Image image;
+    if (!image.initWithImageFile(fileName) || image.getBytesPerPixel() != 4) return engine::Size();
+    const int w = image.getWidth(), h = image.getHeight();
+    const uint8_t* pixels = image.getData();
+    const size_t length = image.getDataLen();
+    int xMin = w, xMax = -1, yMin = h, yMax = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t at = (static_cast<size_t>(y) * w + x) * 4 + 3;
+            if (at >= length || pixels[at] == 0) continue;
+            xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+            yMin = std::min(yMin, y), yMax = std::max(yMax, y);
+        }
+    if (xMax < 0) return engine::Size();
+    // Pixels to points as the sprite shows them.
+    engine::Sprite* sprite = engine::Sprite::create(fileName);
+    const engine::Size content = sprite ? sprite->getContentSize() : engine::Size(w, h);
+    return engine::Size(static_cast<float>(xMax - xMin + 1) * content.width / static_cast<float>(w),
+                        static_cast<float>(yMax - yMin + 1) * content.height / static_cast<float>(h));
 }
 
 } // namespace
@@ -81,9 +109,9 @@ std::string CommonUtil::getMilliSecondsToTime(int64_t milliseconds) {
     return text;
 }
 
-std::string CommonUtil::numberFormatComma(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
+std::string CommonUtil::numberFormatComma(int64_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
     std::string digits = text;
     // A sign is not a digit: group what follows it.
     std::string sign;
@@ -162,4 +190,12 @@ Vec2 CommonUtil::getAnchorTextureCenterCached(const std::string& fileName) {
 
 void CommonUtil::clearAnchorTextureCenterCache() {
     anchorCache().clear();
+    opaqueSizeCache().clear();
+}
+
+engine::Size CommonUtil::getOpaqueSizeCached(const std::string& fileName) {
+    auto& cache = opaqueSizeCache();
+    auto it = cache.find(fileName);
+    if (it == cache.end()) it = cache.emplace(fileName, opaqueSize(fileName)).first;
+    return it->second;
 }

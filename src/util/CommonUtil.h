@@ -34,7 +34,7 @@ public:
     // A record in milliseconds as seconds with three decimals ("83.456"); "00.00" for a negative value.
     static std::string getMilliSecondsToTime(int64_t milliseconds);
     // 1234567 → "1,234,567".
-    static std::string numberFormatComma(int value);
+    static std::string numberFormatComma(int64_t value);
     // Every occurrence of from, left to right without overlaps; an empty from changes nothing.
     static std::string replaceAll(const std::string& text, const std::string& from, const std::string& to);
     // Degrees from a to b, 0 pointing right, counter-clockwise, in [0, 360).
@@ -44,6 +44,9 @@ public:
     // The same, decoded once per picture path for the whole run: the equipment table names hundreds of
     // pictures and arrives again with every table update. Main thread only.
     static engine::Vec2 getAnchorTextureCenterCached(const std::string& fileName);
-    // Forgets every cached anchor (for pictures that changed on disk, and for measuring the decoding).
+    // Forgets every cached anchor and size (for pictures that changed on disk, and for measuring the decoding).
     static void clearAnchorTextureCenterCache();
+    // The size in points of the box round the picture's opaque pixels (0 × 0 when it has none), decoded once per
+    // path: an item drawn small on its figure's canvas (a bow tie, a hair pin) is shown larger by it.
+    static engine::Size getOpaqueSizeCached(const std::string& fileName);
 };

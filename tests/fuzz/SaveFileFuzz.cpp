@@ -57,7 +57,7 @@ std::string savedState() {
     UserData* u = UserData::getInstance();
     std::string out;
     auto add = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
-    for (bool b : {u->getSndVolume(), u->getMscVolume(), u->getFlagVib(), u->getIsShowAd(), u->getReserveOptionFlag(),
+    for (bool b : {u->getSndVolume(), u->getMscVolume(), u->getFlagVib(), u->getIsShowAd(), u->getIsPushOff(),
                    u->getIsAgreePolicy(), u->getIsReview(), u->getReserveBool1(), u->getReserveBool2(),
                    u->getReserveBool3(), u->getReserveBool4(), u->getReserveBool5()})
         out.push_back(b ? '1' : '0');

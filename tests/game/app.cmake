@@ -1,6 +1,6 @@
 # Start-up, the scene manager, the server clock, the language table and the shared helpers.
 runner_add_test(game_app_tests LABEL unit
-    SOURCES app/CommonUtilTest.cpp app/GameManagerTest.cpp
+    SOURCES app/CommonUtilTest.cpp app/GameManagerTest.cpp app/LayoutCheckTest.cpp
     LIBS runner_game)
 target_compile_definitions(game_app_tests PRIVATE RUNNER_RESOURCE_DIR="${RUNNER_RESOURCE_DIR}")
 target_include_directories(game_app_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

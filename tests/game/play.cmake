@@ -2,10 +2,19 @@
 # child); each run in a temporary data folder, screenshots under play-shots/ for review.
 runner_add_test(game_play_tests LABEL e2e
     SOURCES play/FirstRunTest.cpp play/MenuPlayTest.cpp play/RacePlayTest.cpp play/WindowPlayTest.cpp
+    play/PlaythroughTest.cpp
     LIBS engine)
 target_compile_definitions(game_play_tests PRIVATE RUNNER_BINARY="$<TARGET_FILE:runner>"
     RUNNER_SERVER_BINARY="$<TARGET_FILE:runner-server>" RUNNER_TABLES_DIR="${RUNNER_RESOURCE_DIR}/tables"
     RUNNER_PLAY_SHOTS_DIR="${CMAKE_CURRENT_BINARY_DIR}/play-shots")
+# The playthrough lays its shots out on a contact sheet with the pictures' own review tool.
+if(Python3_EXECUTABLE)
+    set(RUNNER_TEST_PYTHON "${Python3_EXECUTABLE}")
+else()
+    set(RUNNER_TEST_PYTHON python3)
+endif()
+target_compile_definitions(game_play_tests PRIVATE RUNNER_PYTHON="${RUNNER_TEST_PYTHON}"
+    RUNNER_CONTACT_SHEET_TOOL="${PROJECT_SOURCE_DIR}/assets/tools/contact_sheet.py")
 add_dependencies(game_play_tests runner runner-server)
 # One run in a real window under a virtual X server, in the plain build only (X's own libraries are not
 # sanitizer-clean).

@@ -1,12 +1,12 @@
 # The store tab and its dialogs inside a real menu, against the stub API peer and against the reference server
-# in this process; its shots of both tabs and the three dialogs go to /tmp/store-*.png for review.
+# in this process; its shots of both tabs and the three dialogs go to shots/store under the build tree.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 runner_add_test(game_store_tests LABEL threaded
     SOURCES store/StoreTest.cpp store/StoreShotsTest.cpp
     LIBS runner_game runner_server_core PkgConfig::CPP_HTTPLIB)
 target_compile_definitions(game_store_tests PRIVATE RUNNER_RESOURCE_DIR="${RUNNER_RESOURCE_DIR}"
-    RUNNER_TABLES_DIR="${RUNNER_RESOURCE_DIR}/tables")
+    RUNNER_TABLES_DIR="${RUNNER_RESOURCE_DIR}/tables" RUNNER_STORE_SHOTS_DIR="${CMAKE_BINARY_DIR}/shots/store")
 target_include_directories(game_store_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(game_store_tests runner_resources)
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -90,6 +91,16 @@ bool closedByServer(int fd) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) return true;
     }
+}
+
+// Whether `holds` came true within ten seconds (the server's threads do what it waits for).
+bool within10s(const std::function<bool()>& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // The JSON body of an answer; not an object when there is none.
@@ -522,7 +533,7 @@ TEST_F(HostileRequestTest, ALoginIsAnsweredWhileSlowConnectionsAreHeld) {
         sendAll(fd, std::string("POST ") + server::ApiServer::kPath + " HTTP/1.1\r\nHost: x\r\n");
         slow.push_back(fd);
     }
-    while (api->connectionCount() < 200) std::this_thread::yield();
+    ASSERT_TRUE(within10s([&] { return api->connectionCount() >= 200; })) << api->connectionCount() << " held";
     const auto answer = loginAs("while-slow");
     EXPECT_EQ(code(answer), 1);
     EXPECT_GE(api->connectionCount(), 200u) << "the slow ones are still held";

@@ -201,6 +201,19 @@ def _location(c):
     c.add(text(20, 16, "나", 15, fill="#7a4a00"))
 
 
+@picture("sprite/finish_record.png", 340, 130)
+def _finish_record(c):
+    # The runner's time when a race alone (the tutorial's) ends without a result: a ribbon reading "완주 기록"
+    # over a dark plate; the game writes the time on the plate's middle (170, 48 from the bottom).
+    c.add(rect(10, 34, 320, 92, rx=20, fill="#0b1422", fill_opacity=0.88))
+    c.add(rect(12, 36, 316, 88, rx=18, fill="none", stroke="#ffc52b", stroke_width=3))
+    c.add(path("M60,6 H280 L300,24 L280,42 H60 L40,24 Z", fill="#8a4a00"))
+    c.add(path("M62,8 H278 L296,24 L278,40 H62 L44,24 Z", fill=c.linear([(0, "#ffe07a"), (1, "#f2a516")])))
+    c.add(text(170, 24, "완주 기록", 22, fill="#5a3000"))
+    for x in (26, 314):
+        ui.star(c, x, 20, 20, color=YELLOW, outline="#e08a00")
+
+
 @picture("sprite/highestrecord.png", 240, 50)
 def _record_badge(c):
     c.add(rect(0, 0, 240, 50, rx=14, fill="#0b1422", fill_opacity=0.85))
@@ -291,11 +304,13 @@ def _heartbeat(c):
 @picture("sprite/mini_map.png", 40, 450)
 def _mini_map(c):
     # Drawn top-down: the game puts the start marker at y 440 from the picture's bottom (near the top here)
-    # and the finish at y 9 (near the bottom).
-    c.add(rect(8, 0, 24, 450, rx=12, fill="#000000", fill_opacity=0.45))
-    c.add(rect(18, 8, 4, 432, rx=2, fill=WHITE, fill_opacity=0.7))
+    # and the finish at y 9 (near the bottom). It stands over the track's right-hand scenery, so it is a panel
+    # of the HUD's own dark blue with a light rim, not a strip the trees show through.
+    c.add(rect(2, 0, 36, 450, rx=14, fill="#0b1a36", fill_opacity=0.88))
+    c.add(rect(3.5, 1.5, 33, 447, rx=12.5, fill="none", stroke=WHITE, stroke_width=2, stroke_opacity=0.85))
+    c.add(rect(18, 12, 4, 426, rx=2, fill=WHITE, fill_opacity=0.75))
     for y in range(54, 440, 43):
-        c.add(rect(14, y, 12, 2, fill=WHITE, fill_opacity=0.5))
+        c.add(rect(13, y, 14, 2, fill=WHITE, fill_opacity=0.45))
     c.add(rect(10, 6, 20, 8, rx=2, fill=GREEN))
     cells = [rect(10 + (k % 4) * 5, 436 + (k // 4) * 5, 5, 5, fill="#111111") for k in range(8) if (k + k // 4) % 2 == 0]
     c.add(rect(10, 436, 20, 10, fill=WHITE))

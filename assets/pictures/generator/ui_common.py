@@ -265,3 +265,87 @@ def _go(c):
     ui.rays(c, 180, 80, 140, 16, "#ffffff", opacity=0.4)
     caption(c, 180, 80, "출발!", 104, fill="#ff5a3a", outline=WHITE, width=12)
     c.add(text(180, 80, "출발!", 104, fill="none", stroke="#7a1a00", stroke_width=2))
+
+
+# -- the desktop host's stand-ins for the phone's own screens -----------------------------------------------
+# One panel for all of them (the title on its bar, a picture of what stands in, the message and a hint line),
+# the text dialog's field, and the banner strip. LayerHostOverlay and LayerHostTextInput place their nodes on
+# these: the panel is 460 x 380 (title bar centred 41 from its top), the pictures 150 x 110.
+
+@picture("sprite/host_panel.png", 460, 380)
+def _host_panel(c):
+    ui.panel(c, 0, 0, 460, 380, fill=ui.CREAM, border=BLUE, r=28)
+    ui.title_bar(c, 70, 16, 320, 50, color=BLUE)
+
+
+def _screen(c, x, y, w, h, top, bottom):
+    c.add(rect(x, y, w, h, rx=12, fill=shade(NAVY, 0.8)))
+    c.add(rect(x + 5, y + 5, w - 10, h - 10, rx=8, fill=c.linear([(0, top), (1, bottom)])))
+
+
+@picture("sprite/host_board.png", 150, 110)
+def _host_board(c):
+    # A cork board with the players' notes pinned to it.
+    c.add(rect(6, 6, 138, 98, rx=10, fill=ui.BROWN))
+    c.add(rect(12, 12, 126, 86, rx=6, fill="#d9a86a"))
+    for x, y, w, h, col, rot in ((20, 20, 44, 34, "#fff6b0", -6), (74, 18, 52, 30, "#bfe6ff", 4),
+                                 (24, 60, 50, 30, "#ffd0e0", 3), (84, 54, 42, 38, WHITE, -4)):
+        cx, cy = x + w / 2, y + h / 2
+        c.add(rect(x, y, w, h, rx=3, fill=col, transform=f"rotate({rot} {cx} {cy})"))
+        for k in range(2):
+            c.add(rect(x + 6, y + 10 + k * 9, w - 14, 3, rx=1.5, fill=shade(col, 0.6),
+                       transform=f"rotate({rot} {cx} {cy})"))
+        c.add(circle(cx, y + 4, 3.5, fill=RED, stroke=shade(RED, 0.6), stroke_width=1))
+
+
+@picture("sprite/host_notice.png", 150, 110)
+def _host_notice(c):
+    # The notices: a page of news and the megaphone that calls them out.
+    c.add(rect(52, 10, 80, 92, rx=8, fill=WHITE, stroke=shade(BLUE, 0.6), stroke_width=3))
+    c.add(rect(62, 22, 60, 10, rx=4, fill=BLUE))
+    for k in range(4):
+        c.add(rect(62, 42 + k * 13, 60 - (k % 2) * 14, 5, rx=2.5, fill="#c4cfdc"))
+    ui.megaphone(c, 44, 60, 66)
+
+
+@picture("sprite/host_coupon.png", 150, 110)
+def _host_coupon(c):
+    # A coupon ticket with its star and the dashed tear line.
+    m = c.mask(rect(0, 0, 150, 110, fill=WHITE) + circle(10, 55, 12, fill="#000000") +
+               circle(140, 55, 12, fill="#000000"))
+    c.add(rect(4, 18, 142, 76, rx=12, fill=shade(ui.PINK, 0.6), mask=m))
+    c.add(rect(7, 21, 136, 70, rx=10, fill=c.linear([(0, shade(ui.PINK, 1.3)), (1, ui.PINK)]), mask=m))
+    for y in range(26, 88, 10):
+        c.add(rect(102, y, 3, 6, rx=1.5, fill=WHITE, fill_opacity=0.85))
+    ui.star(c, 56, 56, 46, color=YELLOW, outline="#e08a00")
+    c.add(text(124, 57, "%", 26, fill=WHITE, stroke=shade(ui.PINK, 0.5), stroke_width=3))
+
+
+@picture("sprite/host_ad.png", 150, 110)
+def _host_ad(c):
+    # An advertisement: a screen playing, with its badge.
+    _screen(c, 8, 8, 134, 90, "#5cc3ff", "#2f86e8")
+    ui.glow(c, 75, 52, 40, color=WHITE, strength=0.5)
+    ui.play_icon(c, 75, 53, 54, back=RED)
+    c.add(rect(14, 14, 34, 20, rx=6, fill=YELLOW, stroke=shade(YELLOW, 0.6), stroke_width=1.5))
+    c.add(text(31, 24, "AD", 14, fill=NAVY))
+    c.add(rect(40, 98, 70, 8, rx=4, fill=shade(NAVY, 0.8)))
+
+
+@picture("sprite/host_field.png", 400, 64)
+def _host_field(c):
+    # The text dialog's field: sunk into the panel, white inside.
+    c.add(rect(0, 0, 400, 64, rx=14, fill=shade(BLUE, 0.6)))
+    c.add(rect(3, 3, 394, 58, rx=12, fill="#e8eef6"))
+    c.add(rect(4, 6, 392, 54, rx=11, fill=WHITE))
+
+
+@picture("sprite/host_banner.png", 540, 32)
+def _host_banner(c):
+    # The banner advertisement's strip along the top edge, with its badge at the left.
+    c.add(rect(0, 0, 540, 32, fill=c.linear([(0, "#3a3f63"), (1, "#23263f")])))
+    for x in range(-20, 560, 28):
+        c.add(polygon([(x, 32), (x + 14, 0), (x + 24, 0), (x + 10, 32)], fill=WHITE, fill_opacity=0.05))
+    c.add(rect(0, 30, 540, 2, fill=YELLOW, fill_opacity=0.7))
+    c.add(rect(8, 6, 34, 20, rx=6, fill=YELLOW))
+    c.add(text(25, 16, "AD", 13, fill=NAVY))

@@ -1,5 +1,6 @@
 """Title, registration, the menu's frame and tabs, the stadium pages, the tutorial, settings and terms."""
 
+import math
 import random
 
 import figure
@@ -105,21 +106,74 @@ def _copyright(c):
                stroke_width=2, weight="normal", family="NanumGothic"))
 
 
+# The title's first second: a night curtain around a round window (the iris), with the game's star in the
+# window on the backing. The iris scales up to open onto the title, so everything on it flies outwards.
+NIGHT = "#0b1a36"
+
+
+def night_stars(c, w, h, rng, hole=None, n=70):
+    for _ in range(n):
+        x, y = rng.uniform(6, w - 6), rng.uniform(6, h - 6)
+        if hole and math.hypot(x - hole[0], y - hole[1]) < hole[2] + 14:
+            continue
+        r = rng.choice((0.9, 1.2, 1.6, 2.2))
+        c.add(circle(x, y, r, fill=WHITE, fill_opacity=rng.uniform(0.35, 0.9)))
+    for _ in range(6):
+        x, y = rng.uniform(30, w - 30), rng.uniform(30, h - 30)
+        if hole and math.hypot(x - hole[0], y - hole[1]) < hole[2] + 30:
+            continue
+        ui.star(c, x, y, rng.uniform(9, 14), color="#fff3a0", outline="#e0a000")
+
+
 @picture("sprite/ui_dim_round.png", 540, 540)
 def _iris(c):
-    # Black with a soft round hole; scaled up it opens the view.
+    rng = random.Random(11)
     m = c.mask(rect(0, 0, 540, 540, fill=WHITE) +
-               circle(270, 270, 96, fill=c.radial([(0.8, "#000000"), (1, "#ffffff")])))
-    c.add(rect(0, 0, 540, 540, fill="#000000", mask=m))
+               circle(270, 270, 96, fill=c.radial([(0.86, "#000000"), (1, "#ffffff")])))
+    curtain = c.radial([(0, "#1d3f78"), (0.35, "#142c58"), (1, NIGHT)])
+    c.add(rect(0, 0, 540, 540, fill=curtain, mask=m))
+    night_stars(c, 540, 540, rng, hole=(270, 270, 96))
+    # A gold rim around the window, and the stadium's lights on it.
+    c.add(circle(270, 270, 104, fill="none", stroke="#ffd23c", stroke_width=14, stroke_opacity=0.22))
+    c.add(circle(270, 270, 100, fill="none", stroke="#ffd23c", stroke_width=5))
+    c.add(circle(270, 270, 100, fill="none", stroke="#fff6c0", stroke_width=1.5))
+    for k in range(12):
+        a = math.radians(k * 30 + 15)
+        x, y = 270 + 100 * math.cos(a), 270 + 100 * math.sin(a)
+        c.add(circle(x, y, 5.5, fill="#fff6c0", stroke="#e0a000", stroke_width=1.5))
 
 
-@picture("sprite/frame_run.png", 450, 40)
+@picture("sprite/ui_dim_back.png", 540, 960)
+def _iris_backing(c):
+    # What the window shows before the title: the logo's star with its speed streaks, under a spotlight.
+    c.add(rect(0, 0, 540, 960, fill=NIGHT))
+    ui.glow(c, 270, 480, 96, color="#5cc3ff", strength=0.55)
+    for y, x0, x1 in ((452, 186, 226), (478, 176, 222), (504, 190, 226)):
+        c.add(line(x0, y, x1, y, stroke=WHITE, stroke_width=6, stroke_linecap="round", stroke_opacity=0.9))
+    ui.star(c, 276, 478, 104, color=YELLOW, outline="#e08a00")
+    ui.star(c, 276, 478, 58, color="#fff6a8", outline="#ffd23c")
+
+
+@picture("sprite/icon_permission.png", 84, 64)
+def _permission_icon(c):
+    # The permission panel's sign: a phone handing the game what it asks for (a shield with a tick).
+    c.add(rect(14, 3, 36, 58, rx=7, fill=shade(NAVY, 0.8)))
+    c.add(rect(17, 8, 30, 44, rx=3, fill=c.linear([(0, "#7fd3ff"), (1, BLUE)])))
+    c.add(circle(32, 56, 2.2, fill=WHITE))
+    shield = "M58,14 L78,20 C78,38 72,50 58,58 C44,50 38,38 38,20 Z"
+    c.add(path(shield, fill=shade(GREEN, 0.55)))
+    c.add(path("M58,18 L74,23 C74,37 69,47 58,54 C47,47 42,37 42,23 Z", fill=GREEN))
+    ui.check_mark(c, 58, 35, 20, color=WHITE)
+
+
+@picture("sprite/frame_run.png", 432, 40)
 def _frame_run(c):
     # The title draws its 300-wide bar centred at (190, 22) from the bottom, and "로딩중" (25 points) at x 390:
-    # the slot and the label's box sit there.
-    ui.gauge_frame(c, 0, 0, 450, 40, r=14)
+    # the slot and the label's box sit there. 432 wide, so the race's frame centred at x 217 ends inside the
+    # screen's left edge.
+    ui.gauge_frame(c, 0, 0, 432, 40, r=14)
     c.add(rect(38, 6, 304, 24, rx=12, fill="#0b1422"))
-    c.add(rect(348, 5, 88, 28, rx=8, fill="#0b1422", fill_opacity=0.7))
+    c.add(rect(348, 5, 80, 28, rx=8, fill="#0b1422", fill_opacity=0.7))
     ui.lightning(c, 20, 20, 22, color=YELLOW)
 
 
@@ -142,11 +196,13 @@ def gender_panel(title, colour):
         panel(c, 0, 0, 242, 330, fill="#eef6ff", border=colour, r=24)
         ui.title_bar(c, 14, 12, 214, 44, color=colour)
         caption(c, 121, 32, title, 28, outline=shade(colour, 0.45))
-        # Under the feet of the figure the registration screen stands at (121, 200) of the panel.
-        c.add(ellipse(121, 214, 80, 22, fill=shade(colour, 1.6)))
-        c.add(ellipse(121, 214, 62, 15, fill=shade(colour, 1.4)))
-        for x, y in ((40, 92), (204, 110), (52, 190)):
-            ui.star(c, x, y, 14, color=shade(colour, 1.55), outline=shade(colour, 1.2))
+        # The registration screen centres its figure at (121, 200) of the panel at 1.6 times its size, so the
+        # soles stand at y 248 from the top: the stage under them, the spotlight behind the figure.
+        ui.glow(c, 121, 180, 110, color=shade(colour, 1.75), strength=0.9)
+        c.add(ellipse(121, 252, 96, 28, fill=shade(colour, 1.6)))
+        c.add(ellipse(121, 250, 76, 19, fill=shade(colour, 1.4)))
+        for x, y, s in ((34, 92, 14), (210, 110, 16), (30, 196, 12), (214, 214, 12), (200, 292, 14), (44, 296, 12)):
+            ui.star(c, x, y, s, color=shade(colour, 1.55), outline=shade(colour, 1.2))
     return draw
 
 
@@ -464,11 +520,14 @@ def _options(c):
 def switch_button(icon, words, on):
     def draw(c):
         colour = GREEN if on else GREY
+        # The dialog shows these at three quarters: the caption and the state word are the largest things on
+        # the face, so both stay readable there (about 15 points).
         button_face(c, 0, 0, 110, 96, colour, r=20)
-        icon(c, 55, 34, 40)
-        caption(c, 55, 66, words, 18, outline=shade(colour, 0.4), width=3)
-        c.add(rect(30, 76, 50, 14, rx=7, fill=shade(colour, 0.5)))
-        c.add(text(55, 83, "ON" if on else "OFF", 11, fill=WHITE))
+        caption(c, 55, 24, words, 20, outline=shade(colour, 0.4), width=3)
+        icon(c, 27, 62, 30)
+        c.add(rect(45, 46, 56, 32, rx=16, fill=shade(colour, 0.42)))
+        c.add(rect(47, 48, 52, 28, rx=14, fill=WHITE if on else shade(colour, 0.75)))
+        c.add(text(73, 62, "ON" if on else "OFF", 21 if on else 19, fill=shade(colour, 0.55) if on else WHITE))
     return draw
 
 

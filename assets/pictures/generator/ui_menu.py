@@ -174,7 +174,9 @@ picture("sprite/light_grade3.png", 130, 130)(grade_light("#ffd84a", 14, 0.85))
 
 @picture("sprite/shop_upgrade.png", 520, 600)
 def _upgrade_back(c):
-    panel(c, 0, 0, 520, 600, fill="#f4f8ff", border=PURPLE, r=26)
+    # It lies on the tab panel (shop_tap.png, as wide): a frame of its own would stand inside the panel's
+    # frame, so it is only a soft wash behind the two boosters, within the panel's border.
+    c.add(rect(16, 14, 488, 572, rx=20, fill="#ebe3fa", fill_opacity=0.6))
 
 
 @picture("sprite/shop_upgrade_list_1.png", 490, 200)
@@ -233,7 +235,8 @@ def _item_dialog(c):
     ui.title_bar(c, 40, 12, 300, 42, color=PURPLE)
     c.add(circle(66, 120, 50, fill=WHITE, stroke="#d6c8f2", stroke_width=3))
     ui.inset(c, 122, 70, 238, 100, fill="#2c2250", opacity=0.9)
-    ui.inset(c, 22, 178, 336, 70, fill="#2c2250", opacity=0.9)
+    # The description's inset, centred at (190, 125) from the bottom, where the level-up dialog puts it.
+    ui.inset(c, 22, 174, 336, 62, fill="#2c2250", opacity=0.9)
 
 
 @picture("sprite/popup_ad.png", 430, 320)

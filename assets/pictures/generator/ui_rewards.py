@@ -1,6 +1,7 @@
 """Quests, the gift box, attendance, the medal box, rankings, the race result and the roulette."""
 
 import math
+import random
 
 import figure
 import ui
@@ -49,15 +50,17 @@ def _quest_gauge(c):
     ui.bar(c, 0, 0, 290, 18, ORANGE)
 
 
-@picture("sprite/quest_omplete.png", 140, 140)
+@picture("sprite/quest_omplete.png", 104, 104)
 def _stamp(c):
-    g = [circle(70, 70, 60, fill="none", stroke=RED, stroke_width=7),
-         circle(70, 70, 50, fill="none", stroke=RED, stroke_width=2.5),
-         text(70, 70, "완료", 40, fill=RED)]
+    # Pressed on the quest card's top right corner (the card's words stay clear of it).
+    g = [circle(52, 52, 46, fill=WHITE, fill_opacity=0.55),
+         circle(52, 52, 45, fill="none", stroke=RED, stroke_width=6),
+         circle(52, 52, 37, fill="none", stroke=RED, stroke_width=2),
+         text(52, 52, "완료", 30, fill=RED)]
     for a in range(0, 360, 45):
-        x, y = 70 + 55 * math.cos(math.radians(a)), 70 + 55 * math.sin(math.radians(a))
-        g.append(circle(x, y, 2, fill=RED))
-    c.add(group(g, transform="rotate(-15 70 70)", opacity=0.92))
+        x, y = 52 + 41 * math.cos(math.radians(a)), 52 + 41 * math.sin(math.radians(a))
+        g.append(circle(x, y, 1.6, fill=RED))
+    c.add(group(g, transform="rotate(-15 52 52)", opacity=0.95))
 
 
 # -- gift box ---------------------------------------------------------------------------------------------
@@ -129,18 +132,20 @@ def _training_ticket(c):
 @picture("sprite/attendance.png", 400, 340)
 def _attendance(c):
     # Card centred on the screen: card x = screen x - 70, y (down) = 650 - screen y. The game puts the day
-    # stamps on the boxes' centres (screen y 527), the close button (56 x 56) on the top right corner at card
-    # (375, 30) and the claim button (240 x 64) over card y 250 to 314, so the words and the gift stay above 240.
+    # stamps on the slots' centres (screen y 527, card y 123), each day's label above its slot (card y 87) and
+    # its reward under it (icon at card y 153, amounts at 176 and 195, every other day lower); the close button (56 x 56) sits on the top right
+    # corner at card (375, 30) and the claim button (240 x 64) over card y 250 to 314.
     panel(c, 0, 0, 400, 340, fill=CREAM, border=GREEN, r=28)
     ui.title_bar(c, 100, 14, 200, 46, color=GREEN)
     caption(c, 200, 36, "출석 체크", 28, outline=shade(GREEN, 0.4))
-    c.add(rect(70, 96, 260, 56, rx=14, fill="#e7f6e2", stroke="#a8d89a", stroke_width=2))
+    c.add(rect(64, 70, 272, 136, rx=14, fill="#e7f6e2", stroke="#a8d89a", stroke_width=2))
     for i in range(8):
         x = 88 + 32 * i
-        c.add(rect(x - 14, 109, 28, 28, rx=7, fill=WHITE, stroke="#a8d89a", stroke_width=2))
-        c.add(text(x, 145, f"{i + 1}일", 10, fill="#4a8a3a"))
-    c.add(text(200, 178, "매일 접속하고 선물을 받아 가세요!", 18, fill="#4a6a3a"))
-    ui.gift(c, 200, 216, 40)
+        # The eighth day is the big one: its column is gold.
+        fill = "#fff3c4" if i == 7 else WHITE
+        c.add(rect(x - 15, 74, 30, 128, rx=8, fill=fill, stroke="#a8d89a" if i < 7 else "#e0b040", stroke_width=1.5))
+        c.add(circle(x, 123, 12.5, fill=WHITE, stroke="#a8d89a", stroke_width=1.5, stroke_dasharray="3 2"))
+    c.add(text(200, 226, "매일 접속하고 선물을 받아 가세요!", 18, fill="#4a6a3a"))
 
 
 @picture("sprite/attendance_check.png", 30, 30)
@@ -195,6 +200,24 @@ for _t, _col in BOX_COLOURS.items():
 def _box_light(c):
     ui.rays(c, 130, 130, 130, 16, "#fff6b0", opacity=0.85)
     ui.glow(c, 130, 130, 90, color="#ffffff", strength=0.8)
+
+
+@picture("sprite/medalbox_stage.png", 512, 792)
+def _medalbox_stage(c):
+    # The medal box's own stage, from near the bottom of the screen (y 8) to y 800, so the box, what it held and
+    # the close button (screen y 100) stand on the popup and not on the menu's tab bar under it. Stage points:
+    # x = screen x - 14, y (down) = 800 - screen y; the box stands at y 460, the contents rise to y 100.
+    panel(c, 0, 0, 512, 792, fill="#2a2466", border=PURPLE, r=30)
+    c.add(rect(12, 12, 488, 762, rx=22, fill=c.radial([(0, "#5a4bb0"), (0.6, "#30296f"), (1, "#1d1848")],
+                                                      cy=0.55)))
+    ui.rays(c, 256, 380, 330, 16, "#ffe9a0", opacity=0.16)
+    # The shelf the contents rise to, and the floor the box stands on.
+    c.add(rect(30, 56, 452, 150, rx=20, fill=WHITE, fill_opacity=0.06))
+    c.add(ellipse(256, 462, 150, 30, fill="#000000", fill_opacity=0.25))
+    c.add(ellipse(256, 458, 120, 20, fill="#ffe9a0", fill_opacity=0.18))
+    for x, y, r in ((60, 260, 10), (452, 300, 12), (90, 560, 8), (430, 590, 9), (250, 40, 7), (40, 420, 7),
+                    (470, 470, 8)):
+        ui.star(c, x, y, r * 2, color="#fff3a0", outline="#e0a000")
 
 
 @picture("sprite/medaleffect_3.png", 64, 64)
@@ -281,14 +304,28 @@ def _result_popup(c):
     c.add(line(26, 307, 514, 307, stroke="#9fbde0", stroke_width=2))
 
 
-@picture("sprite/result_effect.png", 500, 120)
+@picture("sprite/result_effect.png", 540, 170)
 def _result_banner(c):
-    ui.rays(c, 250, 60, 250, 18, YELLOW, opacity=0.45)
-    c.add(path("M40,40 H460 L490,64 L460,88 H40 L10,64 Z", fill=shade(RED, 0.55)))
-    c.add(path("M42,43 H458 L484,64 L458,85 H42 L16,64 Z", fill=c.linear([(0, "#ff7a6a"), (1, RED)])))
-    caption(c, 250, 64, "경기 결과", 38, outline="#6a1010", width=6)
-    # The top 10 points lie above the screen (centred at screen y 910); keep the stars below them.
-    for x, y, s in ((40, 28, 14), (470, 28, 16), (120, 22, 9), (390, 22, 10)):
+    # Centred at screen y 910, so it spans y 825 to 995: with the popup picture under it (its top at 830) the
+    # result covers the whole screen and the race's HUD no longer shows behind it. The top 35 points lie above
+    # the screen; the ribbon sits at screen y 910 (picture y 85).
+    rng = random.Random(5)
+    c.add(rect(0, 0, 540, 170, fill=c.linear([(0, "#07122b"), (0.6, "#12306a"), (1, "#1d4a8f")])))
+    for x in (60, 170, 370, 480):
+        ui.glow(c, x, 150, 70, color="#9fd8ff", strength=0.35)
+    for _ in range(40):
+        c.add(circle(rng.uniform(0, 540), rng.uniform(36, 160), rng.choice((0.8, 1.2, 1.6)), fill=WHITE,
+                     fill_opacity=rng.uniform(0.3, 0.8)))
+    for x, y, col in ((70, 70, "#ffd23c"), (470, 64, "#ff6fa5"), (150, 128, "#5cc3ff"), (400, 130, "#8fd63a")):
+        for k in range(12):
+            a = math.radians(k * 30)
+            c.add(line(x + 8 * math.cos(a), y + 8 * math.sin(a), x + 24 * math.cos(a), y + 24 * math.sin(a),
+                       stroke=col, stroke_width=3, stroke_linecap="round", stroke_opacity=0.85))
+    ui.rays(c, 270, 85, 270, 18, YELLOW, opacity=0.35)
+    c.add(path("M60,61 H480 L510,85 L480,109 H60 L30,85 Z", fill=shade(RED, 0.55)))
+    c.add(path("M62,64 H478 L504,85 L478,106 H62 L36,85 Z", fill=c.linear([(0, "#ff7a6a"), (1, RED)])))
+    caption(c, 270, 85, "경기 결과", 38, outline="#6a1010", width=6)
+    for x, y, s in ((44, 100, 14), (496, 100, 16), (130, 48, 9), (410, 46, 10)):
         ui.star(c, x, y, s, color=YELLOW)
 
 
@@ -332,11 +369,17 @@ def _wheel(c):
         g = []
         for k, ln in enumerate(lines):
             g.append(text(cx, cy - 114 + (k - (len(lines) - 1) / 2) * 18, ln, 16, fill=INK))
-        icon = "#ffd23c" if "골드" in prize else ("#3fd0ff" if "보석" in prize else None)
         c.add(group(g, transform=f"rotate({mid} {cx} {cy})"))
-        if icon:
-            c.add(circle(cx + 140 * math.sin(math.radians(mid)), cy - 140 * math.cos(math.radians(mid)), 5,
-                         fill=icon, stroke=INK, stroke_width=1))
+        # The prize's own picture between its words and the hub: a coin, a gem, a ticket or the random box.
+        ix, iy = cx + 80 * math.sin(math.radians(mid)), cy - 80 * math.cos(math.radians(mid))
+        if "골드" in prize:
+            ui.coin(c, ix, iy, 24)
+        elif "보석" in prize:
+            ui.gem(c, ix, iy, 24)
+        elif "훈련권" in prize:
+            ui.ticket(c, ix, iy, 24)
+        else:
+            ui.gift(c, ix, iy + 2, 24, color=PURPLE)
     for i in range(24):
         a = math.radians(i * 15)
         c.add(circle(cx + 164 * math.cos(a), cy + 164 * math.sin(a), 3, fill=WHITE))

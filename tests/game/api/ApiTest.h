@@ -36,7 +36,14 @@ public:
         server.Post("/warm", [](const httplib::Request&, httplib::Response&) {});
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!server.is_running()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the stub API server did not start listening within 10 s";
+                break;
+            }
+            std::this_thread::yield();
+        }
         // One request alone first: the library sets up its parsers on first use, which the race checker
         // would report if two of its threads did it at once.
         httplib::Client("127.0.0.1", port).Post("/warm", "x", "text/plain");

@@ -319,9 +319,8 @@ TEST_F(RecordsTest, FreshSessionState) {
     EXPECT_EQ(user->getRoomName(), "");
     EXPECT_EQ(user->getApplicationVersion(), "0.1.1");
     EXPECT_EQ(user->getTutorialState(), 0);
-    const bool flags[] = {user->getSndVolume(), user->getMscVolume(),         user->getFlagVib(),
-                          user->getIsShowAd(),  user->getReserveOptionFlag(), user->getIsAgreePolicy(),
-                          user->getIsReview()};
+    const bool flags[] = {user->getSndVolume(), user->getMscVolume(),     user->getFlagVib(), user->getIsShowAd(),
+                          user->getIsPushOff(), user->getIsAgreePolicy(), user->getIsReview()};
     EXPECT_EQ(std::vector<bool>(std::begin(flags), std::end(flags)),
               (std::vector<bool>{true, true, true, false, false, false, false}));
     EXPECT_EQ(user->getBoosterGauage(), 0.0f);

@@ -170,7 +170,7 @@ TEST_F(SaveFilesTest, FlagFilesCutShortKeepTheFlagsTheyNoLongerHold) {
         user()->loadOptionData();
         user()->loadIsFirstData();
         const bool option[] = {user()->getSndVolume(), user()->getMscVolume(), user()->getFlagVib(),
-                               user()->getIsShowAd(), user()->getReserveOptionFlag()};
+                               user()->getIsShowAd(), user()->getIsPushOff()};
         const bool initial[] = {true, true, true, false, false};
         for (size_t i = 0; i < 5; ++i) EXPECT_EQ(option[i], i < cut ? false : initial[i]) << i;
         const bool review[] = {user()->getIsReview(),     user()->getReserveBool1(), user()->getReserveBool2(),

@@ -1,6 +1,10 @@
 // Pictures for review, drawn offscreen into shots/giftbox under the build tree: the gift tab with a mail of
-// every kind and empty, and the medal box closed, bursting, and showing its contents with and without an item.
+// every kind and empty, and the medal box closed, bursting, and showing its contents with and without an item;
+// each held to what it must show (ui/ShotChecks.h).
 #include "GiftBoxTest.h"
+
+#include "rewards/NodeListItemGiftBox.h"
+#include "ui/ShotChecks.h"
 
 #include "engine/platform/OffscreenView.h"
 #include "engine/scene/TextureCache.h"
@@ -48,6 +52,19 @@ TEST_F(GiftBoxShots, TheGiftTabWithMailsAndEmpty) {
     NodeGiftBox* page = open(mails);
     frames(20);
     EXPECT_TRUE(shot("gift-mails"));
+    // The rows in view show their frames and gifts; the words for an empty box do not show.
+    int rowsSeen = 0;
+    for (ListItem* item : page->getScrollListView()->getVectorListItem()) {
+        auto* row = static_cast<NodeListItemGiftBox*>(item);
+        const Vec2 middle =
+            row->convertToWorldSpace(Vec2(row->getContentSize().width / 2, row->getContentSize().height / 2));
+        if (middle.y < 60 || middle.y > 330) continue; // outside the list's window (20, 17, 462, 314)
+        ++rowsSeen;
+        EXPECT_GT(shots::shownShare(view, row->getSpriteBackground()), 0.5f);
+        EXPECT_GT(shots::shownShare(view, row->getSpriteGift()), 0.5f);
+    }
+    EXPECT_GE(rowsSeen, 2);
+    EXPECT_FALSE(page->getLabelEmpty()->isVisible());
     // Scrolled to the end of the list.
     page->getScrollListView()->jumpToBottom();
     frames(1);
@@ -61,10 +78,12 @@ TEST_F(GiftBoxShots, TheGiftTabWithMailsAndEmpty) {
     settle();
     frames(31);
     EXPECT_TRUE(shot("gift-empty"));
+    EXPECT_TRUE(page->getLabelEmpty()->isVisible());
+    EXPECT_GT(shots::shownShare(view, page->getSpriteBackground()), 0.5f);
 }
 
 TEST_F(GiftBoxShots, TheMedalBoxAtItsStages) {
-    open();
+    NodeGiftBox* page = open();
     LayerPopUpMedalBox* box = medalBox();
     for (const int equipID : {1, -1}) {
         user()->setMedalBoxGold(4500);
@@ -75,6 +94,9 @@ TEST_F(GiftBoxShots, TheMedalBoxAtItsStages) {
         frames(kOpeningFrames);
         if (equipID > 0) {
             EXPECT_TRUE(shot("medalbox-closed"));
+            // The closed box under its cover, on the popup's stage over the page.
+            EXPECT_GT(shots::shownShare(view, box->getSpriteBoxCover()), 0.8f);
+            EXPECT_LT(shots::shownShare(view, page->getSpriteBox(NodeGiftBox::kBoxGold)), 0.2f);
         }
         touch(worldOf(box->getSpriteBox()) + Vec2(0, 100));
         if (equipID > 0) {
@@ -87,6 +109,9 @@ TEST_F(GiftBoxShots, TheMedalBoxAtItsStages) {
             frames(200);
         }
         EXPECT_TRUE(shot(equipID > 0 ? "medalbox-item" : "medalbox-no-item"));
+        // Every content risen into view over the stage.
+        for (int n = 1; n <= (equipID > 0 ? 4 : 3); ++n)
+            EXPECT_GT(shots::shownShare(view, box->getSpriteItem(n), n == 4 ? 0 : 1), 0.6f) << n;
         box->closePopUp();
         frames(kOpeningFrames);
     }

@@ -163,3 +163,29 @@ TEST_F(MedalBoxTest, ASecondOpeningWhileOpenIsIgnored) {
     until(kThreeItemsEnd);
     EXPECT_EQ(box->getMedalBoxState(), LayerPopUpMedalBox::kStateShown);
 }
+
+// While the closed box waits, a line under it asks for the touch; the touch takes it away for the rest of the
+// opening, and the next opening brings it back.
+TEST_F(MedalBoxTest, AHintAsksForTheTouchUntilTheBoxOpens) {
+    LayerPopUpMedalBox* box = medalBox();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        box->openPopUp(NodeGiftBox::kBoxGold);
+        frames(kOpeningFrames);
+        engine::Label* hint = box->getLabelHint();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_GT(hint->getOpacity(), 0);
+        EXPECT_EQ(hint->getString(), "상자를 터치해서 열어보세요!");
+        EXPECT_LT(worldOf(hint).y, worldOf(box->getSpriteBox()).y); // under the box
+        startOpening();
+        frames(1);
+        EXPECT_FALSE(hint->isVisible());
+        until(kFourItemsClose + 5);
+        ASSERT_TRUE(box->getNodeButtonClose()->isVisible());
+        EXPECT_FALSE(hint->isVisible());
+        box->closePopUp();
+        frames(20);
+        ASSERT_EQ(box->getState(), LayerPopUpBase::kStateClosed);
+    }
+}

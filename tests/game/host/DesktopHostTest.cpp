@@ -256,3 +256,55 @@ TEST_F(DesktopHostTest, OverlaysAndTheAnalyticsLog) {
 }
 
 } // namespace
+
+namespace {
+
+// The Back key goes to the topmost thing that takes it: an overlay or the text dialog takes it (the board closes,
+// the dialog cancels, a video plays on) and the screen under them never hears it; with neither up the screen does.
+TEST_F(DesktopHostTest, BackGoesToTheOverlayOrTheTextDialogAndNoFurther) {
+    DesktopHost* host = install();
+    int heardBelow = 0;
+    engine::Node* screen = engine::Node::create();
+    scene->addChild(screen, 0);
+    auto* below = engine::EventListenerKeyboard::create();
+    below->onKeyReleased = [&](engine::KeyCode key, engine::Event*) { heardBelow += key == engine::KeyCode::BACK; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below, screen);
+    auto back = [] {
+        Director::getInstance()->handleKey(engine::KeyCode::BACK, true);
+        Director::getInstance()->handleKey(engine::KeyCode::BACK, false);
+        frames(1);
+    };
+
+    app()->showBoard("곰", 7);
+    ASSERT_EQ(overlays(), 1);
+    back();
+    EXPECT_EQ(overlays(), 0);
+    EXPECT_EQ(heardBelow, 0);
+
+    int answers = 0;
+    app()->openTextInput(
+        LifeToken::game(), "닉네임 입력", "닉네임을 입력해주세요", "Ok", "Cancel",
+        [&](const std::string&) { ++answers; }, true);
+    ASSERT_TRUE(host->isTextInputOpen());
+    back();
+    EXPECT_FALSE(host->isTextInputOpen());
+    frames(30);
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(heardBelow, 0);
+
+    int watched = 0;
+    app()->showVideoAD(
+        LifeToken::game(), [&] { ++watched; }, [] {});
+    ASSERT_EQ(overlays(), 1);
+    back(); // a video is not cut short
+    EXPECT_EQ(overlays(), 1);
+    EXPECT_EQ(heardBelow, 0);
+    frames(60 * 4);
+    EXPECT_EQ(overlays(), 0);
+
+    back();
+    EXPECT_EQ(heardBelow, 1);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(below);
+}
+
+} // namespace

@@ -257,9 +257,7 @@ TEST_F(MenuTest, TheArrivalSequenceFollowsTheGradeAndTodaysReward) {
             EXPECT_TRUE(sent.empty());
         }
         EXPECT_EQ(menu->getLayerPopUpAttendance()->getState() == LayerPopUpBase::kStateOpen, c.card);
-        if (c.arena != 1) {
-            EXPECT_EQ(adsShown, c.ad ? 1 : 0);
-        }
+        EXPECT_EQ(adsShown, c.ad ? 1 : 0);
         TearDown();
     }
 }
@@ -274,6 +272,12 @@ TEST_F(MenuTest, AfterTheFirstArenaSevenArrivalsInTenShowTheAdvertisement) {
     EXPECT_LT(adsShown, kArrivals * 90 / 100);
 }
 
+// After the first arena the draw of 0–100 shows the advertisement at 69 and below, never above.
+TEST(MenuArrival, TheFirstArenasDrawShowsTheAdvertisementUpToSixtyNine) {
+    for (auto [draw, shows] : {std::pair{0, true}, {1, true}, {68, true}, {69, true}, {70, false}, {100, false}})
+        EXPECT_EQ(LayerMenu::showsFirstArenaAd(draw), shows) << draw;
+}
+
 TEST_F(MenuTest, ACompletedQuestOpensItsPopupOnce) {
     user()->setCompletedQuestID(7);
     arrive();
@@ -284,6 +288,38 @@ TEST_F(MenuTest, ACompletedQuestOpensItsPopupOnce) {
     frames(20);
     arrive();
     EXPECT_EQ(menu->getLayerPopUpQuest()->getState(), LayerPopUpBase::kStateClosed);
+}
+
+// The arrival shows one thing at a time, in its order: a completed quest's popup first; the day's card, or the
+// advertisement, only once the quest popup has closed.
+TEST_F(MenuTest, TheArrivalsCardOrAdvertisementWaitsForTheQuestPopup) {
+    for (bool rewardTaken : {false, true}) {
+        SCOPED_TRACE(rewardTaken ? "the advertisement" : "the card");
+        SetUp();
+        member()->setAttendanceReward(rewardTaken ? 1 : 0);
+        member()->setAttendance(2);
+        user()->setIsShowAd(true);
+        user()->setArenaID(2);
+        user()->setCompletedQuestID(7);
+        adsShown = 0;
+        server.setAnswer(R"({"resultCode":1,"resultMessage":"","memberData":{"attendance":2,"attendanceReward":0}})");
+        arrive();
+        frames(60);
+        settle();
+        frames(10);
+        LayerPopUpQuest* quest = menu->getLayerPopUpQuest();
+        ASSERT_EQ(quest->getState(), LayerPopUpBase::kStateOpen);
+        EXPECT_EQ(menu->getLayerPopUpAttendance()->getState(), LayerPopUpBase::kStateClosed);
+        EXPECT_EQ(adsShown, 0);
+        EXPECT_TRUE(protocols().empty());
+        quest->closePopUp();
+        frames(20);
+        settle();
+        frames(10);
+        EXPECT_EQ(menu->getLayerPopUpAttendance()->getState() == LayerPopUpBase::kStateOpen, !rewardTaken);
+        EXPECT_EQ(adsShown, rewardTaken ? 1 : 0);
+        TearDown();
+    }
 }
 
 TEST_F(MenuTest, TheBackKeyOpensClosesOrWaitsByTheDialogsState) {
@@ -298,6 +334,28 @@ TEST_F(MenuTest, TheBackKeyOpensClosesOrWaitsByTheDialogsState) {
     backKey(); // open: closes it, the game goes on
     frames(20);
     EXPECT_EQ(common()->getState(), LayerPopUpBase::kStateClosed);
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+}
+
+// During the tutorial the instructor's board is over the menu; the Back key's quit dialog comes above it, seen
+// and taking the touches first, and its "아니오" closes it with the tutorial where it was.
+TEST_F(MenuTest, TheQuitDialogComesAboveTheTutorialsBoard) {
+    user()->setTutorialState(0);
+    member()->setMemberGrade(1);
+    arrive();
+    frames(40);
+    LayerTutorial* tutorial = GameManager::getInstance()->getSceneMenu()->getLayerTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    const int step = tutorial->getTutorialIndex();
+    backKey();
+    frames(10);
+    ASSERT_EQ(common()->getState(), LayerPopUpBase::kStateOpen);
+    ASSERT_EQ(common()->getParent(), tutorial->getParent());
+    EXPECT_GT(common()->getLocalZOrder(), tutorial->getLocalZOrder());
+    tap(common()->getNodeButton2()->getParent()->convertToWorldSpace(common()->getNodeButton2()->getPosition()));
+    frames(20);
+    EXPECT_EQ(common()->getState(), LayerPopUpBase::kStateClosed);
+    EXPECT_EQ(tutorial->getTutorialIndex(), step);
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
 }
 
@@ -333,6 +391,29 @@ TEST_F(MenuTest, TenTouchParticlesAtMost) {
     shown = 0;
     for (auto* particle : menu->getListTouchParticle()) shown += particle->isVisible();
     EXPECT_EQ(shown, 0);
+}
+
+// The touch particles are drawn above everything of the menu scene: its popups, the quit dialog, the
+// tutorial's board and the toast.
+TEST_F(MenuTest, TouchParticlesAreDrawnAboveThePopupsAndTheTutorial) {
+    user()->setTutorialState(0);
+    member()->setMemberGrade(1);
+    arrive();
+    frames(40);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Node* particles = menu->getNodeTouchParticles();
+    ASSERT_EQ(particles->getParent(), scene);
+    backKey();
+    frames(10);
+    GameManager::getInstance()->getLayerToastMessage()->showMessage("소식");
+    ASSERT_EQ(common()->getParent(), scene);
+    for (engine::Node* child : scene->getChildren()) {
+        if (child != particles) {
+            EXPECT_LT(child->getLocalZOrder(), particles->getLocalZOrder());
+        }
+    }
+    menu->touchEffect(Vec2(270, 480));
+    EXPECT_TRUE(menu->getListTouchParticle().at(0)->isVisible());
 }
 
 TEST(MenuTabs, ABorderBetweenTwoTabsSelectsNothing) {

@@ -37,8 +37,9 @@ std::string closeAttendance() {
     return std::string("until 10 popup attendance\nwait 0.3\ntap ") + kAttendanceClose + "\nwait 0.5\n";
 }
 
-// From the stadium into a race, tapped to its end, and back to the menu.
-std::string raceOnce(const std::string& prefix) {
+// From the stadium into a race, tapped to its end, and back to the menu, where the attendance card is closed
+// unless something comes before it (the arrival shows one thing at a time: a completed quest's popup first).
+std::string raceOnce(const std::string& prefix, bool thenAttendance = true) {
     std::string s = "tap " + std::string(kPlayButton) + "\nuntil 30 scene game\nuntil 30 race start\n";
     for (int i = 0; i < 26 * 8; ++i) {
         s += std::string("tap ") + kRunTap + "\nwait 0.09\n";
@@ -47,7 +48,7 @@ std::string raceOnce(const std::string& prefix) {
     // A first place in the first arena may be asked for a review: its "취소" goes, and where it stands the
     // result itself has nothing to touch.
     return s + "until 60 popup result\nwait 1\nshot " + prefix + "-result\ntap " + kReviewNo + "\nwait 0.5\ntap " +
-           kResultClose + "\nuntil 30 scene menu\n" + closeAttendance();
+           kResultClose + "\nuntil 30 scene menu\n" + (thenAttendance ? closeAttendance() : "");
 }
 
 void moveDatabase(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -118,11 +119,12 @@ TEST(QuestRankPlay, TwoPlayersRaceRankAndTheThirdFinishClaimsTheQuest) {
     // The first player again: the race that completes the quest, whose popup the menu opens on arrival.
     moveDatabase(second, first);
     script = toTouchToStart(false) + "tap 270 300\nuntil 30 scene menu\n" + closeAttendance() +
-             "expect popup none\nexpect quest 3 1\nshot first-again\n" + raceOnce("third") +
-             "expect popup quest\nexpect quest 3 2\nwait 1\nshot quest-done\ntap " + kQuestReward +
+             "expect popup none\nexpect quest 3 1\nshot first-again\n" + raceOnce("third", false) +
+             "until 10 popup quest\nexpect popup quest\nexpect quest 3 2\nwait 1\nshot quest-done\ntap " +
+             kQuestReward +
              "\nuntil 10 popup common\nexpect text 1000골드를 획득하였습니다.\nshot quest-claimed\ntap " + kDialogOk +
              "\nuntil 10 popup quest\nexpect quest 4 1\nwait 0.3\nshot quest-next\ntap " + kQuestClose +
-             "\nwait 0.5\nexpect popup none\n";
+             "\nwait 0.5\n" + closeAttendance() + "expect popup none\n";
     {
         RunnerProcess run;
         ASSERT_TRUE(run.play("questrank-third", first, script, kQuickRooms));

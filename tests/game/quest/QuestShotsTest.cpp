@@ -2,6 +2,8 @@
 // stamp and bounce, the card without a quest, the gem message, and the item popup before and after wearing.
 #include "QuestTest.h"
 
+#include "ui/ShotChecks.h"
+
 #include "engine/platform/OffscreenView.h"
 #include "engine/scene/TextureCache.h"
 
@@ -43,6 +45,25 @@ TEST_F(QuestShots, EachState) {
     quests({{10, 3, 1}});
     openQuest();
     EXPECT_TRUE(shot("quest-running"));
+    // Red of the "완료" stamp, counted over the stamp's place: none while the quest runs, the stamp's when done,
+    // and none of it on the quest's words (the card's title and description keep clear of it).
+    auto red = [this](const engine::Rect& area) {
+        int count = 0;
+        for (float y = area.getMinY() + 0.5f; y < area.getMaxY(); y += 2)
+            for (float x = area.getMinX() + 0.5f; x < area.getMaxX(); x += 2) {
+                const Color4B p = view->getPixelAt(Vec2(x, y));
+                count += p.r > 180 && p.g < 110 && p.b < 110;
+            }
+        return count;
+    };
+    engine::Sprite* stamp = popup->getSpriteStamp();
+    const engine::Rect stampArea =
+        stamp->getNodeToWorldTransform().apply(engine::Rect(Vec2::ZERO, stamp->getContentSize()));
+    auto wordsArea = [this](engine::Label* label) {
+        return label->getNodeToWorldTransform().apply(engine::Rect(Vec2::ZERO, label->getContentSize()));
+    };
+    EXPECT_LT(red(stampArea), 10);
+    EXPECT_GT(shots::shownShare(view, popup->getSpriteReward()), 0.8f); // the gold of the reward
     popup->closePopUp();
     frames(kClosingFrames);
 
@@ -50,6 +71,9 @@ TEST_F(QuestShots, EachState) {
     server.setAnswer(rewardAnswer(1000, 150, R"({"questID":11,"progress":10,"state":3})"));
     openQuest(kBounceFrames);
     EXPECT_TRUE(shot("quest-done"));
+    EXPECT_GT(red(stampArea), 150);
+    EXPECT_LT(red(wordsArea(popup->getLabelDesc())), 3);
+    EXPECT_LT(red(wordsArea(popup->getLabelTitle())), 3);
     tapOn(popup->getNodeButtonReward());
     settle();
     frames(kClosingFrames + kOpeningFrames);

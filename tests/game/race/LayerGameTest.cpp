@@ -104,12 +104,13 @@ TEST_F(RaceTest, EveryFrameReportsTheRunAlsoAfterTheOwnFinish) {
         ASSERT_EQ(frame->opcode, 1004);
         const Report report = readReport(*frame);
         EXPECT_GE(report.distance, previous);
-        previous = report.distance;
-        if (finishedAt < 0 && layer()->getCharacterMoveState() == -1) finishedAt = i;
+        // Past the frame it finished in, the runner stands: the same distance as the frame before, speed 0.
         if (finishedAt >= 0 && i > finishedAt) {
             EXPECT_EQ(report.speed, 0);
-            EXPECT_EQ(report.distance, previous);
+            EXPECT_EQ(report.distance, previous) << "frame " << i << ", finished at " << finishedAt;
         }
+        previous = report.distance;
+        if (finishedAt < 0 && layer()->getCharacterMoveState() == -1) finishedAt = i;
     }
     ASSERT_GE(finishedAt, 0);
     EXPECT_GT(previous, 960);

@@ -125,6 +125,24 @@ TEST(RunnerMovement, TapsBeforeTheStartAndAfterTheFinishChangeNothingButAreTaken
     EXPECT_FALSE(waiting.getCanTouch());
     EXPECT_FLOAT_EQ(waiting.getSpeed(), 0);
     EXPECT_FLOAT_EQ(waiting.getGauge(), 0);
+
+    // Across the end line with a half-full gauge: the room still runs, but taps and the booster do nothing.
+    RunnerMovement finished = runner(52);
+    finished.setSpeed(12);
+    for (int i = 0; i < 1000 && finished.getMoveState() != RunnerMovement::MOVE_STOPPED; ++i)
+        finished.step(kDt, kStart, kStart - 30);
+    ASSERT_EQ(finished.getMoveState(), RunnerMovement::MOVE_STOPPED);
+    const float record = finished.getRecord(), y = finished.getY();
+    for (bool onBooster : {false, true, false}) {
+        finished.passTapBlock(1);
+        EXPECT_EQ(finished.tap(onBooster, true), RunnerMovement::Tap::IGNORED) << onBooster;
+        EXPECT_FALSE(finished.getCanTouch());
+    }
+    finished.step(kDt, kStart, kStart - 30);
+    EXPECT_FLOAT_EQ(finished.getSpeed(), 0);
+    EXPECT_FLOAT_EQ(finished.getGauge(), 52);
+    EXPECT_FLOAT_EQ(finished.getRecord(), record);
+    EXPECT_FLOAT_EQ(finished.getY(), y);
 }
 
 TEST(RunnerMovement, CrossingTheEndLineStopsTheRunnerAndTheRecordButNotTheReport) {

@@ -116,7 +116,8 @@ TEST_F(RankingTest, TheMedalBoardShowsTodayOrYesterdayAndTheRaceBoardComesBack) 
     EXPECT_TRUE(popup->getScrollListViewMedal()->isVisible());
     for (int tab = 1; tab <= 6; ++tab) EXPECT_FALSE(popup->getSpriteTab(tab)->isVisible());
     EXPECT_TRUE(popup->getNodeButtonToday()->isVisible());
-    EXPECT_EQ(popup->getLabelMedalReward()->getString(), LayerPopUpRanking::kTextMedalReward);
+    EXPECT_EQ(popup->getLabelMedalReward()->getString(),
+              "1등 : 300 | 2등 : 200 | 3등 : 150 | 4등 : 100 | 5등 : 50보석");
     EXPECT_EQ(popup->getMedalTapType(), 1);
     EXPECT_EQ(popup->getScrollListViewMedal()->getVectorListItem().size(), 5u);
     EXPECT_EQ(podium(), "xxx");

@@ -2,10 +2,15 @@
 // it takes.
 #include "rewards/AttendanceTest.h"
 
+#include "data/ObjectAttendanceRewardDB.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/OffscreenView.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/TextureCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include <filesystem>
 
@@ -200,6 +205,70 @@ TEST_F(AttendanceShots, TheCardWithTodayNotYetTaken) {
             EXPECT_GT(pixel.r + pixel.g + pixel.b, 740);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every day shows its label above its stamp and the reward the table gives it under the stamp, each readable
+// and within the card; days the table leaves out show none, and a table that changed shows on the next opening.
+TEST_F(AttendanceTest, EachDayShowsItsLabelAndTheRewardTheTableGivesIt) {
+    struct Row {
+        int day, type, amount, level;
+    };
+    auto setTable = [](std::initializer_list<Row> rows) {
+        auto* list = DataBase::getInstance()->getListAttendanceRewardDB();
+        list->clear();
+        for (const Row& r : rows) {
+            ObjectAttendanceRewardDB* row = ObjectAttendanceRewardDB::create();
+            row->setAttendance(r.day);
+            row->setGiftType(r.type);
+            row->setAmount(r.amount);
+            row->setReserveInt(r.level);
+            list->pushBack(row);
+        }
+    };
+    // The texts of the labels standing over a day's column, top to bottom.
+    auto column = [this](int day) {
+        const float x = 158 + 32 * (day - 1);
+        std::vector<std::pair<float, std::string>> found;
+        std::function<void(Node*)> walk = [&](Node* node) {
+            if (auto* label = dynamic_cast<Label*>(node); label && node->isVisibleInTree()) {
+                const Rect box = label->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, label->getContentSize()));
+                const Rect card = popup->getSpriteCard()->getNodeToWorldTransform().apply(
+                    Rect(Vec2::ZERO, popup->getSpriteCard()->getContentSize()));
+                if (std::abs(box.getMidX() - x) < 1) {
+                    EXPECT_GE(box.size.height, 13) << label->getString(); // readable, not a speck
+                    EXPECT_TRUE(card.containsPoint(box.origin) &&
+                                card.containsPoint(Vec2(box.getMaxX(), box.getMaxY())))
+                        << label->getString();
+                    found.emplace_back(-box.getMidY(), label->getString());
+                }
+            }
+            for (Node* child : node->getChildren()) walk(child);
+        };
+        walk(popup);
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> texts;
+        for (auto& f : found) texts.push_back(f.second);
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+    setTable({{1, 0, 1500, 0}, {2, 1, 3, 0}, {4, 4, 2, 0}, {8, 2, 28, 1}});
+    openAndWait(3, false);
+    EXPECT_EQ(column(1), (Texts{"1일", "1,500"}));
+    EXPECT_EQ(column(2), (Texts{"2일", "3"}));
+    EXPECT_EQ(column(3), (Texts{"3일"}));
+    EXPECT_EQ(column(4), (Texts{"4일", "x2"}));
+    EXPECT_EQ(column(8), (Texts{"8일", "+1"}));
+    popup->closePopUp();
+    frames(kClosingFrames);
+
+    setTable({{3, 0, 20000, 0}});
+    openAndWait(3, false);
+    EXPECT_EQ(column(1), (Texts{"1일"}));
+    EXPECT_EQ(column(3), (Texts{"3일", "20,000"}));
 }
 
 } // namespace

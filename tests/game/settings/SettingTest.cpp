@@ -207,17 +207,21 @@ TEST_F(SettingPopUp, MusicOffStopsItAndOnStartsTheMenuMusicAgainFromItsStart) {
     EXPECT_EQ(started.volume, 1.0f);
 }
 
-// The push button has no setting behind it: only its picture changes, and no file is written.
-TEST_F(SettingPopUp, PushButtonOnlyTogglesItsPicture) {
+// The notification switch is kept like the others: pressed, its picture turns off and the option file is written,
+// and a dialog made after a restart shows what the player left; the other switches stay as they were.
+TEST_F(SettingPopUp, PushSwitchIsSavedAndShownAgainAfterARestart) {
     open();
-    NodeButton* push = popup->getNodeButtonPush();
-    for (const char* picture : {"sprite/btn_noticeon_off.png", "sprite/btn_noticeon_on.png"}) {
-        pressButton(push);
-        EXPECT_EQ(pictureOf(push), picture);
+    for (bool off : {true, false}) {
+        SCOPED_TRACE(off ? "off" : "back on");
+        const char* picture = off ? "sprite/btn_noticeon_off.png" : "sprite/btn_noticeon_on.png";
+        pressButton(popup->getNodeButtonPush());
+        EXPECT_EQ(pictureOf(popup->getNodeButtonPush()), picture);
+        UserData* after = restart();
+        EXPECT_EQ(after->getIsPushOff(), off);
+        EXPECT_TRUE(after->getMscVolume() && after->getSndVolume() && after->getFlagVib());
+        LayerPopUpSetting* again = keep(LayerPopUpSetting::create());
+        EXPECT_EQ(pictureOf(again->getNodeButtonPush()), picture);
     }
-    EXPECT_TRUE(std::filesystem::is_empty(writable));
-    UserData* data = UserData::getInstance();
-    EXPECT_TRUE(data->getMscVolume() && data->getSndVolume() && data->getFlagVib());
     EXPECT_TRUE(calls.empty());
 }
 

@@ -1,6 +1,12 @@
 // Pictures for review: every open category of the character tab, the detail panel of an item for sale, the
-// buy confirmation and the upgrade dialog, with the game's own tables, drawn offscreen into /tmp/shop-*.png.
+// buy confirmation and the upgrade dialog, with the game's own tables, drawn offscreen into shots/shop under
+// the build tree; each held to what it must show (ui/ShotChecks.h): the chosen category lit, the worn entry
+// marked, the item in the panel, the dialogs over the page.
 #include "ShopTest.h"
+
+#include "ui/ShotChecks.h"
+
+#include <filesystem>
 
 #include "api/InProcessApiServer.h"
 #include "engine/platform/OffscreenView.h"
@@ -39,7 +45,9 @@ protected:
     }
     bool shot(const std::string& name) {
         bool saved = false;
-        view->requestCapture("/tmp/shop-" + name + ".png", [&saved](bool ok) { saved = ok; });
+        std::filesystem::create_directories(RUNNER_SHOP_SHOTS_DIR);
+        view->requestCapture(std::string(RUNNER_SHOP_SHOTS_DIR) + "/" + name + ".png",
+                             [&saved](bool ok) { saved = ok; });
         frames(1);
         return saved;
     }
@@ -62,11 +70,29 @@ TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
     NodeShop* shop = open();
     frames(30);
     EXPECT_TRUE(shot("deco"));
+    // The chosen category's button lit (its "on" face drawn where it stands) and no other; the worn item's entry
+    // marked; the worn item in the detail panel.
+    auto litAlone = [&](int chosen) {
+        for (int type : {NodeShop::kTypeDeco, NodeShop::kTypeHead, NodeShop::kTypeHair, NodeShop::kTypeFace,
+                         NodeShop::kTypeSkin, NodeShop::kTypeShirts, NodeShop::kTypePants}) {
+            engine::Sprite* face = shop->getCategoryButton(type)->getSpriteButtonFrame();
+            EXPECT_EQ(face->getFileName().find("_on.png") != std::string::npos, type == chosen) << type;
+            EXPECT_GT(shots::shownShare(view, face), 0.8f) << type;
+        }
+    };
+    litAlone(NodeShop::kTypeDeco);
+    for (size_t i = 0; i < shop->getScrollListView()->getVectorListItem().size(); ++i)
+        if (entry(shop, static_cast<int>(i))->getEquipID() == 24) {
+            EXPECT_GT(shots::shownShare(view, entry(shop, static_cast<int>(i))->getSpriteMounting()), 0.8f);
+        }
+    EXPECT_GT(shots::shownShare(view, shop->getSpriteBuyItem(), 0), 0.7f); // a thin necklace
     for (int type : {NodeShop::kTypeHead, NodeShop::kTypeHair, NodeShop::kTypeFace, NodeShop::kTypeSkin,
                      NodeShop::kTypeShirts, NodeShop::kTypePants}) {
         shop->changeTap(type, false);
         frames(10);
         EXPECT_TRUE(shot("category-" + std::to_string(type)));
+        SCOPED_TRACE(type);
+        litAlone(type);
     }
     // A colour tried on.
     shop->changeTap(NodeShop::kTypeShirts, false);
@@ -96,6 +122,10 @@ TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
     frames(15);
     ASSERT_EQ(menu->getLayerPopUpItemUpgrade()->getState(), LayerPopUpBase::kStateOpen);
     EXPECT_TRUE(shot("upgrade"));
+    // The dialog over the page, the item on it; the page's own panel picture dimmed under the blind.
+    EXPECT_GT(shots::shownShare(view, menu->getLayerPopUpItemUpgrade()->getSpriteBackground()), 0.6f);
+    EXPECT_GT(shots::shownShare(view, menu->getLayerPopUpItemUpgrade()->getSpriteBuyItem(), 0), 0.7f);
+    EXPECT_LT(shots::shownShare(view, shop->getCategoryButton(NodeShop::kTypeDeco)->getSpriteButtonFrame()), 0.2f);
     // And one without abilities.
     menu->getLayerPopUpItemUpgrade()->closePopUp();
     frames(15);

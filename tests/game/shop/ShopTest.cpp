@@ -50,14 +50,37 @@ TEST_F(ShopTest, WithoutADecorationTheWornHatIsShownAndNothingChosen) {
     EXPECT_FALSE(shop->getLabelNoItem()->isVisible());
 }
 
+// An empty category keeps its panel empty, even when something of another category is worn (the new player's
+// headband under an empty decoration list); its two buttons stand blank on the grey face and do nothing.
 TEST_F(ShopTest, ACategoryWithoutItemsSaysSoWithAnEmptyPanel) {
-    item(3, kDeco); // not owned
-    NodeShop* shop = open();
-    EXPECT_TRUE(shop->getScrollListView()->getVectorListItem().empty());
-    EXPECT_TRUE(shop->getLabelNoItem()->isVisible());
-    EXPECT_EQ(shop->getLabelNoItem()->getString(), "장착 할 수 있는\n아이템이 없습니다.");
-    EXPECT_EQ(shop->getEquipState(), NodeShop::kStateNone);
-    EXPECT_FALSE(shop->getNodeButtonEquip()->isVisible());
+    for (bool hatWorn : {false, true}) {
+        SCOPED_TRACE(hatWorn ? "a hat worn" : "nothing worn");
+        db()->getListEquipDB()->clear();
+        db()->getMapEquipDB()->clear();
+        user()->getMapMemberEquip()->clear();
+        item(3, kDeco); // not owned
+        item(1, kHead, "토끼 머리띠");
+        if (hatWorn) own(1);
+        member()->setHeadID(hatWorn ? 1 : -1);
+        NodeShop* shop = open();
+        EXPECT_TRUE(shop->getScrollListView()->getVectorListItem().empty());
+        EXPECT_TRUE(shop->getLabelNoItem()->isVisible());
+        EXPECT_EQ(shop->getLabelNoItem()->getString(), "장착 할 수 있는\n아이템이 없습니다.");
+        EXPECT_EQ(shop->getEquipState(), NodeShop::kStateNone);
+        EXPECT_EQ(shop->getLabelBuyItemName()->getString(), "");
+        EXPECT_FALSE(shop->getSpriteBuyItem()->isVisible());
+        EXPECT_EQ(shop->getUpgradeEqipID(), -1);
+        for (NodeButton* button : {shop->getNodeButtonEquip(), shop->getNodeButtonUpgrade()}) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_EQ(button->getSpriteButtonFrame()->getFileName(), "sprite/btn_28.png");
+            EXPECT_EQ(caption(button), "");
+            press(button);
+            frames(15);
+        }
+        settle();
+        EXPECT_TRUE(requests().empty());
+        EXPECT_EQ(menu->getLayerPopUpItemUpgrade()->getState(), LayerPopUpBase::kStateClosed);
+    }
 }
 
 TEST_F(ShopTest, PetVehicleAndWingOnlyToastAndTheChosenOneDoesNothing) {
@@ -295,6 +318,26 @@ TEST_F(ShopTest, UpgradeSendsWithExactlyThePriceAndRefusesWithFewer) {
         }
     }
     HostServices::install(nullptr);
+}
+
+// A level-up the price rule makes cheaper than one gem still opens the dialog, at its price: the server says
+// whether it is sold.
+TEST_F(ShopTest, ALevelUpPricedBelowOneGemOpensTheDialog) {
+    ObjectEquipDB* row = item(7, kDeco, "반창고");
+    row->setPriceGold(50); // 50 ÷ 100 gold a gem × 1.5: 0.75, no whole gem
+    row->setPriceCash(0);
+    row->setAddPriceGoldPerLevel(0);
+    own(7, 1);
+    member()->setDecoID(7);
+    ASSERT_EQ(NodeShop::upgradeCashPrice(row), 0);
+    NodeShop* shop = open();
+    press(shop->getNodeButtonUpgrade());
+    frames(15);
+    LayerPopUpItemUpgrade* popUp = menu->getLayerPopUpItemUpgrade();
+    ASSERT_EQ(popUp->getState(), LayerPopUpBase::kStateOpen);
+    EXPECT_EQ(popUp->getCashCount(), 0);
+    EXPECT_EQ(popUp->getLabelCash()->getString(), "0");
+    EXPECT_EQ(toastText(), "");
 }
 
 TEST_F(ShopTest, AnItemWithoutAbilitiesShowsOnlyNoEffectEnlarged) {

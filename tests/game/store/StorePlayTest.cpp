@@ -52,10 +52,10 @@ TEST(StorePlay, ANewPlayerBuysBoostsExchangesAndRenews) {
     again += std::string("tap ") + kStoreTab + "\nwait 0.5\ntap " + kUpgradeTab + "\nwait 0.3\ntap " + kTimedBooster +
              "\nuntil 5 popup common\nwait 0.3\ntap " + kDialogLeft + "\nuntil 10 text 구매 성공\nexpect text 24\n" +
              "wait 1\nshot store-timed-booster\nwait 2\n";
-    // 24 gems: the knob moved 102 points is 8 of 24 steps, 1600 gold.
+    // 24 gems: the knob moved 102 points is 8 of 24 steps, 1,600 gold.
     again +=
         std::string("tap ") + kGoldPlus + "\nuntil 5 popup goldchange\nwait 0.3\npress " + kKnob +
-        "\nmove 220 530\nrelease 220 530\nwait 0.2\nexpect text 8\nexpect text 1600\nshot store-gold-change\ntap " +
+        "\nmove 220 530\nrelease 220 530\nwait 0.2\nexpect text 8\nexpect text 1,600\nshot store-gold-change\ntap " +
         kExchange + "\nuntil 10 text 골드 교환 완료\nexpect text 16\nwait 0.3\ntap " + kExchangeClose +
         "\nuntil 5 popup none\nwait 2.5\n";
     // The renewal for the refresh price of 5 gems.

@@ -1,7 +1,12 @@
 // Pictures for review, with the game's own tables from the reference server in this process: both tabs of the
 // store, the item dialog, the two forms of the store dialog and the gold exchange mid-drag, drawn offscreen
-// into /tmp/store-*.png.
+// into shots/store under the build tree; each held to what it must show (ui/ShotChecks.h): the six items,
+// the sold slot under its blind, the dialogs over the page, the booster tab's panels.
 #include "StoreTest.h"
+
+#include "ui/ShotChecks.h"
+
+#include <filesystem>
 
 #include "api/InProcessApiServer.h"
 #include "engine/platform/OffscreenView.h"
@@ -40,7 +45,9 @@ protected:
     }
     bool shot(const std::string& name) {
         bool saved = false;
-        view->requestCapture("/tmp/store-" + name + ".png", [&saved](bool ok) { saved = ok; });
+        std::filesystem::create_directories(RUNNER_STORE_SHOTS_DIR);
+        view->requestCapture(std::string(RUNNER_STORE_SHOTS_DIR) + "/" + name + ".png",
+                             [&saved](bool ok) { saved = ok; });
         frames(1);
         return saved;
     }
@@ -59,12 +66,28 @@ TEST_F(StoreShots, BothTabsAndTheThreeDialogs) {
     page->initStore();
     frames(10);
     EXPECT_TRUE(shot("items"));
+    // Each slot shows its item; the bought one lies under its blind and its sold mark.
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        NodeStoreItem* item = page->getListStoreItem().at(i);
+        ASSERT_NE(item->getSpriteItem(), nullptr);
+        if (i == 4) {
+            EXPECT_GT(shots::shownShare(view, item->getSpriteSellCompelete(), 0), 0.6f);
+        } else {
+            EXPECT_GT(shots::shownShare(view, item->getSpriteItem()), 0.6f);
+            EXPECT_GT(shots::shownShare(view, item->getSpriteBackGround()), 0.3f);
+        }
+    }
 
     NodeStoreItem* slot = page->getListStoreItem().at(0);
     touch(worldOf(slot));
     frames(20);
     ASSERT_EQ(menu->getLayerPopUpStoreItem()->getState(), LayerPopUpBase::kStateOpen);
     EXPECT_TRUE(shot("item-dialog"));
+    // Over the page: the dialog's panel and the slot's item in it; the slot itself under the blind.
+    EXPECT_GT(shots::shownShare(view, menu->getLayerPopUpStoreItem()->getSpriteBackground()), 0.6f);
+    EXPECT_GT(shots::shownShare(view, menu->getLayerPopUpStoreItem()->getSpriteBuyItem(), 0), 0.6f);
+    EXPECT_LT(shots::shownShare(view, slot->getSpriteBackGround()), 0.2f);
     menu->getLayerPopUpStoreItem()->closePopUp();
     frames(20);
 
@@ -103,6 +126,10 @@ TEST_F(StoreShots, BothTabsAndTheThreeDialogs) {
     touch(worldOf(page->getSpriteButtonUpgrade()));
     frames(31);
     EXPECT_TRUE(shot("upgrade"));
+    // The booster tab: both boosters' panels on the tab panel, nothing of the offer.
+    EXPECT_GT(shots::shownShare(view, page->getSpriteUpgradeBg1()), 0.6f);
+    EXPECT_GT(shots::shownShare(view, page->getSpriteUpgradeBg2()), 0.6f);
+    EXPECT_LT(shots::shownShare(view, page->getNodeButtonRefreshItem()->getSpriteButtonFrame()), 0.2f);
 
     LayerPopUpGoldChange* exchange = menu->getLayerPopUpGoldChange();
     exchange->openPopUp();

@@ -8,9 +8,11 @@
 #include "host/HostServices.h"
 #include "store/NodeStoreItem.h"
 #include "store/StoreCommon.h"
+#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 using engine::Vec2;
 
@@ -34,10 +36,14 @@ TEST(StoreOffer, TheDrawPicksTheLuckyGrade) {
 }
 
 TEST(StoreOffer, TheNextRenewalIsExactInMilliseconds) {
-    // Today's clock: in single precision the sum would move in steps of 131,072 ms.
-    const int64_t last = 1'798'000'000'000;
-    EXPECT_EQ(NodeStore::nextRefreshTime(last, 3'600'000), 1'798'003'600'000);
-    EXPECT_NE(static_cast<int64_t>(static_cast<float>(last) + 3'600'000.0f), 1'798'003'600'000);
+    // Today's clock, where single precision moves in steps of 131,072 ms: every millisecond of the last renewal
+    // and of the period counts.
+    for (auto [last, period, next] :
+         {std::tuple<int64_t, int64_t, int64_t>{1'798'000'000'000, 3'600'000, 1'798'003'600'000},
+          {1'798'000'000'123, 3'600'000, 1'798'003'600'123},
+          {1'798'000'065'537, 1'000, 1'798'000'066'537},
+          {1'798'000'000'001, 0, 1'798'000'000'001}})
+        EXPECT_EQ(NodeStore::nextRefreshTime(last, period), next) << last;
     EXPECT_EQ(NodeStore::nextRefreshTime(INT64_MAX - 5, 3'600'000), INT64_MAX);
 }
 
@@ -59,7 +65,10 @@ TEST(StoreSlider, StepsBelowAHundredGemsPercentagesAbove) {
     for (const Case c :
          {Case{4, left + 30, 0, left}, Case{4, left + 40, 1, 126.5f}, Case{4, left + 306, 4, 356},
           Case{250, left + 153, 125, left + 153}, Case{250, left + 0.999f * 306, 247, left + 0.999f * 306},
-          Case{250, left + 306, 250, left + 306}, Case{0, left + 200, 0, left + 200}}) {
+          Case{250, left + 306, 250, left + 306}, Case{0, left + 200, 0, left + 200},
+          // Exactly half a step past a stop still counts for it; a hair further, the next.
+          Case{4, left + 38.25f, 0, left}, Case{4, left + 38.5f, 1, 126.5f}, Case{4, left + 114.75f, 1, 126.5f},
+          Case{4, left + 115, 2, 203}, Case{4, left + 267.75f, 3, 279.5f}, Case{3, left + 153, 1, left + 102}}) {
         SCOPED_TRACE(testing::Message() << c.gems << " gems, knob " << c.knob);
         EXPECT_EQ(LayerPopUpGoldChange::gemsAt(c.knob, c.gems), c.count);
         EXPECT_FLOAT_EQ(LayerPopUpGoldChange::snappedKnob(c.knob, c.gems), c.snapped);
@@ -485,4 +494,24 @@ TEST_F(StoreTest, TheExchangeSliderAndItsRequest) {
     drag(worldOf(popup->getSpriteGold()), Vec2(300, knob.y));
     EXPECT_FLOAT_EQ(popup->getSpriteGold()->getPositionX(), LayerPopUpGoldChange::kKnobLeft);
     EXPECT_EQ(popup->getCashCount(), 0);
+}
+
+// Whatever its size on the figure's canvas, an item's drawn part fills the slot's picture about the same: the bow
+// tie (a few points on the canvas) nearly as large as the cap, inside the slot's frame.
+TEST_F(StoreTest, TheDrawnPartOfEveryItemFillsTheSlotAlike) {
+    struct Case {
+        int equipID;
+        const char* name;
+    };
+    for (const Case& c : {Case{4, "bow tie"}, Case{46, "hair pin"}, Case{1, "cap"}}) {
+        SCOPED_TRACE(c.name);
+        auto* row = ObjectEquipDB::create();
+        row->setEquipID(c.equipID);
+        const engine::Size drawn = CommonUtil::getOpaqueSizeCached(NodeStoreItem::picturePath(row));
+        ASSERT_GT(drawn.width, 0);
+        const float shown = std::max(drawn.width, drawn.height) * NodeStoreItem::pictureScale(row, 72);
+        EXPECT_GE(shown, 64);
+        EXPECT_LE(shown, 72.5f);
+        EXPECT_LT(std::min(drawn.width, drawn.height) * NodeStoreItem::pictureScale(row, 72), 110);
+    }
 }

@@ -306,3 +306,44 @@ TEST_F(TrainingTest, TheChooserDragsInBandsSnapsAndStartsTheChosenLength) {
     frames(20);
     EXPECT_EQ(chooser->getState(), LayerPopUpBase::kStateClosed);
 }
+
+// A tap on a stop (its label or its place on the track) chooses it as a drag there would; a tap beside the
+// track chooses nothing. Chosen, even the widest label keeps clear of the dialog's border.
+TEST_F(TrainingTest, ATapOnAStopChoosesIt) {
+    NodeTraining* page = open();
+    frames(1);
+    touch(worldOf(page->getNodeButtonTraining()));
+    frames(15);
+    LayerPopUpTraining* chooser = menu->getLayerPopUpTraining();
+    ASSERT_EQ(chooser->getState(), LayerPopUpBase::kStateOpen);
+    engine::Sprite* dialog = chooser->getSpriteBackground();
+    auto at = [dialog](float x, float y) { return dialog->convertToWorldSpace(Vec2(x, y)); };
+    struct Case {
+        const char* name;
+        Vec2 tap; // dialog points
+        int index;
+        const char* percent;
+    };
+    const Case cases[] = {
+        {"the 12-hour label", Vec2(363, 138), 4, "50%"},
+        {"the 3-hour stop on the track", Vec2(151, 186), 2, "20%"},
+        {"beside a stop, nearer it", Vec2(300, 160), 3, "30%"},
+        {"below the labels", Vec2(45, 100), 3, "30%"},
+        {"the 1-hour label", Vec2(45, 138), 1, "10%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        touch(at(c.tap.x, c.tap.y));
+        frames(2);
+        EXPECT_EQ(chooser->getCursorIndex(), c.index);
+        EXPECT_FLOAT_EQ(chooser->getSpriteCursor()->getPositionX(), LayerPopUpTraining::cursorX(c.index));
+        EXPECT_EQ(chooser->getLabelPercent()->getString(), c.percent);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_FLOAT_EQ(chooser->getLabelDuration(i)->getScale(), i == c.index ? 1.3f : 1.0f) << i;
+    }
+    touch(at(363, 138));
+    frames(2);
+    engine::Label* longest = chooser->getLabelDuration(4);
+    const float right = longest->getPositionX() + longest->getContentSize().width * longest->getScale() / 2;
+    EXPECT_LE(right, dialog->getContentSize().width - 8); // the border is 5 points wide
+}

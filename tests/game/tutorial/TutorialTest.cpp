@@ -546,3 +546,33 @@ TEST_F(TutorialTest, TheInstructorDimsTheScreenBehindHim) {
     engine::Director::getInstance()->setOpenGLView(nullptr);
     engine::TextureCache::getInstance()->removeAllTextures();
 }
+
+namespace {
+
+// The tutorial race sets its room up as a race does: a figure for each player the room list holds (none for a new
+// player, whose list is empty), beside its own runner.
+TEST_F(TutorialTest, TheRaceBuildsTheRoomsFiguresAsARaceDoes) {
+    registerMember(1);
+    user()->setTutorialState(1);
+    for (size_t players : {0u, 2u}) {
+        SCOPED_TRACE(players);
+        auto* room = user()->getListRoomPlayerInfo();
+        room->clear();
+        for (size_t i = 0; i < players; ++i) {
+            ObjectPlayerInfo* info = ObjectPlayerInfo::create();
+            info->setMemberUID(900 + static_cast<int64_t>(i));
+            info->setNickName("손님");
+            info->setLineNumber(static_cast<int>(i) + 2);
+            room->pushBack(info);
+        }
+        enterRace();
+        frames(40);
+        LayerTutorialGame* game = raceScene()->getLayerTutorialGame();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->getListNodeCharacter()->size(), players);
+        EXPECT_TRUE(game->getNodeCharacter()->isVisible());
+        room->clear();
+    }
+}
+
+} // namespace

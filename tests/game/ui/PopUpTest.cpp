@@ -40,6 +40,38 @@ TEST_F(PopUpCommonTest, AMessageWhileTheDialogIsOpeningOrOpenIsDropped) {
     EXPECT_EQ(popup->getLabelMessage()->getString(), "첫 번째");
 }
 
+// A message keeps clear of the buttons and of the dialog's border, however many lines it has: a long one is
+// drawn smaller, a short one at its size.
+TEST_F(PopUpCommonTest, AMessageStaysBetweenTheButtonsAndTheBorder) {
+    struct Case {
+        const char* text;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"종료 하시겠습니까?", false},
+        {"경기장 입장에 필요한\n골드가 부족합니다.", false},
+        {"[ 훈련결과 ]\n가속도+0.002\n최고속도+0.02\n부스터+0.02\n골드보너스+0.20", true},
+        {"아주 긴 한 줄의 안내문은 대화상자의 폭을 넘어서 테두리 밖으로 나가지 않아야 합니다", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(popup->openPopUp(c.text, nullptr));
+        frames(kOpeningFrames);
+        Label* message = popup->getLabelMessage();
+        const Rect text = message->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, message->getContentSize()));
+        NodeButton* ok = popup->getNodeButton1();
+        const Rect button = ok->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, ok->getContentSize()));
+        const Rect dialog = popup->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, popup->getContentSize()));
+        EXPECT_GE(text.getMinY(), button.getMaxY() + 4);
+        EXPECT_LE(text.getMaxY(), dialog.getMaxY() - 10);
+        EXPECT_GE(text.getMinX(), dialog.getMinX() + 10);
+        EXPECT_LE(text.getMaxX(), dialog.getMaxX() - 10);
+        EXPECT_EQ(message->getScale() < 1, c.smaller);
+        popup->closePopUp();
+        frames(kClosingFrames);
+    }
+}
+
 TEST_F(PopUpCommonTest, EachButtonRunsItsOwnCallbackAndTheDialogCloses) {
     struct Case {
         bool twoButtons;
@@ -211,4 +243,41 @@ TEST_F(UiGameTest, ANewToastReplacesTheTextAndStartsItsTimeOver) {
     frames(15); // past 2.2 s
     EXPECT_EQ(toast->getParent(), nullptr);
     EXPECT_FALSE(toast->isVisible());
+}
+
+// A long text wraps inside the screen with a margin on both sides, and the toast grows in height; a short one
+// keeps its one line.
+TEST_F(UiGameTest, AToastWrapsWithinTheScreenAndGrowsInHeight) {
+    LayerToastMessage* toast = keep(LayerToastMessage::create());
+    toast->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    toast->setPosition(270, 180);
+    struct Case {
+        const char* text;
+        bool wraps;
+    };
+    for (const Case& c : {Case{"구매 성공", false},
+                          Case{"닉네임은 2~8자의 한글, 영문, 숫자만 사용할 수 있으며 특수문자와 공백은 사용할 수 "
+                               "없습니다.",
+                               true},
+                          Case{"알림을 받지 않으시면 훈련이 끝난 것을 알려드릴 수 없습니다. 설정에서 언제든지 다시 "
+                               "켤 수 있습니다.",
+                               true}}) {
+        toast->showMessage(c.text);
+        Label* label = nullptr;
+        Node* background = nullptr;
+        for (Node* child : toast->getChildren()) {
+            if (auto* l = dynamic_cast<Label*>(child))
+                label = l;
+            else
+                background = child;
+        }
+        ASSERT_TRUE(label && background) << c.text;
+        EXPECT_EQ(label->getLines().size() > 1, c.wraps) << c.text;
+        const Rect box = background->getBoundingBox();
+        const Vec2 left = toast->convertToWorldSpace(Vec2(box.getMinX(), box.getMidY()));
+        const Vec2 right = toast->convertToWorldSpace(Vec2(box.getMaxX(), box.getMidY()));
+        EXPECT_GE(left.x, 16) << c.text;
+        EXPECT_LE(right.x, 540 - 16) << c.text;
+        EXPECT_GE(box.size.height, label->getContentSize().height) << c.text;
+    }
 }
