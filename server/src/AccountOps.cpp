@@ -60,7 +60,7 @@ Outcome login(Context& c) {
 
     auto found = c.store.findMemberByAccount(accountType, accountID);
     if (found) {
-        c.member = std::move(*found);
+        c.loadMember(std::move(*found));
     } else {
         c.member = rules::newMember(c.now);
         c.member.accountType = accountType;
@@ -70,7 +70,7 @@ Outcome login(Context& c) {
             if (!c.store.putArena(c.member.memberUID, MemberArena{arena.arenaID, 0, 0, 0, 0, 0}))
                 return Outcome::refuse(text::kStorageFailed);
         for (int32_t questID : kTutorialQuests)
-            if (c.tables.quest(questID) && !c.store.putQuest(c.member.memberUID, MemberQuest{questID, 0, 1}))
+            if (c.tables.quest(questID) && !c.putQuest(MemberQuest{questID, 0, 1}))
                 return Outcome::refuse(text::kStorageFailed);
     }
     c.hasMember = true;
@@ -124,7 +124,7 @@ Outcome registration(Context& c) {
             return Outcome::refuse(text::kStorageFailed);
     // The tutorial race that follows has no request of its own: registering finishes the first quest and
     // pays its reward (the rabbit headband), which the tutorial then has the player wear.
-    for (const auto& quest : c.store.listQuests(m.memberUID))
+    for (const MemberQuest quest : std::vector<MemberQuest>(c.quests()))
         if (quest.questID == kTutorialQuests[0] && quest.state < 3 && !rules::payQuestReward(c, quest))
             return Outcome::refuse(text::kStorageFailed);
     if (!c.saveMember()) return Outcome::refuse(text::kStorageFailed);
@@ -138,7 +138,7 @@ Outcome tutorialClear(Context& c) {
     c.member.memberGrade = 2;
     // The second tutorial quest (finishing a training at once) pays out here, whatever its count says:
     // the tutorial is over.
-    for (const auto& quest : c.store.listQuests(c.member.memberUID))
+    for (const MemberQuest quest : std::vector<MemberQuest>(c.quests()))
         if (quest.questID == kTutorialQuests[1] && quest.state < 3 && !rules::payQuestReward(c, quest))
             return Outcome::refuse(text::kStorageFailed);
     rules::giveNextQuest(c);

@@ -153,7 +153,63 @@ bool envelopeIsWhole(const rapidjson::Value& doc) {
 } // namespace
 
 bool Context::saveMember() {
-    return store.updateMember(member);
+    const bool saved = _saved && _saved->memberUID == member.memberUID ? store.updateMemberChanges(member, *_saved)
+                                                                       : store.updateMember(member);
+    if (saved) _saved = member;
+    return saved;
+}
+
+void Context::loadMember(Member loaded) {
+    member = std::move(loaded);
+    _saved = member;
+    hasMember = true;
+}
+
+void Context::listsFor(int64_t memberUID) {
+    if (_listsOf == memberUID) return;
+    _listsOf = memberUID;
+    _equip.reset();
+    _quests.reset();
+}
+
+const std::vector<MemberEquip>& Context::equipment() {
+    listsFor(member.memberUID);
+    if (!_equip) _equip = store.listEquip(member.memberUID);
+    return *_equip;
+}
+
+bool Context::putEquip(const MemberEquip& equip) {
+    listsFor(member.memberUID);
+    if (!store.putEquip(member.memberUID, equip)) return false;
+    if (_equip) {
+        auto at = std::lower_bound(_equip->begin(), _equip->end(), equip.equipID,
+                                   [](const MemberEquip& e, int32_t id) { return e.equipID < id; });
+        if (at != _equip->end() && at->equipID == equip.equipID)
+            *at = equip;
+        else
+            _equip->insert(at, equip);
+    }
+    return true;
+}
+
+const std::vector<MemberQuest>& Context::quests() {
+    listsFor(member.memberUID);
+    if (!_quests) _quests = store.listQuests(member.memberUID);
+    return *_quests;
+}
+
+bool Context::putQuest(const MemberQuest& quest) {
+    listsFor(member.memberUID);
+    if (!store.putQuest(member.memberUID, quest)) return false;
+    if (_quests) {
+        auto at = std::lower_bound(_quests->begin(), _quests->end(), quest.questID,
+                                   [](const MemberQuest& q, int32_t id) { return q.questID < id; });
+        if (at != _quests->end() && at->questID == quest.questID)
+            *at = quest;
+        else
+            _quests->insert(at, quest);
+    }
+    return true;
 }
 
 ApiService::ApiService(Store& store, const Tables& tables, ServiceOptions options, Clock clock)
@@ -259,8 +315,7 @@ Outcome ApiService::authorise(Context& context) const {
     auto member = context.store.findMember(memberUID);
     // Only the device the member logged in with may act for him.
     if (!member || member->accountID != device) return Outcome::refuse(text::kNotYourAccount);
-    context.member = std::move(*member);
-    context.hasMember = true;
+    context.loadMember(std::move(*member));
     return Outcome::ok();
 }
 
@@ -273,8 +328,8 @@ Outcome ApiService::run(const Operation& op, Context& context, Collections& list
     // The collections the answer carries are read inside the transaction, so they match what it committed.
     if (context.hasMember) {
         const int64_t uid = context.member.memberUID;
-        if (context.sendEquip) lists.equip = context.store.listEquip(uid);
-        if (context.sendQuests) lists.quests = context.store.listQuests(uid);
+        if (context.sendEquip) lists.equip = context.equipment();
+        if (context.sendQuests) lists.quests = context.quests();
         if (context.sendArenas) lists.arenas = context.store.listArenas(uid);
         if (context.sendMails) lists.mails = context.store.listMails(uid, context.now);
     }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -65,8 +66,25 @@ struct Context {
     using Extra = std::variant<int32_t, int64_t, double, std::string, RawJson>;
     std::vector<std::pair<std::string, Extra>> extras;
 
-    // Saves the member row; false on a storage failure (the handler then refuses with kStorageFailed).
+    // Saves the member row; false on a storage failure (the handler then refuses with kStorageFailed). Only
+    // what changed since the member was loaded (loadMember) or last saved is written.
     bool saveMember();
+    // The acting member as the store gave him.
+    void loadMember(Member loaded);
+
+    // The acting member's equipment and quests (by id): read from the store once per request, kept in step
+    // with what the request writes through putEquip and putQuest, and what the answer lists.
+    const std::vector<MemberEquip>& equipment();
+    bool putEquip(const MemberEquip& equip);
+    const std::vector<MemberQuest>& quests();
+    bool putQuest(const MemberQuest& quest);
+
+private:
+    std::optional<Member> _saved; // the row as the store has it now, when known
+    std::optional<std::vector<MemberEquip>> _equip;
+    std::optional<std::vector<MemberQuest>> _quests;
+    int64_t _listsOf = -1; // whose lists those are
+    void listsFor(int64_t memberUID);
 };
 
 struct Outcome {

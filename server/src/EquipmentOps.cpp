@@ -176,8 +176,7 @@ Outcome upgrade(Context& c) {
     if (price > c.member.cash) return Outcome::refuse(text::kNotEnoughCash);
 
     if (Outcome paid = pay(c.member, 0, static_cast<int64_t>(price)); paid.resultCode != 1) return paid;
-    if (!c.store.putEquip(c.member.memberUID, MemberEquip{equipID, level + 1}))
-        return Outcome::refuse(text::kStorageFailed);
+    if (!c.putEquip(MemberEquip{equipID, level + 1})) return Outcome::refuse(text::kStorageFailed);
     rules::advanceQuest(c, kQuestEquipment, kQuestItemLevelUps, 1);
     if (!c.saveMember()) return Outcome::refuse(text::kStorageFailed);
     c.sendEquip = true;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace server::columns {
 
@@ -61,6 +62,19 @@ inline const Column kMemberColumns[] = {
     {"created_at", &Member::createdAt},
     {"last_login_at", &Member::lastLoginAt},
 };
+
+// Whether the column holds different values in the two rows.
+inline bool differs(const Column& column, const Member& a, const Member& b) {
+    return std::visit([&](auto pointer) { return !(a.*pointer == b.*pointer); }, column.field);
+}
+
+// The columns in which `member` differs from `before`: what an update writes.
+inline std::vector<const Column*> changedColumns(const Member& member, const Member& before) {
+    std::vector<const Column*> changed;
+    for (const Column& c : kMemberColumns)
+        if (differs(c, member, before)) changed.push_back(&c);
+    return changed;
+}
 
 inline const std::string& memberColumnList() {
     static const std::string list = [] {

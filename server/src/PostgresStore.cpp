@@ -359,6 +359,23 @@ public:
         p << member.memberUID;
         return written(run(sql, p).affected() == 1);
     }
+    bool updateMemberChanges(const Member& member, const Member& before) override {
+        if (member.memberUID != before.memberUID) return updateMember(member);
+        const std::vector<const Column*> changed = columns::changedColumns(member, before);
+        if (changed.empty()) return true;
+        // One prepared statement per set of columns: a game changes only a few sets.
+        std::string sql = "UPDATE members SET ";
+        Params p;
+        for (size_t i = 0; i < changed.size(); ++i) {
+            if (i) sql += ", ";
+            sql += changed[i]->name;
+            sql += " = $" + std::to_string(i + 1);
+            std::visit([&](auto pointer) { p << member.*pointer; }, changed[i]->field);
+        }
+        sql += " WHERE member_uid = $" + std::to_string(changed.size() + 1);
+        p << member.memberUID;
+        return written(run(sql, p).affected() == 1);
+    }
 
     std::vector<MemberEquip> listEquip(int64_t memberUID) override {
         Rows r = run("SELECT equip_id, level FROM member_equip WHERE member_uid = $1 ORDER BY equip_id",

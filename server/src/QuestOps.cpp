@@ -16,7 +16,7 @@ constexpr int32_t kGoldReward = 0;
 // then done (3) and the next one of the table is handed out.
 Outcome questReward(Context& c) {
     std::optional<MemberQuest> waiting;
-    for (const auto& quest : c.store.listQuests(c.member.memberUID))
+    for (const auto& quest : c.quests())
         if (quest.state == 2) {
             waiting = quest;
             break;

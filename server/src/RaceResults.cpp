@@ -64,7 +64,7 @@ bool applyMember(Context& c, const ArenaRow& arena, int64_t raceSeq, const RaceR
     int64_t gold = runner.finished ? std::max(0, golds[medal]) : 0;
     int64_t cash = runner.finished ? std::max(0, gems[medal]) : 0;
     // The gold bonus: his endurance with the items he wears and owns, in percent of the place's gold.
-    const float bonusPercent = race::abilitiesOf(m, c.store.listEquip(m.memberUID), c.tables).endurance;
+    const float bonusPercent = race::abilitiesOf(m, c.equipment(), c.tables).endurance;
     int64_t bonus = static_cast<int64_t>(static_cast<double>(gold) * bonusPercent / 100.0);
     // A purse that cannot take the gold (or gems) takes none of it, and the results say so.
     if (!rules::addGold(m, gold + bonus)) gold = bonus = 0;
@@ -136,8 +136,7 @@ RaceRecording::Status apply(Store& store, const Tables& tables, int64_t now, con
         entry.isTrackRecord = trackRecord == i ? 1 : 0;
         if (members[i]) {
             Context c(noKeys, store, tables, options, now);
-            c.member = std::move(*members[i]);
-            c.hasMember = true;
+            c.loadMember(std::move(*members[i]));
             if (!applyMember(c, arena, raceSeq, r, entry)) return RaceRecording::Status::STORAGE_FAILED;
         }
         if (!store.insertRaceEntry(raceSeq, static_cast<int32_t>(i), entry))

@@ -167,7 +167,7 @@ bool sendGiftMail(Store& store, int64_t memberUID, int64_t now, int32_t giftType
 }
 
 int32_t ownedLevel(Context& context, int32_t equipID) {
-    for (const auto& e : context.store.listEquip(context.member.memberUID))
+    for (const auto& e : context.equipment())
         if (e.equipID == equipID) return e.level;
     return 0;
 }
@@ -176,7 +176,7 @@ bool grantItem(Context& context, int32_t equipID, int32_t level) {
     const int64_t owned = ownedLevel(context, equipID);
     context.sendEquip = true;
     const int64_t raised = std::min<int64_t>(owned + std::max(1, level), std::numeric_limits<int32_t>::max());
-    return context.store.putEquip(context.member.memberUID, MemberEquip{equipID, static_cast<int32_t>(raised)});
+    return context.putEquip(MemberEquip{equipID, static_cast<int32_t>(raised)});
 }
 
 int64_t trainingRemaining(const Member& m, int64_t now) {
@@ -207,7 +207,7 @@ int32_t tapsIn(const Member& m, int64_t ms) {
 
 int32_t advanceQuest(Context& context, int32_t questType, int32_t questSubType, int32_t amount) {
     if (amount <= 0) return -1;
-    for (auto quest : context.store.listQuests(context.member.memberUID)) {
+    for (auto quest : context.quests()) {
         if (quest.state != 1) continue;
         const QuestRow* row = context.tables.quest(quest.questID);
         if (!row || row->questType != questType || row->questSubType != questSubType) continue;
@@ -215,7 +215,7 @@ int32_t advanceQuest(Context& context, int32_t questType, int32_t questSubType, 
         quest.progress = static_cast<int32_t>(progress);
         const bool completed = quest.progress >= row->questGoal;
         if (completed) quest.state = 2;
-        context.store.putQuest(context.member.memberUID, quest);
+        context.putQuest(quest);
         context.sendQuests = true;
         return completed ? quest.questID : -1;
     }
@@ -243,11 +243,11 @@ bool payQuestReward(Context& context, MemberQuest quest) {
     }
     quest.state = 3;
     context.sendQuests = true;
-    return context.store.putQuest(context.member.memberUID, quest);
+    return context.putQuest(quest);
 }
 
 bool giveNextQuest(Context& context) {
-    const auto had = context.store.listQuests(context.member.memberUID);
+    const auto had = context.quests();
     if (std::any_of(had.begin(), had.end(), [](const MemberQuest& q) { return q.state == 1 || q.state == 2; }))
         return false;
     for (const QuestRow& row : context.tables.quests()) {
@@ -255,7 +255,7 @@ bool giveNextQuest(Context& context) {
             std::any_of(had.begin(), had.end(), [&](const MemberQuest& q) { return q.questID == row.questID; });
         if (given) continue;
         context.sendQuests = true;
-        return context.store.putQuest(context.member.memberUID, MemberQuest{row.questID, 0, 1});
+        return context.putQuest(MemberQuest{row.questID, 0, 1});
     }
     return false;
 }

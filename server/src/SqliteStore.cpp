@@ -1,13 +1,19 @@
 // The SQLite store: one writing connection, requests serialised on it by a mutex, each request a savepoint
-// inside a transaction group that is committed (and synced) once for every request that was waiting; every
-// statement prepared once and bound, the database in WAL mode with full syncs so a committed request
-// survives the process being killed and the machine losing power.
+// inside a transaction group that is committed once for every request that was waiting; every statement
+// prepared once and bound. The database is in WAL mode. A group's commit only appends it to the log
+// (synchronous = NORMAL); the sync that makes it survive the machine losing power is made by the store after
+// the writing connection is handed on, so the next group's statements run while the disk works, and the
+// group's requests are answered once their sync is done.
 #include "MemberColumns.h"
 #include "Store.h"
 
 #include "FailureLog.h"
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -206,7 +212,8 @@ bool written(bool ok) {
 
 class SqliteStore : public Store {
 public:
-    SqliteStore(sqlite3* db, std::string path) : _writer(db, false, &_failures), _path(std::move(path)) {}
+    SqliteStore(sqlite3* db, std::string path, bool durable, WalSync sync)
+        : _writer(db, false, &_failures), _path(std::move(path)), _durable(durable), _sync(std::move(sync)) {}
     ~SqliteStore() override { _readers.clear(); }
 
     // Writes queue on the one writing connection. The first of a group opens the transaction (BEGIN IMMEDIATE
@@ -276,7 +283,7 @@ public:
     }
 
     CommitStats commitStats() override {
-        std::lock_guard<std::mutex> hold(_groupLock);
+        std::lock_guard<std::mutex> hold(_statsLock);
         CommitStats stats = _stats;
         stats.waiting = _waiting.load(std::memory_order_acquire);
         return stats;
@@ -328,6 +335,25 @@ public:
         sqlite3_stmt* s = statement(sql);
         bindMember(s, member, 1);
         sqlite3_bind_int64(s, static_cast<int>(std::size(kMemberColumns)) + 1, member.memberUID);
+        return written(done(s) && sqlite3_changes(db()) == 1);
+    }
+
+    bool updateMemberChanges(const Member& member, const Member& before) override {
+        if (member.memberUID != before.memberUID) return updateMember(member);
+        const std::vector<const Column*> changed = columns::changedColumns(member, before);
+        if (changed.empty()) return true;
+        // One statement per set of columns, kept like any other: a game changes only a few sets.
+        std::string sql = "UPDATE members SET ";
+        for (size_t i = 0; i < changed.size(); ++i) {
+            if (i) sql += ", ";
+            sql += changed[i]->name;
+            sql += " = ?";
+        }
+        sql += " WHERE member_uid = ?";
+        sqlite3_stmt* s = statement(sql);
+        int i = 1;
+        for (const Column* c : changed) bindColumn(s, i++, member, *c);
+        sqlite3_bind_int64(s, i, member.memberUID);
         return written(done(s) && sqlite3_changes(db()) == 1);
     }
 
@@ -661,10 +687,13 @@ private:
         _idleReaders.push_back(c);
     }
 
-    // One transaction on the writing connection shared by the requests that queued for it meanwhile.
+    // One transaction on the writing connection shared by the requests that queued for it meanwhile. Each
+    // has its own condition: the end of one group wakes only the requests that wait for it.
     struct Group {
-        bool broken = false; // its transaction could not be opened, or SQLite rolled it back under an error
-        bool done = false;   // committed or given up: `ok` says which (both under _groupLock)
+        bool broken = false; // its transaction could not be opened, or SQLite rolled it back (under _lock)
+        std::mutex lock;     // what follows
+        std::condition_variable ended;
+        bool done = false; // committed and synced, or given up: `ok` says which
         bool ok = false;
     };
     static constexpr int kMaxGroup = 128; // requests per sync at most, so that none waits behind too many
@@ -683,38 +712,72 @@ private:
     }
 
     // Hands the writing connection on. When nobody waits for it, or the group is full, the group is
-    // committed first: one sync for all its requests.
+    // committed first (into the log, without a sync), and once the connection is handed on its log is synced:
+    // one sync for all its requests, while the next group already runs.
     void leaveWriter() {
         t_connection = nullptr;
+        std::shared_ptr<Group> closing;
+        bool committed = false;
+        int members = 0;
         const bool broken = _group->broken || transactionLost();
         if (broken || _groupMembers >= kMaxGroup || _waiting.load(std::memory_order_acquire) == 0) {
-            bool ok = false;
             if (!broken && _groupMembers > 0) {
-                ok = _writer.run("COMMIT", "commit");
-                if (!ok && !transactionLost()) _writer.run("ROLLBACK", "rollback");
+                committed = _writer.run("COMMIT", "commit");
+                if (!committed && !transactionLost()) _writer.run("ROLLBACK", "rollback");
             } else if (!transactionLost()) {
                 _writer.run("ROLLBACK", "rollback"); // nothing kept in it
             }
-            {
-                std::lock_guard<std::mutex> hold(_groupLock);
-                _group->done = true;
-                _group->ok = ok;
-                if (ok) {
-                    ++_stats.groups;
-                    _stats.requests += _groupMembers;
-                }
-            }
-            _groupEnded.notify_all();
-            _group.reset();
+            closing = std::move(_group);
+            members = _groupMembers;
             _groupMembers = 0;
         }
         _lock.unlock();
+        if (!closing) return;
+        const bool ok = committed && (!_durable || syncLog());
+        if (ok) {
+            std::lock_guard<std::mutex> hold(_statsLock);
+            ++_stats.groups;
+            _stats.requests += members;
+        }
+        {
+            std::lock_guard<std::mutex> hold(closing->lock);
+            closing->done = true;
+            closing->ok = ok;
+        }
+        closing->ended.notify_all();
     }
 
-    bool awaitGroup(Group& group) {
-        std::unique_lock<std::mutex> hold(_groupLock);
-        _groupEnded.wait(hold, [&] { return group.done; });
+    static bool awaitGroup(Group& group) {
+        std::unique_lock<std::mutex> hold(group.lock);
+        group.ended.wait(hold, [&] { return group.done; });
         return group.ok;
+    }
+
+    // Makes what the log holds durable. The log's file is opened once, and again should SQLite have made a new
+    // one meanwhile. A sync that fails fails the group it was made for: its requests are refused.
+    bool syncLog() {
+        std::shared_ptr<LogFile> log;
+        {
+            std::lock_guard<std::mutex> hold(_walLock);
+            const std::string path = _path + "-wal";
+            struct stat now {};
+            if (!_walFile || ::stat(path.c_str(), &now) != 0 || now.st_ino != _walFile->inode) {
+                const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+                struct stat opened {};
+                if (fd < 0 || ::fstat(fd, &opened) != 0) {
+                    if (fd >= 0) ::close(fd);
+                    _writer.report("commit",
+                                   (std::string("cannot open the log to sync it: ") + std::strerror(errno)).c_str());
+                    return false;
+                }
+                _walFile = std::make_shared<LogFile>(fd, opened.st_ino);
+            }
+            log = _walFile;
+        }
+        const bool synced = _sync ? _sync(log->fd) : ::fdatasync(log->fd) == 0;
+        if (!synced)
+            _writer.report("commit", (std::string("the log could not be synced: ") + std::strerror(errno)).c_str());
+        return synced;
     }
 
     // An idle reading connection, opened on first need. None for a database only this connection sees
@@ -737,22 +800,22 @@ private:
         return _readers.back().get();
     }
 
+    static void bindColumn(sqlite3_stmt* s, int i, const Member& m, const Column& c) {
+        std::visit(
+            [&](auto pointer) {
+                using T = std::decay_t<decltype(m.*pointer)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    bindText(s, i, m.*pointer);
+                else if constexpr (std::is_same_v<T, float>)
+                    sqlite3_bind_double(s, i, m.*pointer);
+                else
+                    sqlite3_bind_int64(s, i, m.*pointer);
+            },
+            c.field);
+    }
     static void bindMember(sqlite3_stmt* s, const Member& m, int first) {
         int i = first;
-        for (const Column& c : kMemberColumns) {
-            std::visit(
-                [&](auto pointer) {
-                    using T = std::decay_t<decltype(m.*pointer)>;
-                    if constexpr (std::is_same_v<T, std::string>)
-                        bindText(s, i, m.*pointer);
-                    else if constexpr (std::is_same_v<T, float>)
-                        sqlite3_bind_double(s, i, m.*pointer);
-                    else
-                        sqlite3_bind_int64(s, i, m.*pointer);
-                },
-                c.field);
-            ++i;
-        }
+        for (const Column& c : kMemberColumns) bindColumn(s, i++, m, c);
     }
 
     static std::optional<Member> readMember(sqlite3_stmt* s) {
@@ -777,17 +840,30 @@ private:
         return m;
     }
 
+    // The log's file, held open for its syncs; closed when the last sync using it is done.
+    struct LogFile {
+        LogFile(int f, ino_t i) : fd(f), inode(i) {}
+        ~LogFile() { ::close(fd); }
+        LogFile(const LogFile&) = delete;
+        LogFile& operator=(const LogFile&) = delete;
+        int fd;
+        ino_t inode;
+    };
+
     FailureLog _failures; // before the connections, which write to it
     Connection _writer;
     std::string _path;
+    const bool _durable; // each group synced before its requests are answered
+    const WalSync _sync;
+    std::mutex _walLock; // the log's file below
+    std::shared_ptr<LogFile> _walFile;
     std::mutex _lock;              // the writing connection, and the group state below
     std::atomic<int> _waiting{0};  // requests in begin() that do not hold the writing connection yet
     std::shared_ptr<Group> _group; // the open group, null between groups
     int _groupMembers = 0;         // requests kept in it so far
     bool _savepointOpen = false;   // the holder's request has its savepoint
     bool _requestBroken = false;   // the holder's request cannot be kept: it fails as a whole
-    std::mutex _groupLock;         // the groups' outcomes and the figures
-    std::condition_variable _groupEnded;
+    std::mutex _statsLock;         // the figures
     CommitStats _stats;
     std::mutex _readersLock;
     std::vector<std::unique_ptr<Connection>> _readers;
@@ -887,7 +963,8 @@ std::string missingTable(sqlite3* db) {
 
 } // namespace
 
-std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit) {
+std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit,
+                                       WalSync sync) {
     // SQLite counts its memory under one mutex for the whole process, on every allocation of every
     // connection; with many requests at once that mutex is where they all wait. Only possible before SQLite
     // starts, so once, before the first connection.
@@ -906,7 +983,9 @@ std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& err
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
-    auto store = std::make_unique<SqliteStore>(db, path);
+    // A private database (":memory:", or "" for a temporary file) has no log of its own to sync.
+    const bool durable = syncEveryCommit && !path.empty() && path != ":memory:";
+    auto store = std::make_unique<SqliteStore>(db, path, durable, std::move(sync));
 
     // Checked before anything is written: a damaged or foreign file is left as it was found.
     int version = 0;
@@ -936,6 +1015,8 @@ std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& err
     }
     error = missingTable(db);
     if (!error.empty()) return nullptr;
+    // From now on a commit only appends to the log, and the store syncs it itself outside the writer's turn.
+    if (durable) store->exec("PRAGMA synchronous = NORMAL");
     return store;
 }
 

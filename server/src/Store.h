@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +163,12 @@ public:
     // Fills in memberUID.
     virtual bool insertMember(Member& member) = 0;
     virtual bool updateMember(const Member& member) = 0;
+    // Writes only the columns in which `member` differs from `before` (the same member's row as this
+    // transaction read it), nothing when none does: a purchase rewrites its gold, not the whole row.
+    virtual bool updateMemberChanges(const Member& member, const Member& before) {
+        (void)before;
+        return updateMember(member);
+    }
 
     virtual std::vector<MemberEquip> listEquip(int64_t memberUID) = 0;
     virtual bool putEquip(int64_t memberUID, const MemberEquip& equip) = 0;
@@ -236,7 +243,12 @@ private:
 // Null (with the reason in `error`) when the file cannot be opened or migrated. With `syncEveryCommit` each
 // commit reaches the disk before the answer (it survives a power cut); without it a commit survives the
 // process being killed but not the machine losing power (tests use that: it is much faster).
-std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit = true);
+//
+// The sync is the store's own, made after each group's commit once the next group may use the connection;
+// `sync` replaces it (fdatasync of the log's descriptor, true when it succeeded), for tests of a failing disk.
+using WalSync = std::function<bool(int fd)>;
+std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error, bool syncEveryCommit = true,
+                                       WalSync sync = {});
 
 // PostgreSQL, for many server processes on one database: `url` is libpq's ("postgresql://user@host:port/db",
 // with its parameters; a password from ~/.pgpass or PGPASSFILE, never the command line). The schema is

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -99,5 +103,76 @@ TEST(GroupCommit, WritersWaitingTogetherShareOneSyncAndARefusedOneTakesOnlyItsel
     ASSERT_TRUE(reopened) << error;
     for (int w = 0; w < kWriters; ++w) EXPECT_EQ(goldOf(*reopened, uids[w + 1]), w == kRefused ? 1000 : 1100);
     reopened.reset();
+    std::filesystem::remove_all(folder);
+}
+
+// A group's sync is made after the writing connection is handed on: the next group runs, commits and is
+// answered while the disk still works on the one before, and a sync that fails refuses its own group's
+// requests and nobody else's.
+TEST(GroupCommit, TheNextGroupRunsWhileOneSyncsAndAFailedSyncRefusesOnlyItsOwnGroup) {
+    const auto folder = std::filesystem::temp_directory_path() / ("runner-group-sync-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::mutex lock;
+    std::condition_variable changed;
+    int syncs = 0;
+    bool release = false;
+    // The first sync after the members are made hangs until released, then fails; every other one succeeds.
+    int failing = -1;
+    std::string error;
+    auto store = server::openSqliteStore((folder / "runner.db").string(), error, true, [&](int fd) {
+        std::unique_lock<std::mutex> hold(lock);
+        const int call = ++syncs;
+        changed.notify_all();
+        if (call != failing) return ::fdatasync(fd) == 0;
+        changed.wait(hold, [&] { return release; });
+        return false;
+    });
+    ASSERT_TRUE(store) << error;
+    const int64_t first = addMember(*store, "sync-1", "동기1"), second = addMember(*store, "sync-2", "동기2");
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        failing = syncs + 1;
+    }
+    const server::CommitStats before = store->commitStats();
+
+    auto spend = [&](int64_t uid) {
+        store->begin();
+        auto m = store->findMember(uid);
+        if (!m) {
+            store->rollback();
+            return false;
+        }
+        m->gold -= 10;
+        return store->updateMember(*m) && store->commit();
+    };
+    std::promise<bool> firstAnswer;
+    std::future<bool> firstDone = firstAnswer.get_future();
+    std::thread failingWriter([&] { firstAnswer.set_value(spend(first)); });
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return syncs >= failing; }));
+    }
+    // The first group is in its sync; the second runs and is answered meanwhile.
+    std::future<bool> secondDone = std::async(std::launch::async, [&] { return spend(second); });
+    ASSERT_EQ(secondDone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(secondDone.get());
+    EXPECT_EQ(firstDone.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        release = true;
+    }
+    changed.notify_all();
+    ASSERT_EQ(firstDone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(firstDone.get());
+    failingWriter.join();
+
+    const server::CommitStats after = store->commitStats();
+    EXPECT_EQ(after.groups - before.groups, 1);
+    EXPECT_EQ(after.requests - before.requests, 1);
+    EXPECT_EQ(goldOf(*store, second), 990);
+    // And the store goes on: the next write of the first member is kept and answered.
+    EXPECT_TRUE(spend(first));
+    store.reset();
     std::filesystem::remove_all(folder);
 }
