@@ -199,7 +199,8 @@ public:
             pollfd p{_out, POLLIN, 0};
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             char chunk[1024];
-            const ssize_t n = left > 0 && ::poll(&p, 1, static_cast<int>(left)) > 0 ? ::read(_out, chunk, sizeof chunk) : -1;
+            const ssize_t n =
+                left > 0 && ::poll(&p, 1, static_cast<int>(left)) > 0 ? ::read(_out, chunk, sizeof chunk) : -1;
             if (n <= 0) fail("runner-server did not start; it printed: " + text);
             text.append(chunk, static_cast<size_t>(n));
         }
@@ -221,10 +222,20 @@ private:
 };
 
 std::vector<std::string> serverArgs(const std::string& db, bool apiOnly) {
-    std::vector<std::string> args = {"--host",  "127.0.0.1", "--port", "0", "--db", db, "--tables",
-                                     RUNNER_RESOURCE_DIR "/tables", "--max-api-per-address", "1024"};
-    if (apiOnly) args.insert(args.end(), {"--serve", "api"});
-    else args.insert(args.end(), {"--race-port", "0"});
+    std::vector<std::string> args = {"--host",
+                                     "127.0.0.1",
+                                     "--port",
+                                     "0",
+                                     "--db",
+                                     db,
+                                     "--tables",
+                                     RUNNER_RESOURCE_DIR "/tables",
+                                     "--max-api-per-address",
+                                     "1024"};
+    if (apiOnly)
+        args.insert(args.end(), {"--serve", "api"});
+    else
+        args.insert(args.end(), {"--race-port", "0"});
     return args;
 }
 
@@ -307,8 +318,8 @@ Figures run(const std::vector<int>& ports, const std::vector<Member>& members, i
     }
     std::sort(rates.begin(), rates.end());
     Figures f;
-    f.perSecond = rates.size() % 2 ? rates[rates.size() / 2]
-                                   : (rates[rates.size() / 2 - 1] + rates[rates.size() / 2]) / 2;
+    f.perSecond =
+        rates.size() % 2 ? rates[rates.size() / 2] : (rates[rates.size() / 2 - 1] + rates[rates.size() / 2]) / 2;
     f.p50 = quantileMs(all, 0.50);
     f.p99 = quantileMs(all, 0.99);
     return f;

@@ -9,8 +9,8 @@
 // disk (group commit). The database is a real file with full syncs, as the server runs. Then the same at 16, 64
 // and 256 clients with 1,000 slow connections held open on each server (see SlowCrowd).
 //
-// Goals: purchases at least 10,000 a second at 64 clients with a p99 under 20 ms; the reads (read-only and
-// the 90/10 mix) at least 0.7 of the bare handler at every client count; with the slow connections held, at
+// Goals: purchases at least 40,000 a second at 64 clients and a p99 under 20 ms at 256; the reads (read-only
+// and the 90/10 mix) at least 0.8 of the bare handler at every client count; with the slow connections held, at
 // least 0.7 of the bare handler and a p99 under 10 ms at 64 clients. The ratio line comes last.
 //
 //   api_server_bench [seconds per round (default 1)] [rounds (default 5)] [database folder (default: temp)]
@@ -157,9 +157,9 @@ std::unique_ptr<Running> startServer(server::ApiService& service, server::ApiSer
 }
 
 // The bare handler: the same transport (ApiServer's Beast connections, its threads, limits and deadlines)
-// answering on the socket's own thread, with no worker and no service: a purchase with the captured purchase
-// answer and anything else with the captured read answer (one substring search: about what routing costs).
-// So the ratio is what the service, the store, the JSON and the hand-over to a worker cost.
+// answering on the server's own worker path, as the server must (its answers may wait for the database), with no
+// service: a purchase with the captured purchase answer and anything else with the captured read answer (one
+// substring search: about what routing costs). So the ratio is what the service, the store and the JSON cost.
 std::unique_ptr<Running> startBare(std::string readAnswer, std::string purchaseAnswer) {
     struct Bare : Running {
         Bare(std::string r, std::string p)
@@ -168,7 +168,7 @@ std::unique_ptr<Running> startBare(std::string readAnswer, std::string purchaseA
                   [this](std::string_view body, std::string_view) {
                       return body.find("EquipBuyU") != std::string_view::npos ? purchase : read;
                   },
-                  [](const std::string&) { return std::string("{\"resultCode\":0}"); }, benchOptions(), true) {}
+                  [](const std::string&) { return std::string("{\"resultCode\":0}"); }, benchOptions(), false) {}
         ~Bare() override { api.stop(); }
         size_t connections() const override { return api.connectionCount(); }
         const std::string read, purchase;
@@ -501,6 +501,7 @@ int main(int argc, char** argv) {
         Figures ours;
         double ratio = 0;
     };
+    Figures purchasesAt256;
     double worstReadRatio = 1e9;
     const char* worstReadAt = "";
     int worstReadClients = 0;
@@ -543,6 +544,7 @@ int main(int argc, char** argv) {
                     worstReadClients = clients;
                 }
                 if (clients == 64) at64[k] = {o, ratio};
+                if (clients == 256 && w.purchaseEvery == 1) purchasesAt256 = o;
             }
         }
     };
@@ -633,11 +635,11 @@ int main(int argc, char** argv) {
     }
 
     const Figures& purchasesAt64 = plain[2].ours;
-    const bool purchasesMet = purchasesAt64.perSecond >= 10000 && purchasesAt64.p99 < 20;
     if (purchasesAt64.perSecond > 0)
-        std::printf("purchases at 64 clients: %.0f a second, p99 %.2f ms (goal: at least 10,000 a second, p99 under"
-                    " 20 ms): %s\n",
-                    purchasesAt64.perSecond, purchasesAt64.p99, purchasesMet ? "met" : "NOT met");
+        std::printf("purchases: %.0f a second at 64 clients (goal: at least 40,000): %s; p99 %.2f ms at 256 clients"
+                    " (goal: under 20 ms): %s\n",
+                    purchasesAt64.perSecond, purchasesAt64.perSecond >= 40000 ? "met" : "NOT met", purchasesAt256.p99,
+                    purchasesAt256.p99 < 20 ? "met" : "NOT met");
     for (size_t k = 0; k < 2; ++k) {
         if (slow[k].ours.perSecond <= 0) continue;
         const bool met = slow[k].ratio >= 0.7 && slow[k].ours.p99 < 10;
@@ -660,8 +662,8 @@ int main(int argc, char** argv) {
     }
     if (plainWorstClients > 0)
         std::printf(
-            "reads, lowest server / bare = %.2f (%s, %d clients; goal: at least 0.7 at every client count): %s\n",
-            plainWorstRatio, plainWorstAt, plainWorstClients, plainWorstRatio >= 0.7 ? "met" : "NOT met");
+            "reads, lowest server / bare = %.2f (%s, %d clients; goal: at least 0.8 at every client count): %s\n",
+            plainWorstRatio, plainWorstAt, plainWorstClients, plainWorstRatio >= 0.8 ? "met" : "NOT met");
     std::fflush(stdout);
 
     bare.reset();
