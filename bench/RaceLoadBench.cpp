@@ -11,7 +11,12 @@
 // load, printed last.
 //
 //   race_load_bench [--clients 5000] [--seconds 20] [--threads 8] [--flush-ms 50] [--poll-ms 1]
-//                   [--only server|echo] [--cpu N (-1: not pinned)]
+//                   [--only server|echo|cluster] [--cpu N (-1: not pinned)]
+//
+// --only cluster runs the deployment's shape instead: two race processes (--serve race, on the core given and the
+// one below it) and one API process on a private PostgreSQL (scripts/postgres, stopped on every way out), behind
+// HAProxy in TCP mode with send-proxy-v2 as scripts/cluster sets it up, and --clients for each process, all of
+// them through the balancer. Its lateness is measured the same way; its CPU is both processes' together.
 //
 // A client writes its frames every --flush-ms, as the game's network worker does every 50 ms cycle (three
 // reports at a time); 0 writes each report on its own the moment it is made. The client threads look at their
@@ -59,6 +64,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -632,6 +638,7 @@ struct Figures {
     std::string note;
     long crowdOpen = -1, crowdHeld = 0, crowdReopened = 0, crowdMemoryKiB = 0; // with a crowd held
     long waitingLimit = 0;                                                     // the server's pool for it
+    int processes = 1; // race processes sharing the clients (their CPU is summed)
 };
 
 double processCpuSeconds() {
@@ -643,7 +650,9 @@ double processCpuSeconds() {
 // Connects the clients in order (so each run of 8 is a room), lets them play until every room runs, then
 // measures the window.
 Figures load(Child& child, int racePort, const std::vector<int64_t>& members, const Options& options, bool echo,
-             long waitingLimit = 0) {
+             long waitingLimit = 0, Child* second = nullptr) {
+    auto alive = [&] { return child.alive() && (!second || second->alive()); };
+    auto serverCpuSeconds = [&] { return child.cpuSeconds() + (second ? second->cpuSeconds() : 0.0); };
     Shared shared;
     shared.echo = echo;
     shared.flushUs = options.flushMs * 1000;
@@ -684,14 +693,14 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
 
     f.clients = static_cast<int>(members.size());
     const int64_t giveUp = steadyMicros() + 60'000'000;
-    while (shared.running.load() + shared.lost.load() < f.clients && steadyMicros() < giveUp && child.alive())
+    while (shared.running.load() + shared.lost.load() < f.clients && steadyMicros() < giveUp && alive())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     f.running = shared.running.load();
-    if (!child.alive()) throw CannotRun{"the server exited"};
+    if (!alive()) throw CannotRun{"the server exited"};
     if (f.running < f.clients) f.note = std::to_string(f.clients - f.running) + " clients never saw their room run";
 
     if (f.running > 0) {
-        const double serverCpu = child.cpuSeconds(), benchCpu = processCpuSeconds();
+        const double serverCpu = serverCpuSeconds(), benchCpu = processCpuSeconds();
         const int64_t from = steadyMicros();
         shared.window.systemFrom = systemMicros();
         shared.window.steadyFrom = from;
@@ -699,7 +708,7 @@ Figures load(Child& child, int racePort, const std::vector<int64_t>& members, co
         shared.window.steadyTo = steadyMicros();
         shared.window.systemTo = systemMicros();
         f.seconds = static_cast<double>(shared.window.steadyTo - from) * 1e-6;
-        f.cores = (child.cpuSeconds() - serverCpu) / f.seconds;
+        f.cores = (serverCpuSeconds() - serverCpu) / f.seconds;
         f.benchCores = (processCpuSeconds() - benchCpu) / f.seconds;
     }
     if (g_crowd && !echo) {
@@ -780,6 +789,141 @@ Figures againstServer(const Options& options) {
     Figures f = load(child, std::atoi(ports[1].c_str()), members, options, false, waiting);
     f.waitingLimit = waiting;
     child.stop();
+    return f;
+}
+
+// A private PostgreSQL through scripts/postgres in a folder of its own, stopped and removed on every way out.
+struct PrivatePostgres {
+    TempFolder folder;
+    std::string url;
+    PrivatePostgres() {
+        chmod(folder.path.c_str(), 0711); // the server runs as its own user when the bench runs as root
+        const std::string start = std::string("POSTGRES_DURABLE=1 " RUNNER_SOURCE_DIR "/scripts/postgres start '") +
+                                  (folder.path / "pg").string() + "'";
+        FILE* out = popen(start.c_str(), "r");
+        char line[512] = "";
+        const bool printed = out && std::fgets(line, sizeof line, out);
+        const bool started = out && pclose(out) == 0;
+        if (!printed || !started) {
+            stop();
+            throw CannotRun{"scripts/postgres could not start a database"};
+        }
+        url = line;
+        while (!url.empty() && (url.back() == '\n' || url.back() == '\r')) url.pop_back();
+        setenv("PGPASSFILE", (folder.path / "pg" / "pgpass").c_str(), 1);
+    }
+    ~PrivatePostgres() { stop(); }
+    void stop() {
+        const std::string command = std::string(RUNNER_SOURCE_DIR "/scripts/postgres stop '") +
+                                    (folder.path / "pg").string() + "' > /dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "race_load_bench: could not stop PostgreSQL\n");
+    }
+};
+
+// Two race processes (each pinned to a core of its own) on one PostgreSQL, behind HAProxy as scripts/cluster
+// sets it up: plain TCP, each connection kept on the process it reached (least connections first), with
+// send-proxy-v2 so each process binds the login to the client's address (two HAProxy processes on the one
+// address, should one not have the descriptors for every connection); and one API process for the logins.
+// Twice the clients of the other columns, all through the balancer.
+Figures againstCluster(const Options& options) {
+    PrivatePostgres database;
+    const int clients = options.clients;
+    // Each process records its entries' fees one after another on the database, each with its sync: the rooms
+    // gather long enough for all of them to be in before their ready moment.
+    const std::vector<std::string> common = {"--host",
+                                             "127.0.0.1",
+                                             "--port",
+                                             "0",
+                                             "--race-port",
+                                             "0",
+                                             "--db",
+                                             database.url,
+                                             "--room-wait-ms",
+                                             "15000",
+                                             "--ready-ms",
+                                             "1000",
+                                             "--finish-window-ms",
+                                             "60000",
+                                             "--max-waiting-per-address",
+                                             std::to_string(clients),
+                                             "--max-waiting-connections",
+                                             std::to_string(clients)};
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), RUNNER_SERVER_PATH);
+        args.insert(args.end(), common.begin(), common.end());
+        return args;
+    };
+    Child api, first, second, balancers[2];
+    const auto apiPorts = api.start(with({"--serve", "api"}), {"http://127.0.0.1:"}, -1);
+    // The second process on the core below the first's, which the bench's own threads then keep off too.
+    const int secondCpu = options.cpu > 0 ? options.cpu - 1 : -1;
+    if (secondCpu >= 0) {
+        cpu_set_t mine;
+        CPU_ZERO(&mine);
+        sched_getaffinity(0, sizeof mine, &mine);
+        CPU_CLR(secondCpu, &mine);
+        if (CPU_COUNT(&mine) > 0) sched_setaffinity(0, sizeof mine, &mine);
+    }
+    // Only the race processes are behind the balancer; the logins go to the API process directly.
+    const auto firstPorts =
+        first.start(with({"--serve", "race", "--proxy-from", "127.0.0.1"}), {"race on tcp://127.0.0.1:"}, options.cpu);
+    const auto secondPorts =
+        second.start(with({"--serve", "race", "--proxy-from", "127.0.0.1"}), {"race on tcp://127.0.0.1:"}, secondCpu);
+
+    TempFolder config;
+    const int port = [] {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+        close(fd);
+        if (!ok) throw CannotRun{"no free port for the balancer"};
+        return static_cast<int>(ntohs(address.sin_port));
+    }();
+    const std::string cfg = (config.path / "haproxy.cfg").string();
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const long maxconn = std::min<long>(clients + 1000, (static_cast<long>(limit.rlim_max) - 200) / 2);
+    {
+        FILE* file = std::fopen(cfg.c_str(), "w");
+        if (!file) throw CannotRun{"cannot write " + cfg};
+        std::fprintf(file,
+                     "global\n    maxconn %ld\n\ndefaults\n    mode tcp\n    timeout connect 5s\n"
+                     "    timeout client 60s\n    timeout server 60s\n\nfrontend race\n    bind 127.0.0.1:%d\n"
+                     "    default_backend race\n\nbackend race\n    balance leastconn\n"
+                     "    default-server send-proxy-v2\n    server race1 127.0.0.1:%s\n    server race2 127.0.0.1:%s\n",
+                     maxconn, port, firstPorts[0].c_str(), secondPorts[0].c_str());
+        std::fclose(file);
+    }
+    // HAProxy takes two descriptors per connection, and a process may open only so many: two balancer
+    // processes share the address (HAProxy listens with SO_REUSEPORT, the kernel spreads the connections),
+    // each with the same two servers behind it.
+    for (Child& balancer : balancers) balancer.start({"/usr/sbin/haproxy", "-db", "-f", cfg}, {}, -1);
+    for (int tries = 0;; ++tries) {
+        try {
+            close(connectTo(port));
+            break;
+        } catch (const CannotRun&) {
+            if (tries > 100 || !balancers[0].alive() || !balancers[1].alive())
+                throw CannotRun{"HAProxy did not start (is it installed?)"};
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    const int64_t started = steadyMicros();
+    const auto members = apiLogins(std::atoi(apiPorts[0].c_str()), clients);
+    std::printf("two runner-servers behind HAProxy: %d API logins in %.2f s\n", clients,
+                static_cast<double>(steadyMicros() - started) * 1e-6);
+    std::fflush(stdout);
+    Figures f = load(first, port, members, options, false, clients, &second);
+    f.waitingLimit = clients;
+    f.processes = 2;
+    for (Child& balancer : balancers) balancer.stop();
+    first.stop();
+    second.stop();
+    api.stop();
     return f;
 }
 
@@ -876,8 +1020,9 @@ void report(const std::vector<Column>& columns, const Options& options) {
         }
         const Figures& f = *c.figures;
         // A process at a whole core may need more than it got: that is not met either.
-        const bool saturated = f.cores >= 0.95;
-        const bool oneCore = f.running == f.clients && f.cores * 5000 / f.clients <= 1.0 && !saturated;
+        const double perProcess = f.cores / f.processes;
+        const bool saturated = perProcess >= 0.95;
+        const bool oneCore = f.running == f.clients && perProcess * 5000 * f.processes / f.clients <= 1.0 && !saturated;
         const bool onTime = f.positions > 0 && f.p99 < 5.0;
         std::printf("  %s: 5,000 clients on one core: %s; p99 lateness under 5 ms: %s\n", c.name,
                     oneCore     ? "met"
@@ -887,8 +1032,11 @@ void report(const std::vector<Column>& columns, const Options& options) {
         if (saturated)
             std::printf("    the server used %.0f %% of a core: a one-thread server is at its limit, and its lateness "
                         "is queueing\n",
-                        f.cores * 100);
-        if (f.clients != 5000)
+                        perProcess * 100);
+        if (f.processes > 1)
+            std::printf("    (%d clients over %d processes; the core figure is each process's for 5,000)\n", f.clients,
+                        f.processes);
+        else if (f.clients != 5000)
             std::printf("    (measured with %d clients; the core figure is scaled to 5,000)\n", f.clients);
         if (f.crowdOpen >= 0) {
             const bool everyEntry = f.running == f.clients && f.lost == 0;
@@ -977,8 +1125,8 @@ int main(int argc, char** argv) {
     if (options.crowd < 0 || options.crowd > 100000) return usage("--crowd takes 0 to 100000");
     if (options.crowdAddresses < 1 || options.crowdAddresses > 60000)
         return usage("--crowd-addresses takes 1 to 60000");
-    if (!options.only.empty() && options.only != "server" && options.only != "echo")
-        return usage("--only takes server or echo");
+    if (!options.only.empty() && options.only != "server" && options.only != "echo" && options.only != "cluster")
+        return usage("--only takes server, echo or cluster");
     std::signal(SIGPIPE, SIG_IGN);
 
     // The server alone on its core (the last this process may use, unless told), the bench on the others.
@@ -1022,8 +1170,14 @@ int main(int argc, char** argv) {
         }
         columns.push_back(std::move(column));
     };
-    if (options.only != "echo") run("runner-server", againstServer);
-    if (options.only != "server") run("race_echo_server", againstEcho);
+    if (options.only == "cluster") {
+        // Both processes' clients, through the one balancer.
+        options.clients = fitClients(2 * options.clients);
+        options.threads = std::min(64, 2 * options.threads); // and twice the threads to run them
+        run("2 behind HAProxy", againstCluster);
+    }
+    if (options.only.empty() || options.only == "server") run("runner-server", againstServer);
+    if (options.only.empty() || options.only == "echo") run("race_echo_server", againstEcho);
     report(columns, options);
     const bool allRan =
         std::all_of(columns.begin(), columns.end(), [](const Column& c) { return c.figures.has_value(); });
