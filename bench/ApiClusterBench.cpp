@@ -491,6 +491,11 @@ int main(int argc, char** argv) {
         std::printf("read-heavy at %d clients: server / bare handler %.2f (goal 0.8): %s\n", clients, ratio,
                     verdict(ratio >= 0.8));
     }
+    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+        char text[128] = "";
+        if (std::fgets(text, sizeof text, load)) std::printf("load average after: %s", text);
+        std::fclose(load);
+    }
     std::fflush(stdout);
     cleanUp();
     return 0;
