@@ -505,6 +505,7 @@ int main(int argc, char** argv) {
     double worstReadRatio = 1e9;
     const char* worstReadAt = "";
     int worstReadClients = 0;
+    std::vector<At64> plain, slow;
     auto table = [&](const std::vector<int>& clientCounts, std::vector<At64>& at64) {
         std::printf("%-14s %7s | %10s %8s %8s %9s | %10s %8s %8s | %6s\n", "workload", "clients", "server/s", "p50 ms",
                     "p99 ms", "req/sync", "bare/s", "p50 ms", "p99 ms", "ratio");
@@ -544,12 +545,11 @@ int main(int argc, char** argv) {
                     worstReadClients = clients;
                 }
                 if (clients == 64) at64[k] = {o, ratio};
-                if (clients == 256 && w.purchaseEvery == 1) purchasesAt256 = o;
+                if (clients == 256 && w.purchaseEvery == 1 && &at64 == &plain) purchasesAt256 = o;
             }
         }
     };
 
-    std::vector<At64> plain, slow;
     table({kClientCounts, kClientCounts + std::size(kClientCounts)}, plain);
     const double plainWorstRatio = worstReadRatio;
     const char* plainWorstAt = worstReadAt;
