@@ -774,9 +774,12 @@ private:
             }
             log = _walFile;
         }
+        errno = 0;
         const bool synced = _sync ? _sync(log->fd) : ::fdatasync(log->fd) == 0;
+        const int why = errno;
         if (!synced)
-            _writer.report("commit", (std::string("the log could not be synced: ") + std::strerror(errno)).c_str());
+            _writer.report("commit", why ? (std::string("the log could not be synced: ") + std::strerror(why)).c_str()
+                                         : "the log could not be synced");
         return synced;
     }
 
