@@ -137,8 +137,8 @@ void CullingRenderer::cull() {
             continue;
         }
         for (size_t k = 0; k < coverCount && c.shown; ++k)
-            if (inside(c.visible, covers[k].within) || (c.unturned && c.kind != Command::Kind::QUADS &&
-                                                          c.visible == covers[k].whole))
+            if (inside(c.visible, covers[k].within) ||
+                (c.unturned && c.kind != Command::Kind::QUADS && c.visible == covers[k].whole))
                 c.shown = false;
         if (!c.shown || !c.opaque || !c.unturned) continue;
         // Kept: the largest covers. A renderer may miss a cover's outermost pixels, except at the screen's edge.
@@ -147,8 +147,8 @@ void CullingRenderer::cull() {
         const float bottom = r.origin.y > _screen.origin.y ? _margin : 0;
         const float right = r.origin.x + r.size.width < _screen.origin.x + _screen.size.width ? _margin : 0;
         const float top = r.origin.y + r.size.height < _screen.origin.y + _screen.size.height ? _margin : 0;
-        const Cover cover{r, Rect(r.origin.x + left, r.origin.y + bottom, r.size.width - left - right,
-                                  r.size.height - bottom - top)};
+        const Cover cover{
+            r, Rect(r.origin.x + left, r.origin.y + bottom, r.size.width - left - right, r.size.height - bottom - top)};
         const float area = r.size.width * r.size.height;
         if (coverCount < kCovers) {
             covers[coverCount++] = cover;

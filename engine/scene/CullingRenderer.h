@@ -49,9 +49,9 @@ private:
         bool flipX = false, flipY = false;
         BlendMode blend = BlendMode::ALPHA;
         int first = 0, count = 0; // QUADS: vertices from `first`; PLACEHOLDER: the name at `first`
-        Rect visible;              // the world bounds within the clip and the screen
-        bool unturned = false;     // no rotation or skew
-        bool opaque = false;       // fully opaque at full opacity: it covers what it is drawn over
+        Rect visible;             // the world bounds within the clip and the screen
+        bool unturned = false;    // no rotation or skew
+        bool opaque = false;      // fully opaque at full opacity: it covers what it is drawn over
         bool shown = true;
     };
     Command& add(Command::Kind kind);
