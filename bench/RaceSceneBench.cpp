@@ -2,7 +2,9 @@
 // player tapping eight times a second and firing the booster, stepped through the director. `BM_RaceFrame` draws
 // onto the recording renderer: the game's own work (updates, actions, tree walk, the submission of every draw
 // call), without rasterising. `BM_RaceFrameSoftware` draws offscreen with SDL's software renderer at 540 × 960,
-// rasterising included, and counts SDL's geometry calls a frame. One iteration is one frame; a run is 600 frames
+// rasterising included, and counts SDL's geometry calls a frame; `BM_RaceFrameWindow` does the same in a window of
+// 540 × 960 (on a display only: run it under Xvfb; SDL_RENDER_DRIVER=software picks SDL's software renderer), the
+// frame shown each time. One iteration is one frame; a run is 600 frames
 // from the start signal.
 #include "app/GameScenes.h"
 #include "app/SceneGame.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/OffscreenView.h"
 #include "engine/platform/SdlRenderer.h"
+#include "engine/platform/WindowView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +107,29 @@ void BM_RaceFrameSoftware(benchmark::State& state) {
     state.counters["quads_per_frame"] = benchmark::Counter(frames ? quads / frames : 0);
 }
 BENCHMARK(BM_RaceFrameSoftware)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+void BM_RaceFrameWindow(benchmark::State& state) {
+    Director::getInstance()->reset();
+    WindowView::Options options;
+    options.size = Size(540, 960);
+    WindowView* view = std::getenv("DISPLAY") ? WindowView::create("race", Size(540, 960), options) : nullptr;
+    if (!view) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    view->retain();
+    double calls = 0;
+    unsigned frames = 0;
+    runRace(state, view, [&] {
+        view->pollEvents();
+        calls += view->getSdlRenderer()->getGeometryCalls();
+        ++frames;
+    });
+    view->end();
+    view->release();
+    state.counters["draw_calls_per_frame"] = benchmark::Counter(frames ? calls / frames : 0);
+}
+BENCHMARK(BM_RaceFrameWindow)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
