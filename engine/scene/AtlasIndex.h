@@ -19,7 +19,9 @@ struct AtlasEntry {
     Size size;
     Vec2 offset; // of the part in the picture, from its top left
     bool opaque = false;
-    bool isTrimmed() const { return offset != Vec2() || part.size.width != size.width || part.size.height != size.height; }
+    bool isTrimmed() const {
+        return offset != Vec2() || part.size.width != size.width || part.size.height != size.height;
+    }
 };
 
 // The entries of an index; a line that is not a whole, sensible entry (a part outside its picture, a picture of
