@@ -287,7 +287,7 @@ class PictureTests(unittest.TestCase):
             for ln in f:
                 words = ln.split("#", 1)[0].split()
                 if words:
-                    listed[words[0]] = [w for w in words[1:] if w not in ("trim", "whole")]
+                    listed[words[0]] = [w for w in words[1:] if w != "whole" and not w.startswith("trim")]
         names = manifest()
         index = self.atlas_index()
         packed = [r[0] for r in index]

@@ -2,7 +2,8 @@
 """Packs pictures of the resource tree into atlases (one texture per atlas) after they are rendered.
 
 The list of atlases (atlases.txt) names each atlas and its pictures as shell patterns over the manifest's names,
-each "trim" or "whole": trimmed to its visible part, or packed whole. For every atlas this writes atlas/<name>.png, and for
+each "whole" (packed whole), "trim" (trimmed to its visible part) or "trim/<n>" (that part widened out to a grid
+of n pixels). For every atlas this writes atlas/<name>.png, and for
 all of them one index, atlas/index.txt, a line per picture:
 
     <picture name> <atlas file> <x> <y> <w> <h> <width> <height> <left> <top> <opaque>
@@ -27,6 +28,18 @@ PADDING = 2
 MAX_SIDE = 2048
 
 
+def mode(word):
+    """The grid a picture's trimmed part is snapped out to (1: its visible part exactly), 0 for whole, None when
+    the word is no mode."""
+    if word == "whole":
+        return 0
+    if word == "trim":
+        return 1
+    if word.startswith("trim/") and word[5:].isdigit() and int(word[5:]) > 0:
+        return int(word[5:])
+    return None
+
+
 def read_atlases(path):
     atlases = []
     with open(path, encoding="utf-8") as f:
@@ -34,13 +47,13 @@ def read_atlases(path):
             line = line.split("#", 1)[0].split()
             if not line:
                 continue
-            if len(line) < 3 or line[1] not in ("trim", "whole"):
+            if len(line) < 3 or mode(line[1]) is None:
                 sys.exit(f"{path}: bad line: {' '.join(line)}")
-            # "trim" and "whole" set how the patterns after them are packed.
-            patterns, trim = [], True
+            # "trim", "trim/<n>" and "whole" set how the patterns after them are packed.
+            patterns, trim = [], 1
             for word in line[1:]:
-                if word in ("trim", "whole"):
-                    trim = word == "trim"
+                if mode(word) is not None:
+                    trim = mode(word)
                 else:
                     patterns.append((word, trim))
             atlases.append((line[0], patterns))
@@ -114,6 +127,10 @@ def pack(name, pictures, root):
         box = (0, 0, w, h)
         if trim:
             box = im.getchannel("A").getbbox() or (0, 0, 1, 1)
+            # Out to the grid, within the picture: drawn at a scale that maps the grid to whole pixels (the race's
+            # figures, 10 pixels to 7), the part then takes the very pixels the whole picture would.
+            box = (box[0] // trim * trim, box[1] // trim * trim, min(w, -(-box[2] // trim) * trim),
+                   min(h, -(-box[3] // trim) * trim))
         opaque = im.getchannel("A").getextrema()[0] == 255
         big = extruded(im, PADDING)
         tile = big.crop((box[0], box[1], box[2] + 2 * PADDING, box[3] + 2 * PADDING))
