@@ -28,47 +28,51 @@ std::string defaultDatabase() {
 
 int usage(const char* error) {
     if (error) std::fprintf(stderr, "runner-server: %s\n", error);
-    std::fprintf(error ? stderr : stdout,
-                 "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
-                 "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
-                 "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
-                 "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
-                 "                     [--max-players N] [--max-waiting-connections N] [--max-waiting-per-address N]\n"
-                 "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
-                 "                     [--max-api-connections N] [--max-api-per-address N]\n"
-                 "                     [--proxy-from ADDRESSES] [--serve both|api|race] [--log-level LEVEL]\n"
-                 "                     [--metrics-port N]\n"
-                 "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
-                 "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
-                 "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
-                 "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db),\n"
-                 "                     or postgresql://USER@HOST:PORT/DB for many processes on one database\n"
-                 "  --serve            both (default), or api or race alone: this process runs only that server\n"
-                 "                     (needs a postgresql:// database, which the processes share)\n"
-                 "  --tables           folder of the data tables (default: the build's resources/tables)\n"
-                 "  --min-app-version  older apps are told to update\n"
-                 "  --download-url     where they are sent to update\n"
-                 "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
-                 "  --ready-ms         the ready moment to the start (default 3000)\n"
-                 "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
-                 "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
-                 "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
-                 "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
-                 "  --max-players      race connections logged in (players), at most (default 10000)\n"
-                 "  --max-waiting-connections  race connections not logged in yet, at most (default 20000; past it\n"
-                 "                     the one waiting longest is closed for a newcomer)\n"
-                 "  --max-waiting-per-address  ... of them from one address (default 16)\n"
-                 "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
-                 "                     the previous answer (default 5000; an idle connection is closed then too)\n"
-                 "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
-                 "  --max-api-connections  API connections open at once, at most (default 50000; past it the one\n"
-                 "                     waiting longest for a request head is closed for a newcomer)\n"
-                 "  --max-api-per-address  ... of them from one address (default 64)\n"
-                 "  --proxy-from       balancers (addresses or networks, comma-separated) whose connections open with\n"
-                 "                     a PROXY v2 header naming the client (default: none; from others it is refused)\n"
-                 "  --metrics-port     Prometheus metrics (GET /metrics) on this port of --host (default: none;\n"
-                 "                     0 picks a free one and prints it)\n"
-                 "  --log-level        error, warn, info (default) or debug (adds a line per request)\n");
+    std::fprintf(
+        error ? stderr : stdout,
+        "usage: runner-server [--host ADDRESS] [--port N] [--race-port N] [--db FILE] [--tables DIR]\n"
+        "                     [--min-app-version X.Y.Z] [--download-url URL]\n"
+        "                     [--room-wait-ms N] [--ready-ms N] [--finish-window-ms N]\n"
+        "                     [--results-linger-ms N] [--trust-window-ms N] [--login-timeout-ms N]\n"
+        "                     [--max-players N] [--max-waiting-connections N] [--max-waiting-per-address N]\n"
+        "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
+        "                     [--max-api-connections N] [--max-api-per-address N]\n"
+        "                     [--proxy-from ADDRESSES] [--serve both|api|race] [--log-level LEVEL]\n"
+        "                     [--metrics-port N] [--metrics-host ADDRESS] [--race-address ADDRESS]\n"
+        "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
+        "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
+        "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
+        "  --db               SQLite database file (default ~/.local/share/runner-server/runner.db),\n"
+        "                     or postgresql://USER@HOST:PORT/DB for many processes on one database\n"
+        "  --serve            both (default), or api or race alone: this process runs only that server\n"
+        "                     (needs a postgresql:// database, which the processes share)\n"
+        "  --tables           folder of the data tables (default: the build's resources/tables)\n"
+        "  --min-app-version  older apps are told to update\n"
+        "  --download-url     where they are sent to update\n"
+        "  --room-wait-ms     a room's first player to the ready moment (default 10000)\n"
+        "  --ready-ms         the ready moment to the start (default 3000)\n"
+        "  --finish-window-ms the first finish to the end of the race (default 10000)\n"
+        "  --results-linger-ms the results to closing the room's connections (default 10000)\n"
+        "  --trust-window-ms  how recent a member's API request must be for his race login (default 600000)\n"
+        "  --login-timeout-ms a race connection that has not logged in by then is closed (default 5000)\n"
+        "  --max-players      race connections logged in (players), at most (default 10000)\n"
+        "  --max-waiting-connections  race connections not logged in yet, at most (default 20000; past it\n"
+        "                     the one waiting longest is closed for a newcomer)\n"
+        "  --max-waiting-per-address  ... of them from one address (default 16)\n"
+        "  --api-head-timeout-ms  an API request's head must arrive within this, counted from the accept or\n"
+        "                     the previous answer (default 5000; an idle connection is closed then too)\n"
+        "  --api-body-timeout-ms  ... and its body within this after the head (default 10000)\n"
+        "  --max-api-connections  API connections open at once, at most (default 50000; past it the one\n"
+        "                     waiting longest for a request head is closed for a newcomer)\n"
+        "  --max-api-per-address  ... of them from one address (default 64)\n"
+        "  --proxy-from       balancers (addresses or networks, comma-separated) whose connections open with\n"
+        "                     a PROXY v2 header naming the client (default: none; from others it is refused)\n"
+        "  --metrics-port     Prometheus metrics (GET /metrics) on this port (default: none;\n"
+        "                     0 picks a free one and prints it)\n"
+        "  --metrics-host     address the metrics listen on (default 127.0.0.1, whatever --host is)\n"
+        "  --race-address     address the other race processes reach this one at, for friends' rooms\n"
+        "                     (default --host; needed with a postgresql:// database when --host is 0.0.0.0 or ::)\n"
+        "  --log-level        error, warn, info (default) or debug (adds a line per request)\n");
     return error ? 2 : 0;
 }
 
@@ -126,6 +130,10 @@ int main(int argc, char** argv) {
             runtime.metricsPort = static_cast<int>(n);
         } else if (flag == "--host")
             runtime.host = value;
+        else if (flag == "--metrics-host")
+            runtime.metricsHost = value;
+        else if (flag == "--race-address")
+            runtime.race.reachableHost = value;
         else if (flag == "--port" || flag == "--race-port") {
             if (!parseNumber(value, 0, 65535, n)) return usage((flag + " takes 0 to 65535").c_str());
             (flag == "--port" ? runtime.apiPort : runtime.racePort) = static_cast<int>(n);
@@ -162,6 +170,11 @@ int main(int argc, char** argv) {
     // Alone, a server needs the other's process to share its database: only PostgreSQL is shared.
     if (!(runtime.serveApi && runtime.serveRace) && !server::isPostgresUrl(runtime.database))
         return usage("--serve api or race needs a postgresql:// database");
+    // Friends' rooms are registered with the address the other race processes reach this one at: a wildcard is
+    // nobody's address.
+    if (runtime.serveRace && server::isPostgresUrl(runtime.database) && runtime.race.reachableHost.empty() &&
+        (runtime.host == "0.0.0.0" || runtime.host == "::"))
+        return usage("--host 0.0.0.0 or :: with a postgresql:// database needs --race-address");
 
     // A signal sent to the process goes to any one of its threads that does not block it; taken on one of the
     // servers' threads it would never wake this one. Blocked here, before any thread starts (they inherit the
@@ -188,7 +201,8 @@ int main(int argc, char** argv) {
         std::printf("runner-server: race on tcp://%s:%d%s\n", runtime.host.c_str(), servers.racePort(),
                     runtime.serveApi ? "" : cut.c_str());
     if (servers.metricsPort())
-        std::printf("runner-server: metrics on http://%s:%d/metrics\n", runtime.host.c_str(), servers.metricsPort());
+        std::printf("runner-server: metrics on http://%s:%d/metrics\n", runtime.metricsHost.c_str(),
+                    servers.metricsPort());
     std::fflush(stdout);
 
     int caught = 0;
