@@ -203,10 +203,12 @@ struct RaceServer::Impl : RoomHost {
         uint64_t id = 0;
         int64_t memberUID = -1;
         tcp::socket player, owner;
+        tcp::endpoint holder;        // where `owner` goes
         asio::steady_timer deadline; // for the connection to the owner
         std::array<uint8_t, kFullBuffer> up{}, down{};
         size_t downHave = 0;
-        bool greeted = false; // the owner's greeting (the player had ours) is dropped
+        bool greeted = false;  // the owner's greeting (the player had ours) is dropped
+        bool answered = false; // ... and something after it has gone to the player
         bool closed = false;
     };
     using RelayPtr = std::shared_ptr<Relay>;
@@ -886,6 +888,7 @@ struct RaceServer::Impl : RoomHost {
         auto relay = std::make_shared<Relay>(io);
         relay->id = id;
         relay->memberUID = s->memberUID;
+        relay->holder = owner;
         connectingRelays[id] = relay;
         relay->deadline.expires_after(std::chrono::milliseconds(options.forwardConnectTimeoutMs));
         relay->deadline.async_wait([relay](const boost::system::error_code& ec) {
@@ -977,30 +980,45 @@ struct RaceServer::Impl : RoomHost {
 
     void pumpDown(const RelayPtr& r) {
         r->owner.async_read_some(asio::buffer(r->down.data() + r->downHave, r->down.size() - r->downHave),
-                                 [this, r](const boost::system::error_code& ec, size_t n) {
-                                     if (ec || r->closed) return closeRelay(r);
-                                     r->downHave += n;
-                                     size_t from = 0;
-                                     if (!r->greeted) {
-                                         static const auto greeting = frameHello();
-                                         const size_t compared = std::min(r->downHave, greeting->size());
-                                         const bool same = std::memcmp(r->down.data(), greeting->data(), compared) == 0;
-                                         if (same && r->downHave < greeting->size())
-                                             return pumpDown(r); // more of it to come
-                                         r->greeted = true;
-                                         if (same)
-                                             from =
-                                                 greeting->size(); // else a refusal in its place: the player reads it
-                                     }
-                                     const size_t length = r->downHave - from;
-                                     r->downHave = 0;
-                                     if (length == 0) return pumpDown(r);
-                                     asio::async_write(r->player, asio::buffer(r->down.data() + from, length),
-                                                       [this, r](const boost::system::error_code& e, size_t) {
-                                                           if (e || r->closed) return closeRelay(r);
-                                                           pumpDown(r);
-                                                       });
-                                 });
+                                 [this, r](const boost::system::error_code& ec, size_t n) { fromOwner(r, ec, n); });
+    }
+
+    void fromOwner(const RelayPtr& r, const boost::system::error_code& ec, size_t n) {
+        if (ec && !r->closed && !r->answered) return turnedAway(r);
+        if (ec || r->closed) return closeRelay(r);
+        r->downHave += n;
+        size_t from = 0;
+        if (!r->greeted) {
+            static const Frame greeting = frameHello();
+            const size_t compared = std::min(r->downHave, greeting->size());
+            const bool same = std::memcmp(r->down.data(), greeting->data(), compared) == 0;
+            if (same && r->downHave < greeting->size()) return pumpDown(r); // more of it to come
+            r->greeted = true;
+            if (same) from = greeting->size(); // else a refusal in its place: the player reads it
+        }
+        const size_t length = r->downHave - from;
+        r->downHave = 0;
+        if (length == 0) return pumpDown(r);
+        r->answered = true;
+        asio::async_write(r->player, asio::buffer(r->down.data() + from, length),
+                          [this, r](const boost::system::error_code& e, size_t) {
+                              if (e || r->closed) return closeRelay(r);
+                              pumpDown(r);
+                          });
+    }
+
+    // The holder closed the connection without a word after its greeting: most likely it does not take our PROXY header
+    // (our address is not among its --proxy-from), which the operator must hear of. The player is told the room is not
+    // to be had, as when its process does not answer.
+    void turnedAway(const RelayPtr& r) {
+        logLine(LogLevel::WARN, "the race process at " + r->holder.address().to_string() + ":" +
+                                    std::to_string(r->holder.port()) +
+                                    " closed a friend's connection carried to it unanswered (is this process's"
+                                    " address among its --proxy-from?)");
+        static const Frame refusal = frameError(say::kNoRoom);
+        r->greeted = r->answered = true;
+        asio::async_write(r->player, asio::buffer(*refusal),
+                          [this, r](const boost::system::error_code&, size_t) { closeRelay(r); });
     }
 
     void closeRelay(const RelayPtr& r) {

@@ -421,6 +421,40 @@ TEST_F(RaceServerRace, AFriendsRoomOfAnotherRaceServerIsJoinedThroughThisOne) {
     owner.reset();
 }
 
+// The room's server must take this one's PROXY header; one that does not closes the carried connection at its
+// first bytes, and the friend is told the room is not to be had (the operator is told why in the log).
+TEST_F(RaceServerRace, AFriendCarriedToAServerThatRefusesOurHeaderIsToldTheRoomIsNotToBeHad) {
+    now += 1; // a run of a race server on SQLite is named by its start time
+    auto owner = std::make_unique<server::RaceServer>(*store, tables, peers, options, [this] { return now.load(); });
+    ASSERT_TRUE(owner->listen("127.0.0.1", 0));
+    auto both = [&](const std::function<bool()>& done) {
+        for (int round = 0; round < 4000; ++round) {
+            owner->poll();
+            race->poll();
+            for (auto& c : clients) c->drain(now);
+            if (done()) return true;
+            settle(1);
+        }
+        return false;
+    };
+    const int64_t a = racer("dev-a", "방장"), b = racer("dev-b", "친구");
+    clients.push_back(std::make_unique<RaceClient>());
+    RaceClient& ca = *clients.back();
+    ASSERT_TRUE(ca.connect(owner->port()));
+    ASSERT_TRUE(both([&] { return ca.has(2001); }));
+    ca.createRoom(a, 2, "8888");
+    ASSERT_TRUE(both([&] { return ca.has(2020); }));
+
+    auto& cb = connect();
+    ASSERT_TRUE(both([&] { return cb.has(2001); }));
+    cb.joinRoom(b, "8888");
+    ASSERT_TRUE(both([&] { return cb.peerClosed(); }));
+    ASSERT_TRUE(cb.has(4000));
+    EXPECT_EQ(cb.take(4000)->str(), "방을 찾을 수 없습니다.");
+    EXPECT_FALSE(ca.has(2021));
+    owner.reset();
+}
+
 TEST_F(RaceServerRace, ARunnerWhoDisconnectsMidRaceLeavesAndIsRankedNotFinished) {
     const int64_t a = racer("dev-a", "끝까지"), b = racer("dev-b", "도망자");
     const int64_t bGold = memberRow(b).gold;
