@@ -7,6 +7,7 @@
 #include "engine/base/Redraw.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/CullingRenderer.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
@@ -199,7 +200,15 @@ void Director::step(float dt) {
     ++_totalFrames;
 }
 
-void Director::drawScene(Renderer& renderer) {
+void Director::drawScene(Renderer& target) {
+    if (!_culling) _culling = std::make_unique<CullingRenderer>();
+    // A cover may miss its outermost pixel: a pixel in design points, at least one.
+    float margin = 1;
+    const Size win = getWinSize();
+    if (_view && _view->getFrameSize().width > 0 && _view->getFrameSize().height > 0)
+        margin = std::max({1.0f, win.width / _view->getFrameSize().width, win.height / _view->getFrameSize().height});
+    _culling->setTarget(&target, Rect(Vec2(), win), margin);
+    Renderer& renderer = *_culling;
     renderer.beginFrame(Color4B::BLACK);
     DrawState root;
     if (_transition) {

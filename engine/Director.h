@@ -19,6 +19,8 @@ class Scheduler;
 // The one main loop. Each frame, step(dt) runs, in this order: queued input, the scheduler, the actions, a
 // pending scene switch, the autorelease pool drain, drawing. Time is whatever dt the caller gives: the
 // desktop loop passes the animation interval in real time, tests and the headless driver step it.
+class CullingRenderer;
+
 class Director {
 public:
     static Director* getInstance();
@@ -114,6 +116,8 @@ private:
     float _nextFade = 0;
     Color3B _nextFadeColor;
     std::unique_ptr<Transition> _transition;
+    // What a frame draws passes through it: only what can show reaches the view's renderer.
+    std::unique_ptr<CullingRenderer> _culling;
 
     std::vector<QueuedInput> _input;
     std::vector<Touch*> _touches; // by id; null when up

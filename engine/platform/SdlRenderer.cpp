@@ -241,7 +241,7 @@ void SdlRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, 
     float vTop = source.origin.y / th, vBottom = (source.origin.y + source.size.height) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
-    const bool covers = color.a == 255 && texture->isOpaque();
+    const bool covers = color.a == 255 && texture->isOpaqueIn(source);
     SDL_Vertex* v = reserveQuads(upload, covers ? BlendMode::REPLACE : BlendMode::ALPHA, 1);
     if (!v) return;
     float p[8];
