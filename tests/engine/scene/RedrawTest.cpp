@@ -161,6 +161,28 @@ TEST_F(RedrawTest, TheTimeAtRestIsTheNearestCallbackAndOneStepOverItDoesWhatTheF
         frames(2);
     }
 
+    // A particle effect kept ready (stopped, nothing alive, as a touch effect waits) costs no frame; set off, it
+    // runs every frame until its last particle has died.
+    auto* effect = ParticleSystem::create("particle/particle_firework2.plist");
+    ASSERT_NE(effect, nullptr);
+    effect->setLife(0.1f);
+    effect->setLifeVar(0);
+    effect->stopSystem();
+    scene->addChild(effect);
+    frames(2);
+    EXPECT_EQ(director->getTimeAtRest(), kInfinite);
+    effect->resetSystem();
+    EXPECT_EQ(director->getTimeAtRest(), 0);
+    EXPECT_TRUE(nextFrameDrawn());
+    effect->stopSystem();
+    int framesAlive = 0;
+    while (director->getTimeAtRest() == 0 && framesAlive < 60) frames(1), ++framesAlive;
+    EXPECT_GE(framesAlive, 5); // 0.1 s of life
+    EXPECT_LE(framesAlive, 8);
+    EXPECT_EQ(director->getTimeAtRest(), kInfinite);
+    effect->removeFromParent();
+    frames(1);
+
     // Work handed over by another thread wakes the loop and leaves no rest.
     std::atomic<int> wakes{0};
     director->getScheduler()->setWakeHandler([&wakes] { ++wakes; });
