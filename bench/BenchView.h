@@ -43,7 +43,9 @@ inline bool takeViewFlag(int& argc, char** argv, ViewKind& kind) {
 }
 
 inline const char* viewName(ViewKind kind) {
-    return kind == ViewKind::OFFSCREEN ? "offscreen" : kind == ViewKind::SOFTWARE_WINDOW ? "software window" : "gl window";
+    return kind == ViewKind::OFFSCREEN         ? "offscreen"
+           : kind == ViewKind::SOFTWARE_WINDOW ? "software window"
+                                               : "gl window";
 }
 
 // A 540 × 960 view of `kind`, retained; null (with SDL's reason on stderr) when it cannot be had. A GL window that
