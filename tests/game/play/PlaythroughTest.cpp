@@ -92,7 +92,10 @@ std::string menu() {
 
 // Into the first arena's race; `taps` seconds of eight taps a second and the booster every two.
 std::string race(const std::string& name, int seconds) {
-    std::string s = "tap 270 220\nuntil 30 scene game\nwait 0.3\nshot race-" + name + "-room\nuntil 30 race start\n";
+    // Nothing over the stadium first (the busy indicator of an answer still on its way would take the tap).
+    std::string s = "until 15 popup none\nwait 0.3\nexpect tab 1\ntap 270 220\nuntil 30 scene game\nwait 0.3\n"
+                    "shot race-" +
+                    name + "-room\nuntil 30 race start\n";
     for (int i = 0; i < seconds * 8; ++i) {
         s += "tap 270 250\nwait 0.09\n";
         if (i % 16 == 15) s += "tap 472 48\nwait 0.05\n";
@@ -103,9 +106,7 @@ std::string race(const std::string& name, int seconds) {
 
 } // namespace
 
-// Off until it passes on the merged tree: after the keyboard and overlay work landed beside it, the run stops on
-// its way into a race (the stadium's start does not reach the race scene within 30 s).
-TEST(Playthrough, DISABLED_EveryScreenAndPopupInOneRunKeepsItsLayout) {
+TEST(Playthrough, EveryScreenAndPopupInOneRunKeepsItsLayout) {
     TemporaryFolder folder;
     std::string script = title() + walkTutorial("tutorial") + "expect tab 1\n" + menu();
     // A race left to the server's runners: the result of an unfinished race, its roulette paid for by a video.
