@@ -83,10 +83,9 @@ std::string menu() {
          "tap 432 617\nuntil 5 popup none\nwait 0.3\ntap 468 592\nuntil 5 popup store\nwait 0.3\nshot store-renewal\n" +
          tap("460 620", 0.5) + tap("310 856") + "shot store-upgrade\ntap 420 580\nuntil 5 popup common\nwait 0.3\n" +
          "shot store-confirm\ntap 348 412\nuntil 5 popup none\nwait 0.3\n";
-    // The gift box: the advertisement box through the desktop's video, the medal box opened.
-    s += tap("487 40", 0.5) + "until 10 popup none\nshot gift\ntap 210 561\nuntil 5 popup overlay\nwait 0.5\n" +
-         "shot gift-video\nuntil 10 popup medalbox\nwait 0.3\nshot medalbox\ntap 270 440\nuntil 10 medalbox shown\n" +
-         "wait 1.2\nshot medalbox-open\ntap 270 100\nuntil 5 popup none\nwait 0.4\n";
+    // The gift box, empty (its advertisement box is opened after the races: what it holds is drawn at random, and
+    // enough gold would close the first arena to this player).
+    s += tap("487 40", 0.5) + "until 10 popup none\nshot gift\n";
     return s + tap("54 40", 0.5) + "expect tab 1\n";
 }
 
@@ -128,7 +127,11 @@ TEST(Playthrough, EveryScreenAndPopupInOneRunKeepsItsLayout) {
     // roulette gave) is received.
     script += "tap 270 480\nuntil 5 popup none\nwait 0.3\n" + tap("487 40", 0.5) +
               "until 10 popup none\nuntil 10 mails 2\nshot gift-mails\ntap 422 256\nuntil 10 popup common\n" +
-              "wait 0.3\nshot gift-received\ntap " + kDialogOk + "\nuntil 5 popup none\nuntil 10 mails 1\nwait 0.3\n" +
+              "wait 0.3\nshot gift-received\ntap " + kDialogOk + "\nuntil 5 popup none\nuntil 10 mails 1\nwait 0.3\n";
+    // The advertisement box through the desktop's video, the medal box opened; back on the stadium.
+    script += "tap 210 561\nuntil 5 popup overlay\nwait 0.5\nshot gift-video\nuntil 10 popup medalbox\nwait 0.3\n"
+              "shot medalbox\ntap 270 440\nuntil 10 medalbox shown\nwait 1.2\nshot medalbox-open\ntap 270 100\n"
+              "until 5 popup none\nwait 0.4\n" +
               tap("54 40", 0.5) + "shot back-in-the-menu\n";
 
     RunnerProcess run;
