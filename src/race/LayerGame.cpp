@@ -452,7 +452,6 @@ bool LayerGame::paceStep(float dt) {
     if (frame.finishedNow) {
         // The drain's end step must not bring the runner back to running.
         hud.stopBoosterDrain();
-        hideUI();
         unschedule(kSecFrameLoop);
         if (!ownRunFinished(speedBefore)) return false;
     }
@@ -471,7 +470,9 @@ bool LayerGame::paceStep(float dt) {
     return true;
 }
 
+// The result popup comes over the track: the HUD makes room for it.
 bool LayerGame::ownRunFinished(float) {
+    hideUI();
     return true;
 }
 

@@ -14,7 +14,6 @@
 #include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/LayoutMarks.h"
-#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -270,7 +269,9 @@ void RaceHud::showStart() {
 }
 
 void RaceHud::showFinishRecord(float seconds) {
-    labelFinishRecord->setString(CommonUtil::getMilliSecondsToTime(static_cast<int64_t>(seconds * 1000)) + "초");
+    // Written as the running record is, so the panel reads what the HUD read at the line (cut to whole
+    // thousandths, 15.4 s as a float would read 15.399).
+    labelFinishRecord->setString(format("%.3f", static_cast<double>(seconds)) + "초");
     spriteFinishRecord->stopAllActions();
     spriteFinishRecord->setVisible(true);
     spriteFinishRecord->setScale(0.6f);

@@ -50,7 +50,7 @@ struct RaceHud {
     engine::Label* labelSendDelayTime = nullptr;
     engine::Sprite* spriteHeartBeat = nullptr;
     engine::Label* labelDebug = nullptr;
-    // A race alone ends without a result popup: its time shows here once the HUD has slid away. Hidden.
+    // A race alone ends without a result popup: its time shows here, under the HUD's own record. Hidden.
     engine::Sprite* spriteFinishRecord = nullptr;
     engine::Label* labelFinishRecord = nullptr; // on the panel
 

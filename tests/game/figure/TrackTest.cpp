@@ -164,3 +164,30 @@ TEST_F(NodeMiniMapMarkers, MarkersSinkFromTheStartLineToTheEndLine) {
     EXPECT_EQ(map->getListMiniPlayer()->size(), 2u);
     EXPECT_EQ(map->getSpriteEndMap()->getChildrenCount(), 2u);
 }
+
+using RaceHudFinish = FigureTest;
+
+// A race alone ends on the finish panel: it reads the time the running record showed at the line, to the
+// thousandth, whichever way the float falls.
+TEST_F(RaceHudFinish, TheFinishPanelReadsTheRunningRecord) {
+    RaceHud hud = RaceHud::build(scene);
+    EXPECT_FALSE(hud.spriteFinishRecord->isVisible());
+    struct Case {
+        float seconds;
+        const char* record;
+        const char* finish;
+    };
+    const Case cases[] = {{15.4f, "15.400 ", "15.400초"},
+                          {0.1f, "0.100 ", "0.100초"},
+                          {9.9994f, "9.999 ", "9.999초"},
+                          {59.999f, "59.999 ", "59.999초"},
+                          {123.0625f, "123.062 ", "123.062초"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        hud.showRecord(c.seconds);
+        hud.showFinishRecord(c.seconds);
+        EXPECT_EQ(hud.labelMyRecord->getString(), c.record);
+        EXPECT_EQ(hud.labelFinishRecord->getString(), c.finish);
+        EXPECT_TRUE(hud.spriteFinishRecord->isVisible());
+    }
+}
