@@ -80,6 +80,7 @@ RaceHud RaceHud::build(engine::Node* parent) {
     hud.labelTrackRecord = addLabel(hud.spriteTrackRecord, "99.99", 30, Vec2(1, 0.5f), Vec2(228, 25));
     hud.labelTrackRecord->setTextColor(engine::Color4B(255, 226, 66, 255));
     hud.labelMyRecord = addLabel(parent, "0.000", 50, kMiddle, Vec2(470, 856), 3);
+    fitToScreen(hud.labelMyRecord);
 
     hud.spritePlayEffect = addSprite(parent, "sprite/play_effect_1.png", kMiddle, Vec2(270, 480), 999);
     hud.animationPlayEffect =
@@ -175,6 +176,14 @@ void RaceHud::fitToScreen(engine::Label* label) {
     if (anchor > 0) scale = std::min(scale, (x - kMargin) / (width * anchor));
     if (anchor < 1) scale = std::min(scale, (kScreenWidth - kMargin - x) / (width * (1 - anchor)));
     label->setScale(std::max(0.1f, scale));
+}
+
+void RaceHud::showClock(int seconds) {
+    constexpr float kMargin = 7;
+    labelClock->setString(format("경기가 %d초 후에 시작됩니다.", seconds));
+    const float width = labelClock->getContentSize().width;
+    const float room = spriteTimerBg->getContentSize().width - 2 * kMargin;
+    labelClock->setScale(width > room ? room / width : 1);
 }
 
 void RaceHud::showRecord(float seconds) {

@@ -165,11 +165,11 @@ TEST_F(NodeMiniMapMarkers, MarkersSinkFromTheStartLineToTheEndLine) {
     EXPECT_EQ(map->getSpriteEndMap()->getChildrenCount(), 2u);
 }
 
-using RaceHudFinish = FigureTest;
+using RaceHudLayout = FigureTest;
 
 // A race alone ends on the finish panel: it reads the time the running record showed at the line, to the
 // thousandth, whichever way the float falls.
-TEST_F(RaceHudFinish, TheFinishPanelReadsTheRunningRecord) {
+TEST_F(RaceHudLayout, TheFinishPanelReadsTheRunningRecord) {
     RaceHud hud = RaceHud::build(scene);
     EXPECT_FALSE(hud.spriteFinishRecord->isVisible());
     struct Case {
@@ -190,4 +190,25 @@ TEST_F(RaceHudFinish, TheFinishPanelReadsTheRunningRecord) {
         EXPECT_EQ(hud.labelFinishRecord->getString(), c.finish);
         EXPECT_TRUE(hud.spriteFinishRecord->isVisible());
     }
+}
+
+// The start-time line keeps inside its panel however long the wait, at its full size while it fits; the panel
+// ends short of the mini-map beside it.
+TEST_F(RaceHudLayout, TheStartTimeStaysInItsPanelClearOfTheMiniMap) {
+    RaceHud hud = RaceHud::build(scene);
+    const engine::Rect panel = hud.spriteTimerBg->getBoundingBox();
+    EXPECT_LT(panel.getMaxX(), hud.nodeMiniMap->getBoundingBox().getMinX());
+    for (int seconds : {1, 9, 10, 59, 120}) {
+        SCOPED_TRACE(seconds);
+        hud.showClock(seconds);
+        EXPECT_EQ(hud.labelClock->getString(), "경기가 " + std::to_string(seconds) + "초 후에 시작됩니다.");
+        const float width = hud.labelClock->getContentSize().width * hud.labelClock->getScale();
+        EXPECT_LE(width, panel.size.width - 14);
+        if (seconds < 10) {
+            EXPECT_EQ(hud.labelClock->getScale(), 1);
+        }
+    }
+    // The record before the start keeps to the screen as the running one does.
+    const engine::Rect record = hud.labelMyRecord->getBoundingBox();
+    EXPECT_LE(record.getMaxX(), 536);
 }
