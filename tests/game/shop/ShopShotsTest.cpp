@@ -57,6 +57,25 @@ protected:
 
 } // namespace
 
+// A category without items says so in faint words that stand on a dark plate, not on the bright lockers: the
+// points around and between the words are dark.
+TEST_F(ShopShots, AnEmptyCategorysWordsStandOnADarkPlate) {
+    own(2);
+    member()->setHeadID(2);
+    NodeShop* shop = open();
+    frames(30);
+    EXPECT_TRUE(shot("deco-empty"));
+    engine::Label* words = shop->getLabelNoItem();
+    ASSERT_TRUE(words->isVisible());
+    const Size box = words->getContentSize();
+    for (const Vec2 at :
+         {Vec2(-8, -6), Vec2(box.width + 8, -6), Vec2(-8, box.height + 6), Vec2(box.width + 8, box.height + 6),
+          Vec2(box.width / 2, box.height + 6), Vec2(box.width / 2, -6)}) {
+        const Color4B pixel = view->getPixelAt(words->convertToWorldSpace(at));
+        EXPECT_LT(pixel.r + pixel.g + pixel.b, 3 * 110) << at.x << ", " << at.y;
+    }
+}
+
 TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
     // A wardrobe: some of everything, one item levelled up, one with two abilities.
     for (int id : {2, 1, 12, 5, 7, 11, 14, 13, 15, 3, 24, 27, 33, 21}) own(id, id == 24 ? 12 : 1);
