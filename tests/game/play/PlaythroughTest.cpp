@@ -75,9 +75,9 @@ std::string menu() {
     s += tap("269 871") + "shot wardrobe-hair\n" + tap("378 871") + "shot wardrobe-face\n" + tap("53 823") +
          "shot wardrobe-skin\n" + tap("161 823") + "shot wardrobe-top\n" + tap("269 823") + tap("401 600") +
          "shot wardrobe-pants\n" + tap("487 871", 0.3) + "shot wardrobe-pet\nwait 2.5\n";
-    // Training: the chooser, its longest stop tapped.
+    // Training: the chooser, its longest stop tapped (and so chosen: its share shows).
     s += tap("270 40", 0.5) + "shot training\ntap 270 156\nuntil 5 popup training\nwait 0.3\n" + tap("429 453", 0.2) +
-         "shot training-chooser\ntap 450 621\nuntil 5 popup none\nwait 0.3\n";
+         "expect text 50%\nshot training-chooser\ntap 450 621\nuntil 5 popup none\nwait 0.3\n";
     // The store: the offer, an item's dialog, the renewal, the boosters and a purchase asked.
     s += tap("378 40", 0.5) + "shot store\ntap 130 457\nuntil 5 popup storeitem\nwait 0.3\nshot store-item\n" +
          "tap 432 617\nuntil 5 popup none\nwait 0.3\ntap 468 592\nuntil 5 popup store\nwait 0.3\nshot store-renewal\n" +
