@@ -70,7 +70,7 @@ constexpr Vec2 kLevelAt(63, 140);
 constexpr Vec2 kNoEffectAt(183, 173);
 constexpr float kRowsCentreX = 183, kArrowGap = 5, kRowsWidth = 128;
 constexpr Vec2 kDescAt(131, 93);
-constexpr float kDescWidth = 226, kDescHeight = 48;
+constexpr float kDescWidth = 214, kDescHeight = 48;
 constexpr Vec2 kEquipOwnedAt(72, 45);
 constexpr Vec2 kUpgradeAt(190, 45);
 constexpr Vec2 kWideButtonAt(131, 45);

@@ -76,6 +76,29 @@ TEST_F(ShopShots, AnEmptyCategorysWordsStandOnADarkPlate) {
     }
 }
 
+// Every item's description stays clear of the sides of its box in the detail panel (drawn at (14, 68), 234 × 50
+// in the panel): no ink within 6 points of them.
+TEST_F(ShopShots, EveryDescriptionKeepsClearOfItsBoxsSides) {
+    NodeShop* shop = open();
+    frames(30);
+    const Color4B fill(0xff, 0xf0, 0xd8, 255);
+    int shown = 0;
+    for (ObjectEquipDB* row : *db()->getListEquipDB()) {
+        if (row->getEquipDesc().empty()) continue;
+        shop->updateBuyItemInfo(row);
+        frames(1);
+        ++shown;
+        int inked = 0;
+        for (float y = 72; y <= 114; y += 1)
+            for (float x : {20.5f, 22.5f, 24.5f, 237.5f, 239.5f, 241.5f})
+                if (shots::difference(view->getPixelAt(shop->getSpriteBuyInfo()->convertToWorldSpace(Vec2(x, y))),
+                                      fill) > 60)
+                    ++inked;
+        EXPECT_EQ(inked, 0) << row->getEquipID() << " " << row->getEquipDesc();
+    }
+    EXPECT_GT(shown, 10);
+}
+
 TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
     // A wardrobe: some of everything, one item levelled up, one with two abilities.
     for (int id : {2, 1, 12, 5, 7, 11, 14, 13, 15, 3, 24, 27, 33, 21}) own(id, id == 24 ? 12 : 1);
