@@ -99,6 +99,34 @@ TEST_F(ShopShots, EveryDescriptionKeepsClearOfItsBoxsSides) {
     EXPECT_GT(shown, 10);
 }
 
+// The level-up dialog's description (326 points wide, left-aligned at (190, 125)) stands on its dark inset
+// with room around it: the points beside and above and below the text's box are the inset's, neither the
+// text's white nor the dialog's cream.
+TEST_F(ShopShots, TheLevelUpDescriptionHasRoomOnItsInset) {
+    own(1);
+    NodeShop* shop = open();
+    frames(30);
+    LayerPopUpItemUpgrade* dialog = menu->getLayerPopUpItemUpgrade();
+    dialog->openPopUp(db()->getMapEquipDB()->at(1), 6);
+    frames(15);
+    ASSERT_EQ(dialog->getState(), LayerPopUpBase::kStateOpen);
+    engine::Label* words = dialog->getLabelOptionItemDesc();
+    ASSERT_FALSE(words->getString().empty());
+    const float half = words->getContentSize().height * words->getScale() / 2;
+    std::vector<Vec2> around;
+    for (float y = 125 - half; y <= 125 + half; y += 2)
+        for (float x : {20.5f, 24.5f, 355.5f, 359.5f}) around.emplace_back(x, y);
+    for (float x = 40; x <= 340; x += 10)
+        for (float y : {125 - half - 3, 125 + half + 3}) around.emplace_back(x, y);
+    int light = 0;
+    for (const Vec2& at : around) {
+        const Color4B pixel = view->getPixelAt(dialog->getSpriteBackground()->convertToWorldSpace(at));
+        if (pixel.r + pixel.g + pixel.b > 400) ++light;
+    }
+    EXPECT_EQ(light, 0) << "of " << around.size() << " points";
+    (void)shop;
+}
+
 TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
     // A wardrobe: some of everything, one item levelled up, one with two abilities.
     for (int id : {2, 1, 12, 5, 7, 11, 14, 13, 15, 3, 24, 27, 33, 21}) own(id, id == 24 ? 12 : 1);
