@@ -104,7 +104,7 @@ TEST_F(ShopShots, EveryDescriptionKeepsClearOfItsBoxsSides) {
 // text's white nor the dialog's cream.
 TEST_F(ShopShots, TheLevelUpDescriptionHasRoomOnItsInset) {
     own(1);
-    NodeShop* shop = open();
+    open();
     frames(30);
     LayerPopUpItemUpgrade* dialog = menu->getLayerPopUpItemUpgrade();
     dialog->openPopUp(db()->getMapEquipDB()->at(1), 6);
@@ -124,7 +124,6 @@ TEST_F(ShopShots, TheLevelUpDescriptionHasRoomOnItsInset) {
         if (pixel.r + pixel.g + pixel.b > 400) ++light;
     }
     EXPECT_EQ(light, 0) << "of " << around.size() << " points";
-    (void)shop;
 }
 
 TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
