@@ -13,6 +13,7 @@
 #include "engine/scene/TextureCache.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -144,6 +145,15 @@ void Director::advanceTransition(float dt) {
 void Director::startAnimation() {
     _animating = true;
     requestRedraw(); // back from the background: the window's picture may be gone
+}
+
+double Director::getTimeAtRest() const {
+    if (_ended || _endRequested || !_animating || !_input.empty() || g_redrawNeeded || _transition || _nextScene)
+        return 0;
+    if (_view && _view->hasPendingCaptures()) return 0;
+    if (_paused) return std::numeric_limits<double>::infinity();
+    if (_actionManager->hasRunningActions()) return 0;
+    return _scheduler->getTimeUntilDue();
 }
 
 void Director::step(float dt) {

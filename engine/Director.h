@@ -73,6 +73,13 @@ public:
     // Frames drawn: a frame in which nothing can have changed is not drawn or presented again.
     unsigned getDrawnFrames() const { return _drawnFrames; }
 
+    // After a step: for how long, in the time steps are given, the frames to come can change nothing unless
+    // input arrives, so a realtime loop may wait for events that long and then step over it at once. 0 when
+    // the next frame has work (input, a picture to draw or save, an action, a per-frame callback, a fade or a
+    // scene switch, work from another thread); the scheduler's nearest callback otherwise; infinity when
+    // nothing at all is scheduled (or time stands still while paused).
+    double getTimeAtRest() const;
+
     // ---- input, in design points; handled at the start of the next frame ----
     void queueTouch(EventTouch::Code code, const Vec2& location, int id = 0);
     void queueKey(KeyCode key, bool pressed);
