@@ -427,17 +427,38 @@ BlockMasks masksOf(const char* block) {
     for (int i = 0; i < 64; ++i) {
         const uint64_t bit = uint64_t{1} << i;
         switch (block[i]) {
-        case '"': m.quote |= bit; break;
-        case '\\': m.backslash |= bit; break;
+        case '"':
+            m.quote |= bit;
+            break;
+        case '\\':
+            m.backslash |= bit;
+            break;
         case '[':
-        case '{': m.open |= bit; break;
+        case '{':
+            m.open |= bit;
+            break;
         case ']':
-        case '}': m.close |= bit; break;
-        default: break;
+        case '}':
+            m.close |= bit;
+            break;
+        default:
+            break;
         }
     }
 #endif
     return m;
+}
+
+// Without the instruction for it (not in the baseline x86-64), the compiler's popcount is a call.
+int bitCount(uint64_t bits) {
+#if defined(__POPCNT__) || defined(__aarch64__)
+    return __builtin_popcountll(bits);
+#else
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+#endif
 }
 
 // Bit i set when an odd number of bits at or below i are set.
@@ -483,8 +504,8 @@ bool nestsDeeperThan(const char* data, size_t size, int limit) {
         inString = static_cast<uint64_t>(static_cast<int64_t>(strings) >> 63);
         const uint64_t opens = m.open & ~strings;
         const uint64_t closes = m.close & ~strings;
-        if (depth + __builtin_popcountll(opens) <= limit) {
-            depth += __builtin_popcountll(opens) - __builtin_popcountll(closes);
+        if (depth + bitCount(opens) <= limit) {
+            depth += bitCount(opens) - bitCount(closes);
             continue;
         }
         for (uint64_t brackets = opens | closes; brackets; brackets &= brackets - 1) {
