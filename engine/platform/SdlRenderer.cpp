@@ -127,13 +127,17 @@ void SdlRenderer::mapCorners(const AffineTransform& t, const Size& size, float o
 
 SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     auto* texture2d = dynamic_cast<Texture2D*>(texture);
-    if (!texture2d || !texture2d->getSurface()) return nullptr;
+    if (!texture2d) return nullptr;
     if (void* handle = texture2d->getBackendHandle(_serial)) return static_cast<SDL_Texture*>(handle);
-    SDL_Texture* upload = SDL_CreateTextureFromSurface(_renderer, texture2d->getSurface());
+    SDL_Surface* pixels = texture2d->pixels();
+    if (!pixels) return nullptr;
+    SDL_Texture* upload = SDL_CreateTextureFromSurface(_renderer, pixels);
     if (!upload) return nullptr;
     SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(upload, _smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     texture2d->setBackendHandle(_serial, upload, &destroyUpload);
+    // The upload is a copy of its own (SDL's surface for the software renderer, GL's for the GPU one).
+    texture2d->releasePixels();
     return upload;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/scene/TextureCache.h"
 
 #include "engine/io/FileUtils.h"
-#include "engine/io/Image.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,13 +21,10 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         return cached;
     }
     if (!path.empty()) {
-        Image image;
-        if (image.initWithImageFile(path)) {
-            if (Texture2D* texture = Texture2D::createWithImage(image, fileName)) {
-                _textures.insert(key, texture);
-                _lastUsed[texture] = _clock;
-                return texture;
-            }
+        if (Texture2D* texture = Texture2D::createWithImageFile(path, fileName)) {
+            _textures.insert(key, texture);
+            _lastUsed[texture] = _clock;
+            return texture;
         }
     }
     if (_reportedMissing.insert(fileName).second)
