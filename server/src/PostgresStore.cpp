@@ -95,6 +95,11 @@ const char* const kMigrations[] = {
     // binding) and the runs of race servers, which name their races.
     "CREATE TABLE member_peer (member_uid BIGINT PRIMARY KEY, address TEXT NOT NULL, seen_at BIGINT NOT NULL);"
     "CREATE SEQUENCE race_server_run;",
+    // 5: the registry of friends' rooms: which run of a race server holds each name, where the other race
+    // processes reach it, and until when the row is believed.
+    "CREATE TABLE race_room (name TEXT PRIMARY KEY, holder TEXT NOT NULL, address TEXT NOT NULL,"
+    " expires_at BIGINT NOT NULL);"
+    "CREATE INDEX race_room_holder ON race_room(holder);",
 };
 
 constexpr const char* kLookColumns = "m.skin_id, m.shirts_id, m.pants_id, m.hair_id, m.face_id, m.head_id, m.deco_id";
@@ -595,6 +600,24 @@ public:
         // A plain insert: a day settled by another process at the same moment is a unique violation, and
         // the request runs again and finds it settled (its mails are not sent twice).
         return ok(run("INSERT INTO medal_day_settled (day) VALUES ($1)", Params() << day));
+    }
+
+    std::optional<RoomClaim> findRoom(const std::string& name) override {
+        Rows r = run("SELECT holder, address, expires_at FROM race_room WHERE name = $1", Params() << name);
+        if (r.count() == 0) return std::nullopt;
+        return RoomClaim{name, r.text(0, 0), r.text(0, 1), r.i64(0, 2)};
+    }
+    bool insertRoom(const RoomClaim& room) override {
+        // A plain insert: a name another process claimed at the same moment is a unique violation, and the claim
+        // runs again and finds his row.
+        return ok(run("INSERT INTO race_room (name, holder, address, expires_at) VALUES ($1, $2, $3, $4)",
+                      Params() << room.name << room.holder << room.address << room.expiresAt));
+    }
+    bool deleteRoom(const std::string& name, const std::string& holder) override {
+        return ok(run("DELETE FROM race_room WHERE name = $1 AND holder = $2", Params() << name << holder));
+    }
+    bool renewRooms(const std::string& holder, int64_t expiresAt) override {
+        return ok(run("UPDATE race_room SET expires_at = $1 WHERE holder = $2", Params() << expiresAt << holder));
     }
 
     bool sharesPeers() const override { return true; }

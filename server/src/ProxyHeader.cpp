@@ -66,6 +66,31 @@ ProxyHeader ProxyHeader::parse(const uint8_t* data, size_t size) {
     return h;
 }
 
+std::vector<uint8_t> ProxyHeader::make(const boost::asio::ip::address& client, uint16_t clientPort,
+                                       const boost::asio::ip::address& server, uint16_t serverPort) {
+    std::vector<uint8_t> h(std::begin(kSignature), std::end(kSignature));
+    const bool v4 = client.is_v4() && server.is_v4();
+    h.push_back(kVersion2 | kProxy);
+    h.push_back(v4 ? kTcp4 : kTcp6);
+    const size_t length = v4 ? kTcp4Bytes : kTcp6Bytes;
+    h.push_back(static_cast<uint8_t>(length >> 8));
+    h.push_back(static_cast<uint8_t>(length & 0xFF));
+    for (const auto& a : {client, server}) {
+        if (v4) {
+            const auto bytes = a.to_v4().to_bytes();
+            h.insert(h.end(), bytes.begin(), bytes.end());
+        } else {
+            const auto bytes = asV6(a).to_bytes();
+            h.insert(h.end(), bytes.begin(), bytes.end());
+        }
+    }
+    for (uint16_t port : {clientPort, serverPort}) {
+        h.push_back(static_cast<uint8_t>(port >> 8));
+        h.push_back(static_cast<uint8_t>(port & 0xFF));
+    }
+    return h;
+}
+
 bool ProxySources::parse(const std::string& list, std::string& error) {
     _networks.clear();
     size_t from = 0;

@@ -31,6 +31,10 @@ struct ProxyHeader {
 
     // Reads a header from the front of `data`. Bounded: at most kMaxBytes are ever looked at.
     static ProxyHeader parse(const uint8_t* data, size_t size);
+    // The header a balancer sends for `client` reaching `server` (what the race server sends ahead of a
+    // connection it carries on to another race process). Both in one family: IPv4 when both are, else IPv6.
+    static std::vector<uint8_t> make(const boost::asio::ip::address& client, uint16_t clientPort,
+                                     const boost::asio::ip::address& server, uint16_t serverPort);
 };
 
 // The balancers whose PROXY headers are believed: addresses and networks ("10.0.0.5", "10.1.0.0/16", "::1"),

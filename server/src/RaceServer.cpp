@@ -113,7 +113,9 @@ private:
 };
 
 struct Admission {
-    enum Status { ADMITTED, NOT_MEMBER, NOT_ENOUGH_GOLD, STORAGE_FAILED } status = STORAGE_FAILED;
+    enum Status { ADMITTED, NOT_MEMBER, NOT_ENOUGH_GOLD, NAME_TAKEN, STORAGE_FAILED } status = STORAGE_FAILED;
+    bool claimed = false; // the room's name is ours in the registry
+    std::string roomName; // ... this one
     Member member;
     std::vector<MemberEquip> equip;
     int64_t trackRecord = 0;
@@ -164,6 +166,7 @@ struct RaceServer::Impl : RoomHost {
         uint64_t id = 0;
         int fd = -1; // non-blocking, in `poller`
         std::string address;
+        uint16_t port = 0;          // the client's, with `address`
         std::string crowd;          // the address it counts under in `waiting`
         bool awaitingProxy = false; // from a balancer: its PROXY header comes before anything else
         // What has arrived and is not yet a whole frame: nothing until something arrives, a little while the
@@ -180,7 +183,9 @@ struct RaceServer::Impl : RoomHost {
         std::deque<int64_t> sentLesser; // ... those of them that could have waited
         int64_t wakeAt = INT64_MAX;     // when the frame budget lets the next frame go
         int64_t connectedAt = 0, heardAt = 0;
-        enum Stage { GREETED, LOADING, IN_ROOM } stage = GREETED;
+        // FORWARDING: the room is another race process's; what comes meanwhile waits in `in` for the relay.
+        enum Stage { GREETED, LOADING, IN_ROOM, FORWARDING } stage = GREETED;
+        Frame forwardedLogin; // FORWARDING: the login, for the room's process
         int64_t memberUID = -1;
         uint64_t room = 0;
         bool closeWhenSent = false;
@@ -188,6 +193,25 @@ struct RaceServer::Impl : RoomHost {
         bool open = false; // in `sessions`: from the greeting to close()
     };
     using SessionPtr = std::shared_ptr<Session>;
+
+    // A friend's connection carried on to the race process that holds his room: bytes relayed both ways as they
+    // come, each way one read at a time (the next read waits for the write), so a side that reads nothing
+    // holds the other back, and the room's process closes a client that lets its frames pile up, as it would
+    // the friend's own connection.
+    struct Relay {
+        explicit Relay(asio::io_context& io) : player(io), owner(io), deadline(io) {}
+        uint64_t id = 0;
+        int64_t memberUID = -1;
+        tcp::socket player, owner;
+        tcp::endpoint holder;        // where `owner` goes
+        asio::steady_timer deadline; // for the connection to the owner
+        std::array<uint8_t, kFullBuffer> up{}, down{};
+        size_t downHave = 0;
+        bool greeted = false;  // the owner's greeting (the player had ours) is dropped
+        bool answered = false; // ... and something after it has gone to the player
+        bool closed = false;
+    };
+    using RelayPtr = std::shared_ptr<Relay>;
 
     struct Wake {
         int64_t at;
@@ -240,6 +264,13 @@ struct RaceServer::Impl : RoomHost {
     std::atomic<size_t> sessionCount{0}, roomTotal{0};
     Metrics* metrics = nullptr; // set before start()
     bool stopped = false;
+    // Friends' rooms in the registry: the address the other race processes reach us at ("host:port"), the
+    // rooms whose name is ours there, and those whose claim is on its way (nobody joins them yet).
+    std::string reachAt;
+    std::unordered_map<uint64_t, std::string> claimedRooms;
+    std::unordered_map<uint64_t, std::string> claimingRooms;
+    int64_t renewedAt = 0;
+    std::unordered_map<uint64_t, RelayPtr> relays, connectingRelays; // by the session they were
 
     // --- time ---------------------------------------------------------------------------------------------
 
@@ -306,6 +337,13 @@ struct RaceServer::Impl : RoomHost {
                 now - s->heardAt > options.idleTimeoutMs)
                 stale.push_back(s);
         for (auto& s : stale) close(s);
+        // Our rows in the registry are believed as long as we renew them: a process that dies leaves rooms
+        // nobody can join for at most a lease.
+        if (!claimedRooms.empty() && now - renewedAt >= options.roomLeaseMs / 3) {
+            renewedAt = now;
+            const int64_t until = now + options.roomLeaseMs;
+            worker->post([this, until] { renewRooms(store, instance, until); });
+        }
         wakeAt(now + kSweepMs, Wake::SWEEP, 0);
     }
 
@@ -365,11 +403,12 @@ struct RaceServer::Impl : RoomHost {
         }
         s->open = true;
         s->address = RecentPeers::normalize(remote.address().to_string());
+        s->port = remote.port();
         s->connectedAt = s->heardAt = clock();
         sessions[s->id] = s;
         s->crowd = crowd;
         waiting.add(s->id, crowd);
-        sessionCount = sessions.size();
+        countConnections();
         s->awaitingProxy = viaBalancer;
         if (!viaBalancer) send(s->id, frameHello());
     }
@@ -394,6 +433,7 @@ struct RaceServer::Impl : RoomHost {
                 return false;
             }
             s->address = RecentPeers::normalize(h.address.to_string());
+            s->port = h.port;
             s->crowd = crowd;
             waiting.add(s->id, crowd);
         }
@@ -404,7 +444,8 @@ struct RaceServer::Impl : RoomHost {
         return true;
     }
 
-    size_t players() const { return sessions.size() - waiting.size(); }
+    size_t players() const { return sessions.size() - waiting.size() + relays.size(); }
+    void countConnections() { sessionCount = sessions.size() + relays.size(); }
 
     // A new connection waits for its login in a pool of its own, apart from the players, so whatever gets into
     // the pool never takes a player's place: it is let in while the players' room is not full. When the pool,
@@ -533,7 +574,7 @@ struct RaceServer::Impl : RoomHost {
     bool consume(const SessionPtr& s, int64_t now) {
         if (s->awaitingProxy && (!takeProxyHeader(s) || s->awaitingProxy)) return isOpen(s);
         size_t at = 0;
-        while (true) {
+        while (s->stage != Session::FORWARDING) {
             const FrameSplit split = splitFrame(s->in.data() + at, s->have - at);
             if (split.status == FrameSplit::NEED_MORE) break;
             ClientMessage m;
@@ -555,7 +596,7 @@ struct RaceServer::Impl : RoomHost {
         s->open = false;
         if (inRound) closedThisRound.push_back(s);
         sessions.erase(s->id);
-        sessionCount = sessions.size();
+        countConnections();
         stopWaiting(*s);
         if (s->memberUID >= 0) {
             auto m = memberSessions.find(s->memberUID);
@@ -739,14 +780,18 @@ struct RaceServer::Impl : RoomHost {
             return refuse(s, say::kNotVerified);
 
         // One connection per member: a new login replaces an older one (a phone that lost its connection).
-        if (auto old = memberSessions.find(m.memberUID); old != memberSessions.end())
-            if (auto it = sessions.find(old->second); it != sessions.end()) close(it->second);
+        if (auto old = memberSessions.find(m.memberUID); old != memberSessions.end()) {
+            const uint64_t previous = old->second;
+            if (auto it = sessions.find(previous); it != sessions.end()) close(it->second);
+            if (auto it = relays.find(previous); it != relays.end()) closeRelay(it->second);
+        }
         // Let in while there was room for players; someone may have taken the last place since.
         if (players() >= options.maxConnections) return refuse(s, say::kBusy);
 
         RaceRoom* room = nullptr;
         if (m.opcode == LOGIN_ROOM_IN) {
             room = namedRoom(m.roomName);
+            if (!room && !m.roomName.empty() && !claiming(m.roomName)) return lookUp(s, m, now);
             if (!room) return refuse(s, say::kNoRoom);
             if (!room->hasFreeLane()) return refuse(s, say::kRoomClosed);
         } else {
@@ -754,8 +799,9 @@ struct RaceServer::Impl : RoomHost {
             if (!arena) return refuse(s, say::kNoArena);
             if (m.opcode == LOGIN_ROOM_CREATE) {
                 if (m.roomName.empty() || m.roomName.size() > kMaxRoomNameBytes) return refuse(s, say::kBadRoomName);
-                if (namedRoom(m.roomName)) return refuse(s, say::kRoomNameTaken);
+                if (namedRoom(m.roomName) || claiming(m.roomName)) return refuse(s, say::kRoomNameTaken);
                 room = openRoom(*arena, m.roomName, now);
+                claimingRooms[room->id()] = m.roomName;
             } else {
                 for (auto& [id, r] : rooms)
                     if (r->name().empty() && r->arenaID() == arena->arenaID && r->hasFreeLane() &&
@@ -775,19 +821,226 @@ struct RaceServer::Impl : RoomHost {
         const int64_t uid = m.memberUID;
         const int32_t arenaID = room->arenaID(), fee = room->admissionFee();
         const uint64_t sessionID = s->id, roomID = room->id();
-        worker->post([this, uid, arenaID, fee, sessionID, roomID] {
-            Admission a = admit(store, uid, arenaID, fee);
+        // A friends' room opens once its name is ours in the registry, before the fee is taken.
+        std::optional<RoomClaim> claim;
+        if (m.opcode == LOGIN_ROOM_CREATE) claim = RoomClaim{m.roomName, instance, reachAt, now + options.roomLeaseMs};
+        worker->post([this, uid, arenaID, fee, sessionID, roomID, claim, now] {
+            Admission a;
+            const RoomClaimed claimed = claim ? claimRoom(store, *claim, now) : RoomClaimed::CLAIMED;
+            if (claimed == RoomClaimed::CLAIMED) a = admit(store, uid, arenaID, fee);
+            a.claimed = claim && claimed == RoomClaimed::CLAIMED;
+            if (a.claimed) a.roomName = claim->name;
+            if (claimed == RoomClaimed::TAKEN) a.status = Admission::NAME_TAKEN;
             asio::post(io, [this, a = std::move(a), uid, fee, sessionID, roomID]() mutable {
                 admitted(std::move(a), uid, fee, sessionID, roomID);
             });
         });
     }
 
+    // The room of that name here, open to join: not over, its name ours in the registry.
     RaceRoom* namedRoom(const std::string& name) {
         if (name.empty()) return nullptr;
         for (auto& [id, r] : rooms)
-            if (r->name() == name && r->state() != RaceRoom::State::OVER) return r.get();
+            if (r->name() == name && r->state() != RaceRoom::State::OVER && !claimingRooms.count(id)) return r.get();
         return nullptr;
+    }
+    // A room of that name here whose claim is on its way.
+    bool claiming(const std::string& name) const {
+        for (const auto& [id, n] : claimingRooms)
+            if (n == name) return true;
+        return false;
+    }
+
+    // --- friends' rooms of other race processes ----------------------------------------------------------
+    // A join by a name we do not hold: the registry says which process holds it, and the connection is carried
+    // on to that one. The login was believed here (the player's binding is in the shared store, so the room's
+    // process believes it too, and checks it again); what he sends meanwhile waits. The room's process is
+    // told who the player is by a PROXY header, which it takes from us since our address is among its
+    // balancers (--proxy-from); then it sees the login as though he had reached it himself, and greets him,
+    // which we drop (he had our greeting).
+
+    void lookUp(const SessionPtr& s, const ClientMessage& m, int64_t now) {
+        s->memberUID = m.memberUID;
+        memberSessions[m.memberUID] = s->id;
+        s->stage = Session::FORWARDING;
+        stopWaiting(*s);
+        s->forwardedLogin = FrameWriter(LOGIN_ROOM_IN).i64(m.memberUID).str(m.roomName).finish();
+        const uint64_t id = s->id;
+        worker->post([this, id, name = m.roomName, now] {
+            FoundRoom found = findLiveRoom(store, name, now);
+            asio::post(io, [this, id, found = std::move(found)] { forward(id, found); });
+        });
+    }
+
+    void forward(uint64_t id, const FoundRoom& found) {
+        auto it = sessions.find(id);
+        if (it == sessions.end() || stopped) return;
+        const SessionPtr s = it->second;
+        if (found.status == FoundRoom::FAILED) {
+            if (metrics) metrics->storeFailed();
+            return refuse(s, say::kStorageFailed);
+        }
+        // Ours (a room over meanwhile), or a row of an earlier run at our own address: nobody to carry him to.
+        tcp::endpoint owner;
+        if (found.status != FoundRoom::FOUND || found.room.holder == instance || found.room.address == reachAt ||
+            !endpointOf(found.room.address, owner))
+            return refuse(s, say::kNoRoom);
+        auto relay = std::make_shared<Relay>(io);
+        relay->id = id;
+        relay->memberUID = s->memberUID;
+        relay->holder = owner;
+        connectingRelays[id] = relay;
+        relay->deadline.expires_after(std::chrono::milliseconds(options.forwardConnectTimeoutMs));
+        relay->deadline.async_wait([relay](const boost::system::error_code& ec) {
+            boost::system::error_code ignored;
+            if (!ec) relay->owner.close(ignored); // which ends the connect with an error
+        });
+        relay->owner.async_connect(owner, [this, relay, owner](const boost::system::error_code& ec) {
+            relay->deadline.cancel();
+            connected(relay, owner, ec);
+        });
+    }
+
+    static bool endpointOf(const std::string& hostPort, tcp::endpoint& out) {
+        const size_t colon = hostPort.rfind(':');
+        if (colon == std::string::npos) return false;
+        std::string host = hostPort.substr(0, colon);
+        if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+        boost::system::error_code ec;
+        const auto address = asio::ip::make_address(host, ec);
+        char* end = nullptr;
+        const long port = std::strtol(hostPort.c_str() + colon + 1, &end, 10);
+        if (ec || !end || *end || port <= 0 || port > 65535) return false;
+        out = tcp::endpoint(address, static_cast<unsigned short>(port));
+        return true;
+    }
+
+    void connected(const RelayPtr& relay, const tcp::endpoint& owner, const boost::system::error_code& ec) {
+        connectingRelays.erase(relay->id);
+        auto it = sessions.find(relay->id);
+        boost::system::error_code ignored;
+        if (it == sessions.end() || it->second->stage != Session::FORWARDING || stopped) {
+            relay->owner.close(ignored); // he left meanwhile
+            return;
+        }
+        const SessionPtr s = it->second;
+        if (ec) {
+            logLine(LogLevel::WARN, "could not reach the race process at " + owner.address().to_string() + ":" +
+                                        std::to_string(owner.port()) + " for a friends' room: " + ec.message());
+            return refuse(s, say::kNoRoom);
+        }
+        relay->owner.set_option(tcp::no_delay(true), ignored);
+        const auto client = asio::ip::make_address(s->address, ignored);
+        auto hello = std::make_shared<std::vector<uint8_t>>(
+            ProxyHeader::make(ignored ? owner.address() : client, s->port, owner.address(), owner.port()));
+        hello->insert(hello->end(), s->forwardedLogin->begin(), s->forwardedLogin->end());
+        hello->insert(hello->end(), s->in.begin(), s->in.begin() + static_cast<std::ptrdiff_t>(s->have));
+        // The player's socket leaves our loop for the relay's; he stays one of our players.
+        const int fd = detach(s);
+        relay->player.assign(acceptor.local_endpoint(ignored).protocol(), fd, ignored);
+        if (ignored) {
+            ::close(fd);
+            relay->owner.close(ignored);
+            return;
+        }
+        relays[relay->id] = relay;
+        memberSessions[relay->memberUID] = relay->id;
+        countConnections();
+        asio::async_write(relay->owner, asio::buffer(*hello),
+                          [this, relay, hello](const boost::system::error_code& e, size_t) {
+                              if (e) return closeRelay(relay);
+                              pumpUp(relay);
+                              pumpDown(relay);
+                          });
+    }
+
+    // Takes a session out of the loop without closing its socket, which is returned.
+    int detach(const SessionPtr& s) {
+        s->open = false;
+        if (inRound) closedThisRound.push_back(s);
+        sessions.erase(s->id);
+        stopWaiting(*s);
+        epoll_event unused{};
+        ::epoll_ctl(poller.native_handle(), EPOLL_CTL_DEL, s->fd, &unused);
+        const int fd = s->fd;
+        s->fd = -1;
+        return fd;
+    }
+
+    void pumpUp(const RelayPtr& r) {
+        r->player.async_read_some(asio::buffer(r->up), [this, r](const boost::system::error_code& ec, size_t n) {
+            if (ec || r->closed) return closeRelay(r);
+            asio::async_write(r->owner, asio::buffer(r->up.data(), n),
+                              [this, r](const boost::system::error_code& e, size_t) {
+                                  if (e || r->closed) return closeRelay(r);
+                                  pumpUp(r);
+                              });
+        });
+    }
+
+    void pumpDown(const RelayPtr& r) {
+        r->owner.async_read_some(asio::buffer(r->down.data() + r->downHave, r->down.size() - r->downHave),
+                                 [this, r](const boost::system::error_code& ec, size_t n) { fromOwner(r, ec, n); });
+    }
+
+    void fromOwner(const RelayPtr& r, const boost::system::error_code& ec, size_t n) {
+        if (ec && !r->closed && !r->answered) return turnedAway(r);
+        if (ec || r->closed) return closeRelay(r);
+        r->downHave += n;
+        size_t from = 0;
+        if (!r->greeted) {
+            static const Frame greeting = frameHello();
+            const size_t compared = std::min(r->downHave, greeting->size());
+            const bool same = std::memcmp(r->down.data(), greeting->data(), compared) == 0;
+            if (same && r->downHave < greeting->size()) return pumpDown(r); // more of it to come
+            r->greeted = true;
+            if (same) from = greeting->size(); // else a refusal in its place: the player reads it
+        }
+        const size_t length = r->downHave - from;
+        r->downHave = 0;
+        if (length == 0) return pumpDown(r);
+        r->answered = true;
+        asio::async_write(r->player, asio::buffer(r->down.data() + from, length),
+                          [this, r](const boost::system::error_code& e, size_t) {
+                              if (e || r->closed) return closeRelay(r);
+                              pumpDown(r);
+                          });
+    }
+
+    // The holder closed the connection without a word after its greeting: most likely it does not take our PROXY header
+    // (our address is not among its --proxy-from), which the operator must hear of. The player is told the room is not
+    // to be had, as when its process does not answer.
+    void turnedAway(const RelayPtr& r) {
+        logLine(LogLevel::WARN, "the race process at " + r->holder.address().to_string() + ":" +
+                                    std::to_string(r->holder.port()) +
+                                    " closed a friend's connection carried to it unanswered (is this process's"
+                                    " address among its --proxy-from?)");
+        static const Frame refusal = frameError(say::kNoRoom);
+        r->greeted = r->answered = true;
+        asio::async_write(r->player, asio::buffer(*refusal),
+                          [this, r](const boost::system::error_code&, size_t) { closeRelay(r); });
+    }
+
+    void closeRelay(const RelayPtr& r) {
+        if (r->closed) return;
+        r->closed = true;
+        boost::system::error_code ignored;
+        r->player.shutdown(tcp::socket::shutdown_both, ignored);
+        r->player.close(ignored);
+        r->owner.close(ignored);
+        relays.erase(r->id);
+        if (auto m = memberSessions.find(r->memberUID); m != memberSessions.end() && m->second == r->id)
+            memberSessions.erase(m);
+        countConnections();
+    }
+
+    // A room whose name was ours in the registry is over or gone: the name is free again, for anyone.
+    void forgetClaim(uint64_t roomID) {
+        claimingRooms.erase(roomID);
+        auto it = claimedRooms.find(roomID);
+        if (it == claimedRooms.end()) return;
+        worker->post([this, name = it->second] { releaseRoom(store, name, instance); });
+        claimedRooms.erase(it);
     }
 
     RaceRoom* openRoom(const ArenaRow& arena, const std::string& name, int64_t now) {
@@ -811,6 +1064,14 @@ struct RaceServer::Impl : RoomHost {
         RaceRoom* room = rit == rooms.end() ? nullptr : rit->second.get();
         const bool paid = a.status == Admission::ADMITTED;
         if (metrics && a.status == Admission::STORAGE_FAILED) metrics->storeFailed();
+        if (a.claimed) {
+            // Released with the room (even when he is refused and leaves it empty), or now when it is gone.
+            if (claimingRooms.count(roomID) && room && room->state() != RaceRoom::State::OVER)
+                claimedRooms[roomID] = a.roomName;
+            else
+                worker->post([this, name = a.roomName] { releaseRoom(store, name, instance); });
+        }
+        claimingRooms.erase(roomID);
         if (sit == sessions.end()) { // gone while his record loaded
             if (paid && fee > 0) refund(uid, fee);
             if (room) {
@@ -822,6 +1083,7 @@ struct RaceServer::Impl : RoomHost {
         const SessionPtr s = sit->second;
         const char* refusal = a.status == Admission::NOT_MEMBER        ? say::kNotVerified
                               : a.status == Admission::NOT_ENOUGH_GOLD ? say::kNotEnoughGold
+                              : a.status == Admission::NAME_TAKEN      ? say::kRoomNameTaken
                               : a.status == Admission::STORAGE_FAILED  ? say::kStorageFailed
                                                                        : nullptr;
         RaceRoom::Entrant entrant;
@@ -873,11 +1135,13 @@ struct RaceServer::Impl : RoomHost {
                     member->closeWhenSent = true;
                     if (!member->writing && member->out.empty()) close(member);
                 }
+            forgetClaim(id);
             rooms.erase(id);
             roomWakeAt.erase(id);
             roomTotal = rooms.size();
             return;
         }
+        if (room.state() == RaceRoom::State::OVER) forgetClaim(room.id());
         schedule(room);
     }
 
@@ -940,6 +1204,9 @@ bool RaceServer::listen(const std::string& host, int port) {
         acceptor.close(ec);
         return false;
     }
+    const std::string reachable = _impl->options.reachableHost.empty() ? host : _impl->options.reachableHost;
+    _impl->reachAt = (reachable.find(':') == std::string::npos ? reachable : "[" + reachable + "]") + ":" +
+                     std::to_string(acceptor.local_endpoint(ec).port());
     _impl->accept();
     _impl->wakeAt(_impl->clock() + kSweepMs, Impl::Wake::SWEEP, 0);
     return true;
@@ -982,6 +1249,15 @@ void RaceServer::stop() {
         std::vector<Impl::SessionPtr> all;
         for (auto& [id, s] : impl.sessions) all.push_back(s);
         for (auto& s : all) impl.close(s);
+        std::vector<Impl::RelayPtr> carried;
+        for (auto& [id, r] : impl.relays) carried.push_back(r);
+        for (auto& [id, r] : impl.connectingRelays) carried.push_back(r);
+        for (auto& r : carried) impl.closeRelay(r);
+        impl.connectingRelays.clear();
+        // Our names in the registry go with us (the store thread runs what is queued before it ends).
+        std::vector<uint64_t> claimed;
+        for (auto& [id, name] : impl.claimedRooms) claimed.push_back(id);
+        for (uint64_t id : claimed) impl.forgetClaim(id);
     };
     if (impl.thread.joinable()) {
         std::promise<void> closed;

@@ -3,6 +3,7 @@
 #include "ProxyHeader.h"
 #include "RaceRoom.h"
 #include "RecentPeers.h"
+#include "RoomRegistry.h"
 #include "Store.h"
 #include "Tables.h"
 
@@ -38,6 +39,13 @@ struct RaceServerOptions {
     // Balancers whose connections open with a PROXY header (v2) naming the client: the address a login is
     // bound to and the per-address limits count is then the client's. Empty: none.
     ProxySources proxyFrom;
+    // Friends' rooms are registered in the store (RoomRegistry.h) with the address the other race processes
+    // reach this one at: this host and the race port. Empty: the address listen() binds.
+    std::string reachableHost;
+    // A registry row is believed this long after its last renewal (a third of it apart).
+    int64_t roomLeaseMs = kRoomLeaseMs;
+    // A friend carried on to another race process waits at most this long for its connection.
+    int64_t forwardConnectTimeoutMs = 5'000;
 };
 
 // The race server: rooms of up to eight runners over TCP (see server/README.md for the rules). One thread

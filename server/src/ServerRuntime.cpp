@@ -214,8 +214,8 @@ bool ServerRuntime::start(const ServerRuntimeOptions& options, std::string& erro
                                [race] { return static_cast<double>(race->roomCount()); });
         }
         auto metrics = std::make_unique<MetricsServer>(*_metrics);
-        if (!metrics->start(options.host, options.metricsPort)) {
-            error = "cannot listen for metrics on " + address(options.host, options.metricsPort);
+        if (!metrics->start(options.metricsHost, options.metricsPort)) {
+            error = "cannot listen for metrics on " + address(options.metricsHost, options.metricsPort);
             stop();
             return false;
         }

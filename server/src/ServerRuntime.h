@@ -26,9 +26,11 @@ struct ServerRuntimeOptions {
     bool serveApi = true, serveRace = true;
     ApiServerOptions api;
     RaceServerOptions race;
-    // Prometheus metrics (GET /metrics) on this port of the same host, apart from the API; -1: none, 0: a free
-    // port (see metricsPort()).
+    // Prometheus metrics (GET /metrics) on this port of `metricsHost`, apart from the API; -1: none, 0: a free
+    // port (see metricsPort()). Loopback unless said otherwise, so a server that serves players on every
+    // interface does not show them its metrics too.
     int metricsPort = -1;
+    std::string metricsHost = "127.0.0.1";
 };
 
 // The database as logs may show it: a PostgreSQL URL without its password.

@@ -84,6 +84,14 @@ const char* const kMigrations[] = {
     " medal_point INTEGER NOT NULL, updated_at INTEGER NOT NULL, PRIMARY KEY (day, member_uid));"
     "CREATE INDEX IF NOT EXISTS medal_day_rank ON medal_day(day, medal_point DESC, updated_at, member_uid);"
     "CREATE TABLE IF NOT EXISTS medal_day_settled (day INTEGER PRIMARY KEY);",
+    // 4: nothing here. On PostgreSQL it holds what one SQLite process keeps in memory (the race login's
+    // binding, the runs of race servers); the steps keep one numbering for both.
+    "",
+    // 5: the registry of friends' rooms: which run of a race server holds each name, where it is reached, and
+    // until when the row is believed.
+    "CREATE TABLE IF NOT EXISTS race_room (name TEXT PRIMARY KEY, holder TEXT NOT NULL, address TEXT NOT NULL,"
+    " expires_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS race_room_holder ON race_room(holder);",
 };
 
 // The look columns of a member, in slot order, as the rankings read them.
@@ -645,6 +653,33 @@ public:
         return done(s);
     }
 
+    std::optional<RoomClaim> findRoom(const std::string& name) override {
+        sqlite3_stmt* s = statement("SELECT holder, address, expires_at FROM race_room WHERE name = ?");
+        bindText(s, 1, name);
+        if (!row(s)) return std::nullopt;
+        return RoomClaim{name, columnText(s, 0), columnText(s, 1), sqlite3_column_int64(s, 2)};
+    }
+    bool insertRoom(const RoomClaim& room) override {
+        sqlite3_stmt* s = statement("INSERT INTO race_room (name, holder, address, expires_at) VALUES (?, ?, ?, ?)");
+        bindText(s, 1, room.name);
+        bindText(s, 2, room.holder);
+        bindText(s, 3, room.address);
+        sqlite3_bind_int64(s, 4, room.expiresAt);
+        return done(s);
+    }
+    bool deleteRoom(const std::string& name, const std::string& holder) override {
+        sqlite3_stmt* s = statement("DELETE FROM race_room WHERE name = ? AND holder = ?");
+        bindText(s, 1, name);
+        bindText(s, 2, holder);
+        return done(s);
+    }
+    bool renewRooms(const std::string& holder, int64_t expiresAt) override {
+        sqlite3_stmt* s = statement("UPDATE race_room SET expires_at = ? WHERE holder = ?");
+        sqlite3_bind_int64(s, 1, expiresAt);
+        bindText(s, 2, holder);
+        return done(s);
+    }
+
     bool exec(const char* sql) { return sqlite3_exec(_writer.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 private:
@@ -800,9 +835,9 @@ namespace {
 
 // The tables every store call relies on. A database from which one is gone (dropped by hand, a damaged schema)
 // is refused at start rather than failing request by request.
-const char* const kTables[] = {"members",          "member_equip", "member_quest", "member_arena",     "member_mail",
-                               "ticker",           "race",         "race_entry",   "member_last_race", "medal_day",
-                               "medal_day_settled"};
+const char* const kTables[] = {
+    "members", "member_equip", "member_quest",     "member_arena", "member_mail",       "ticker",
+    "race",    "race_entry",   "member_last_race", "medal_day",    "medal_day_settled", "race_room"};
 
 // Why the database cannot be served, from the failure `rc` SQLite gave just now on `db`: read before anything
 // else runs on it (a rollback would replace SQLite's message with its own). The cause in a few words, then

@@ -110,6 +110,16 @@ struct MedalRankRow {
     int32_t look[7] = {-1, -1, -1, -1, -1, -1, -1};
 };
 
+// A friends' room in the registry every race process on the database shares. The name is the key: no two
+// rooms of one name are held at once, in one process or across many. `holder` is the run of the race server
+// that holds it (uniqueRunName), `address` where the other race processes reach that server ("host:port"),
+// and the row is believed until `expiresAt` (server time, ms), which the holder keeps moving on while it
+// lives: the rooms of a process that died stop being joinable by themselves.
+struct RoomClaim {
+    std::string name, holder, address;
+    int64_t expiresAt = 0;
+};
+
 // How the writes have shared their syncs so far, for tests and benchmarks.
 struct CommitStats {
     int64_t groups = 0;   // transactions committed (each one sync to the disk)
@@ -204,6 +214,12 @@ public:
     // first; days are settled in that order.
     virtual std::vector<int32_t> listUnsettledMedalDays(int32_t beforeDay) = 0;
     virtual bool markMedalDaySettled(int32_t day) = 0;
+
+    // The registry of friends' rooms (RoomRegistry.h runs these in transactions of their own).
+    virtual std::optional<RoomClaim> findRoom(const std::string& name) = 0; // expired or not
+    virtual bool insertRoom(const RoomClaim& room) = 0; // a name already there fails (a conflict on PostgreSQL)
+    virtual bool deleteRoom(const std::string& name, const std::string& holder) = 0; // only that holder's row
+    virtual bool renewRooms(const std::string& holder, int64_t expiresAt) = 0;       // every row of the holder
 
     // --- Outside any transaction: what several processes on one database must share. ---------------------
 

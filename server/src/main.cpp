@@ -37,7 +37,7 @@ int usage(const char* error) {
                  "                     [--api-head-timeout-ms N] [--api-body-timeout-ms N]\n"
                  "                     [--max-api-connections N] [--max-api-per-address N]\n"
                  "                     [--proxy-from ADDRESSES] [--serve both|api|race] [--log-level LEVEL]\n"
-                 "                     [--metrics-port N]\n"
+                 "                     [--metrics-port N] [--metrics-host ADDRESS] [--race-address ADDRESS]\n"
                  "  --host             address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
                  "  --port             API port (default 8743; 0 picks a free one and prints it)\n"
                  "  --race-port        race port (default 8744; 0 picks a free one and prints it)\n"
@@ -66,8 +66,11 @@ int usage(const char* error) {
                  "  --max-api-per-address  ... of them from one address (default 64)\n"
                  "  --proxy-from       balancers (addresses or networks, comma-separated) whose connections open with\n"
                  "                     a PROXY v2 header naming the client (default: none; from others it is refused)\n"
-                 "  --metrics-port     Prometheus metrics (GET /metrics) on this port of --host (default: none;\n"
+                 "  --metrics-port     Prometheus metrics (GET /metrics) on this port (default: none;\n"
                  "                     0 picks a free one and prints it)\n"
+                 "  --metrics-host     address the metrics listen on (default 127.0.0.1, whatever --host is)\n"
+                 "  --race-address     address the other race processes reach this one at, for friends' rooms\n"
+                 "                     (default --host; needed with a postgresql:// database and --host 0.0.0.0)\n"
                  "  --log-level        error, warn, info (default) or debug (adds a line per request)\n");
     return error ? 2 : 0;
 }
@@ -126,6 +129,10 @@ int main(int argc, char** argv) {
             runtime.metricsPort = static_cast<int>(n);
         } else if (flag == "--host")
             runtime.host = value;
+        else if (flag == "--metrics-host")
+            runtime.metricsHost = value;
+        else if (flag == "--race-address")
+            runtime.race.reachableHost = value;
         else if (flag == "--port" || flag == "--race-port") {
             if (!parseNumber(value, 0, 65535, n)) return usage((flag + " takes 0 to 65535").c_str());
             (flag == "--port" ? runtime.apiPort : runtime.racePort) = static_cast<int>(n);
@@ -162,6 +169,11 @@ int main(int argc, char** argv) {
     // Alone, a server needs the other's process to share its database: only PostgreSQL is shared.
     if (!(runtime.serveApi && runtime.serveRace) && !server::isPostgresUrl(runtime.database))
         return usage("--serve api or race needs a postgresql:// database");
+    // Friends' rooms are registered with the address the other race processes reach this one at: a wildcard is
+    // nobody's address.
+    if (runtime.serveRace && server::isPostgresUrl(runtime.database) && runtime.race.reachableHost.empty() &&
+        (runtime.host == "0.0.0.0" || runtime.host == "::"))
+        return usage("--host 0.0.0.0 or :: with a postgresql:// database needs --race-address");
 
     // A signal sent to the process goes to any one of its threads that does not block it; taken on one of the
     // servers' threads it would never wake this one. Blocked here, before any thread starts (they inherit the
@@ -188,7 +200,8 @@ int main(int argc, char** argv) {
         std::printf("runner-server: race on tcp://%s:%d%s\n", runtime.host.c_str(), servers.racePort(),
                     runtime.serveApi ? "" : cut.c_str());
     if (servers.metricsPort())
-        std::printf("runner-server: metrics on http://%s:%d/metrics\n", runtime.host.c_str(), servers.metricsPort());
+        std::printf("runner-server: metrics on http://%s:%d/metrics\n", runtime.metricsHost.c_str(),
+                    servers.metricsPort());
     std::fflush(stdout);
 
     int caught = 0;

@@ -34,9 +34,20 @@ protected:
     }
 
     // A runner-server on the test's database with quick rooms.
-    void startProcess(ServerProcess& p, const std::string& db = "") {
-        ASSERT_TRUE(p.start(db.empty() ? url : db, {"--room-wait-ms", "300", "--ready-ms", "100", "--finish-window-ms",
-                                                    "200", "--results-linger-ms", "200"}));
+    // A runner-server on the test's database with quick rooms (`more` flags after those: the last one counts).
+    void startProcess(ServerProcess& p, const std::string& db = "", const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args = {"--room-wait-ms",     "300", "--ready-ms",          "100",
+                                         "--finish-window-ms", "200", "--results-linger-ms", "200"};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_TRUE(p.start(db.empty() ? url : db, args));
+    }
+    // Opens a race connection as the balancer in front of the race processes does: a PROXY header naming the
+    // player, here the address his API requests came from.
+    static bool viaBalancer(RaceClient& c, int port) {
+        if (!c.connect(port)) return false;
+        const auto loopback = boost::asio::ip::make_address("127.0.0.1");
+        c.sendRaw(server::ProxyHeader::make(loopback, 40000, loopback, static_cast<uint16_t>(port)));
+        return true;
     }
 
     static rapidjson::Document post(int port, const std::string& body) {
@@ -157,6 +168,58 @@ TEST_F(Cluster, ARaceLoginIsBelievedOnEitherProcessAndItsResultsShowOnTheOther) 
     }
     EXPECT_GT(record, 0);
     EXPECT_EQ(server::arenaTrackRecord(*store, 1), record);
+}
+
+TEST_F(Cluster, AFriendsRoomCreatedOnOneRaceProcessIsJoinedThroughTheOther) {
+    // As scripts/cluster runs them: an API process, two race processes behind a balancer on loopback whose PROXY
+    // headers they believe (the test plays the balancer), as they believe each other's. Rooms gather for 3 s:
+    // the friend has that long to come.
+    ServerProcess api, a, b;
+    startProcess(api, "", {"--serve", "api"});
+    const std::vector<std::string> race = {"--serve", "race", "--proxy-from", "127.0.0.1", "--room-wait-ms", "3000"};
+    startProcess(a, "", race);
+    startProcess(b, "", race);
+    const int64_t x = login(api.port, "cluster-host"), y = login(api.port, "cluster-friend"),
+                  z = login(api.port, "cluster-other");
+
+    RaceClient cx, cy;
+    ASSERT_TRUE(viaBalancer(cx, a.racePort));
+    ASSERT_TRUE(waitFor(cx, 2001, std::chrono::seconds(10)));
+    cx.createRoom(x, 1, "2468");
+    ASSERT_TRUE(waitFor(cx, 2020, std::chrono::seconds(10))) << "the room is made on a";
+    ASSERT_TRUE(viaBalancer(cy, b.racePort));
+    ASSERT_TRUE(waitFor(cy, 2001, std::chrono::seconds(10)));
+    cy.joinRoom(y, "2468");
+    ASSERT_TRUE(waitFor(cy, 2020, std::chrono::seconds(10))) << "joined through b";
+    EXPECT_FALSE(cy.has(4000));
+    EXPECT_EQ(cy.count(2001), 1u);
+    auto in = cy.take(2020);
+    in->pos = 8 + 8 + 4 + 8; // server time, ready time, lane, track record
+    ASSERT_EQ(in->i32(), 1);
+    EXPECT_EQ(racetest::Player::read(*in).memberUID, x);
+    ASSERT_TRUE(waitFor(cx, 2021, std::chrono::seconds(10)));
+
+    // The name is one across the processes.
+    RaceClient cz;
+    ASSERT_TRUE(viaBalancer(cz, b.racePort));
+    ASSERT_TRUE(waitFor(cz, 2001, std::chrono::seconds(10)));
+    cz.createRoom(z, 1, "2468");
+    ASSERT_TRUE(waitFor(cz, 4000, std::chrono::seconds(10)));
+    EXPECT_EQ(cz.take(4000)->str(), "이미 사용 중인 방 이름입니다.");
+
+    // The race is a's, and reaches the friend through b.
+    ASSERT_TRUE(waitFor(cy, 2002, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor(cy, 2004, std::chrono::seconds(10)));
+
+    // A race process that dies leaves a room nobody joins: its row stays until its lease lapses, but the
+    // process named there no longer answers.
+    a.kill();
+    RaceClient cw;
+    ASSERT_TRUE(viaBalancer(cw, b.racePort));
+    ASSERT_TRUE(waitFor(cw, 2001, std::chrono::seconds(10)));
+    cw.joinRoom(z, "2468");
+    ASSERT_TRUE(waitFor(cw, 4000, std::chrono::seconds(10)));
+    EXPECT_EQ(cw.take(4000)->str(), "방을 찾을 수 없습니다.");
 }
 
 TEST_F(Cluster, ADatabaseThatGoesAwayIsRefusedClearlyAndServesAgainWhenBackWithNothingAnsweredLost) {

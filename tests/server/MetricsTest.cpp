@@ -25,8 +25,8 @@ double value(const std::string& scrape, const std::string& series) {
     return -1;
 }
 
-std::string scrape(int port) {
-    httplib::Client client("127.0.0.1", port);
+std::string scrape(int port, const char* host = "127.0.0.1") {
+    httplib::Client client(host, port);
     auto result = client.Get("/metrics");
     if (!result || result->status != 200) return {};
     return result->body;
@@ -136,6 +136,24 @@ TEST_F(MetricsRuntimeTest, CountsRequestsRefusalsAndConnectionsOfTheRealServer) 
     auto onApi = api.Get("/metrics");
     ASSERT_TRUE(onApi);
     EXPECT_EQ(onApi->body.find("runner_api_requests_total"), std::string::npos);
+}
+
+// The servers on an address the players reach (here 127.0.0.2, standing for 0.0.0.0) do not take the metrics
+// with them: those stay on their own address, loopback unless said otherwise.
+TEST_F(MetricsRuntimeTest, ListenOnTheirOwnAddressNotTheServers) {
+    options.host = "127.0.0.2";
+    options.metricsPort = 0;
+    for (const char* metricsHost : {"127.0.0.1", "127.0.0.3"}) {
+        SCOPED_TRACE(metricsHost);
+        options.metricsHost = metricsHost;
+        std::string error;
+        ASSERT_TRUE(runtime.start(options, error)) << error;
+        const int port = runtime.metricsPort();
+        ASSERT_GT(port, 0);
+        EXPECT_NE(scrape(port, metricsHost).find("runner_api_open_connections"), std::string::npos);
+        EXPECT_EQ(scrape(port, "127.0.0.2"), "") << "not where the players are";
+        runtime.stop();
+    }
 }
 
 TEST_F(MetricsRuntimeTest, AStoreFailureIsCountedAndTheRequestAsARefusal) {

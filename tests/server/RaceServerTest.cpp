@@ -344,6 +344,117 @@ TEST_F(RaceServerRace, FriendsCreateANamedRoomAndJoinIt) {
     ASSERT_TRUE(pumpUntil([&] { return memberRow(b).gold == paid + tables.arena(2)->admissionFee; }));
 }
 
+// A friends' room held by another race server on the same database: a friend who reaches this one is carried
+// on to it, with his own address, and plays there as though he had reached it himself.
+TEST_F(RaceServerRace, AFriendsRoomOfAnotherRaceServerIsJoinedThroughThisOne) {
+    // The room's server believes PROXY headers from loopback, where this server (and the test, playing the
+    // balancer in front of it) connect from.
+    server::RaceServerOptions ownerOptions = options;
+    std::string error;
+    ASSERT_TRUE(ownerOptions.proxyFrom.parse("127.0.0.1", error)) << error;
+    now += 1; // a run of a race server on SQLite is named by its start time
+    auto owner =
+        std::make_unique<server::RaceServer>(*store, tables, peers, ownerOptions, [this] { return now.load(); });
+    ASSERT_TRUE(owner->listen("127.0.0.1", 0));
+    auto both = [&](const std::function<bool()>& done) {
+        for (int round = 0; round < 4000; ++round) {
+            owner->poll();
+            race->poll();
+            for (auto& c : clients) c->drain(now);
+            if (done()) return true;
+            settle(1);
+        }
+        return false;
+    };
+
+    const int64_t a = racer("dev-a", "방장"), b = racer("dev-b", "친구"), c = racer("dev-c", "따라쟁이");
+    clients.push_back(std::make_unique<RaceClient>());
+    RaceClient& ca = *clients.back();
+    ASSERT_TRUE(ca.connect(owner->port()));
+    const auto loopback = boost::asio::ip::make_address("127.0.0.1");
+    ca.sendRaw(server::ProxyHeader::make(loopback, 40000, loopback, static_cast<uint16_t>(owner->port())));
+    ASSERT_TRUE(both([&] { return ca.has(2001); }));
+    ca.createRoom(a, 2, "7777");
+    ASSERT_TRUE(both([&] { return ca.has(2020); }));
+
+    auto& cb = connect();
+    ASSERT_TRUE(both([&] { return cb.has(2001); }));
+    cb.joinRoom(b, "7777");
+    ASSERT_TRUE(both([&] { return cb.has(2020) && ca.has(2021); }))
+        << cb.has(4000) << " " << (cb.has(4000) ? cb.take(4000)->str() : "");
+    EXPECT_EQ(cb.count(2001), 1u) << "the room's server greets him too, which he is not shown";
+    EXPECT_FALSE(cb.has(4000));
+    auto in = cb.take(2020);
+    in->pos = 8 + 8 + 4 + 8; // server time, ready time, lane, track record
+    ASSERT_EQ(in->i32(), 1);
+    EXPECT_EQ(Player::read(*in).memberUID, a);
+    auto joined = ca.take(2021);
+    EXPECT_EQ(Player::read(*joined).memberUID, b);
+    EXPECT_EQ(owner->roomCount(), 1u);
+    EXPECT_EQ(race->roomCount(), 0u);
+    EXPECT_EQ(memberRow(b).gold, memberRow(a).gold) << "he paid his fee there";
+
+    // The name is one across the servers.
+    auto& cc = connect();
+    ASSERT_TRUE(both([&] { return cc.has(2001); }));
+    cc.createRoom(c, 2, "7777");
+    ASSERT_TRUE(both([&] { return cc.peerClosed(); }));
+    ASSERT_TRUE(cc.has(4000));
+    EXPECT_EQ(cc.take(4000)->str(), "이미 사용 중인 방 이름입니다.");
+
+    // The race goes on through the relay both ways: his heartbeat is answered there, and the ready moment
+    // reaches him.
+    cb.heartBeat(b);
+    ASSERT_TRUE(both([&] { return cb.has(1); }));
+    now += options.room.roomWaitMs + 200;
+    ASSERT_TRUE(both([&] { return cb.has(2002) && ca.has(2002); }));
+
+    // A server that stops takes its names with it: the room is nowhere to be found.
+    owner->stop();
+    ASSERT_TRUE(both([&] { return cb.peerClosed(); })) << "the relay closes with the room's side";
+    auto& cd = connect();
+    ASSERT_TRUE(both([&] { return cd.has(2001); }));
+    cd.joinRoom(c, "7777");
+    ASSERT_TRUE(both([&] { return cd.peerClosed(); }));
+    ASSERT_TRUE(cd.has(4000));
+    EXPECT_EQ(cd.take(4000)->str(), "방을 찾을 수 없습니다.");
+    owner.reset();
+}
+
+// The room's server must take this one's PROXY header; one that does not closes the carried connection at its
+// first bytes, and the friend is told the room is not to be had (the operator is told why in the log).
+TEST_F(RaceServerRace, AFriendCarriedToAServerThatRefusesOurHeaderIsToldTheRoomIsNotToBeHad) {
+    now += 1; // a run of a race server on SQLite is named by its start time
+    auto owner = std::make_unique<server::RaceServer>(*store, tables, peers, options, [this] { return now.load(); });
+    ASSERT_TRUE(owner->listen("127.0.0.1", 0));
+    auto both = [&](const std::function<bool()>& done) {
+        for (int round = 0; round < 4000; ++round) {
+            owner->poll();
+            race->poll();
+            for (auto& c : clients) c->drain(now);
+            if (done()) return true;
+            settle(1);
+        }
+        return false;
+    };
+    const int64_t a = racer("dev-a", "방장"), b = racer("dev-b", "친구");
+    clients.push_back(std::make_unique<RaceClient>());
+    RaceClient& ca = *clients.back();
+    ASSERT_TRUE(ca.connect(owner->port()));
+    ASSERT_TRUE(both([&] { return ca.has(2001); }));
+    ca.createRoom(a, 2, "8888");
+    ASSERT_TRUE(both([&] { return ca.has(2020); }));
+
+    auto& cb = connect();
+    ASSERT_TRUE(both([&] { return cb.has(2001); }));
+    cb.joinRoom(b, "8888");
+    ASSERT_TRUE(both([&] { return cb.peerClosed(); }));
+    ASSERT_TRUE(cb.has(4000));
+    EXPECT_EQ(cb.take(4000)->str(), "방을 찾을 수 없습니다.");
+    EXPECT_FALSE(ca.has(2021));
+    owner.reset();
+}
+
 TEST_F(RaceServerRace, ARunnerWhoDisconnectsMidRaceLeavesAndIsRankedNotFinished) {
     const int64_t a = racer("dev-a", "끝까지"), b = racer("dev-b", "도망자");
     const int64_t bGold = memberRow(b).gold;

@@ -19,8 +19,8 @@
 
 extern char** environ;
 
-// A runner-server child with `--port 0 --race-port 0`; both ports are read from the lines it prints once it
-// listens:
+// A runner-server child with `--port 0 --race-port 0`; the ports are read from the lines it prints once it
+// listens (one of them with `--serve api` or `--serve race`):
 //   runner-server: API on http://127.0.0.1:PORT/protocolTest.api, database …
 //   runner-server: race on tcp://127.0.0.1:PORT
 struct ServerProcess {
@@ -64,9 +64,13 @@ struct ServerProcess {
         // Kept open until the child is reaped: a write to a closed pipe would kill it with SIGPIPE.
         output = out[0];
         pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-        port = portAfter(readLine("runner-server: API on "));
-        racePort = port > 0 ? portAfter(readLine("runner-server: race on ")) : 0;
-        return port > 0 && racePort > 0;
+        // With `--serve api` or `--serve race` only that server's line comes (the other port stays 0).
+        std::string serve = "both";
+        for (size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "--serve") serve = args[i + 1];
+        if (serve != "race") port = portAfter(readLine("runner-server: API on "));
+        if (serve != "api" && (port > 0 || serve == "race")) racePort = portAfter(readLine("runner-server: race on "));
+        return (serve == "race" || port > 0) && (serve == "api" || racePort > 0);
     }
 
     // Sends `number` and waits at most `limit` for the program to end. The exit code, or 128 + the signal
