@@ -533,7 +533,17 @@ bool ApiResponse::parse(const char* data, size_t size, rapidjson::Document& doc)
         doc.SetNull();
         return false;
     }
-    doc.Parse(data, size);
+    // Parsed in place, in a copy the document's own allocator holds (so it lives as long as the values that
+    // point into it): the strings are not copied out one by one. A NUL byte ends the text for this parse as
+    // for the one that reads the bytes where they are.
+    auto* copy = static_cast<char*>(doc.GetAllocator().Malloc(size + 1));
+    if (!copy) {
+        doc.SetNull();
+        return false;
+    }
+    if (size) std::memcpy(copy, data, size);
+    copy[size] = '\0';
+    doc.ParseInsitu(copy);
     return !doc.HasParseError() && doc.IsObject();
 }
 
