@@ -1,5 +1,8 @@
 #include "api/ApiTest.h"
 
+#include "api/ApiJson.h"
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -279,6 +282,19 @@ TEST_F(ApiMergeTest, NestingIsCountedWhereverTheTextFalls) {
             ASSERT_EQ(ApiResponse::parse(text.data(), text.size(), doc), c.parsed);
         }
     }
+}
+
+// The answer's bytes go with the request that brought them; what was parsed from them stays readable.
+TEST_F(ApiMergeTest, AParsedAnswerOutlivesItsBytes) {
+    std::string body = R"({"resultCode":1,"memberData":{"nickname":"달리기\n왕","cash":7}})";
+    rapidjson::Document doc;
+    ASSERT_TRUE(ApiResponse::parse(body.data(), body.size(), doc));
+    std::fill(body.begin(), body.end(), 'x');
+    body = std::string(4096, 'y');
+    const rapidjson::Value* member = ApiJson::find(doc, "memberData");
+    ASSERT_NE(member, nullptr);
+    EXPECT_STREQ(ApiJson::toText(ApiJson::find(*member, "nickname")), "달리기\n왕");
+    EXPECT_EQ(ApiJson::toInt(ApiJson::find(*member, "cash")), 7);
 }
 
 } // namespace
