@@ -1,11 +1,16 @@
 // What a screen costs while the player only looks at it: a static dialog (an opaque full-screen background, a
-// translucent dimming layer, an opaque panel, twenty icons with transparency and six labels) drawn offscreen with
-// SDL's software renderer at 540 × 960, one iteration a frame of 1/60 s.
+// translucent dimming layer, an opaque panel, twenty icons with transparency and six labels) drawn at 540 × 960,
+// offscreen with SDL's software renderer or, with --view=software or --view=gl, in a real window (BenchView.h:
+// run it under xvfb-run), one iteration a frame of 1/60 s.
 //   at_rest      nothing changes: the frame is skipped after the first
 //   redrawn      one label's text changes every frame, so every frame is drawn: what a frame at rest cost before
 //                frames were skipped, and what a dialog beside a running animation still costs
-// Reported: CPU time per frame and the share of frames drawn. A frame's budget is 16.7 ms; "cores" below is the
-// CPU time per frame over that budget, the share of a core the screen keeps busy at 60 frames a second.
+// Reported: the process's CPU time per frame (cpu_us; a GL driver's threads included, its work finished before
+// the time is read), "cores", that over a frame's budget of 16.7 ms (the share of a core the screen keeps busy at
+// 60 frames a second), the share of frames drawn and the geometry calls of a drawn frame. At rest a desktop loop
+// does not even step these frames: it waits for an event or the next callback (Director::getTimeAtRest).
+#include "BenchView.h"
+
 #include "engine/engine.h"
 #include "engine/platform/OffscreenView.h"
 #include "engine/scene/Label.h"
@@ -15,7 +20,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,7 @@ using namespace engine;
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+bench::ViewKind g_viewKind = bench::ViewKind::OFFSCREEN;
 
 // A picture painted by a function of its pixel; `alpha` false paints every pixel opaque.
 Texture2D* paint(int w, int h, bool alpha, const std::string& name) {
@@ -46,7 +54,13 @@ void BM_Dialog(benchmark::State& state) {
     const bool redrawn = state.range(0) != 0;
     Director* director = Director::getInstance();
     director->reset();
-    OffscreenView* view = OffscreenView::create("idle", Size(540, 960));
+    SdlRenderer* renderer = nullptr;
+    static GLView* view = bench::openView(g_viewKind, renderer);
+    if (!view) {
+        state.SkipWithError((std::string("no ") + bench::viewName(g_viewKind)).c_str());
+        return;
+    }
+    renderer = view->getRenderer() ? static_cast<SdlRenderer*>(view->getRenderer()) : nullptr;
     view->setDesignResolutionSize(540, 960, ResolutionPolicy::EXACT_FIT);
     director->setOpenGLView(view);
     static Texture2D* background = paint(540, 960, false, "idle-background");
@@ -78,13 +92,22 @@ void BM_Dialog(benchmark::State& state) {
 
     const unsigned drawnBefore = director->getDrawnFrames(), framesBefore = director->getTotalFrames();
     int64_t n = 0;
+    unsigned calls = 0;
+    const double cpuBefore = bench::processCpuMicros();
     for (auto _ : state) {
         if (redrawn) labels[0]->setString(n % 2 ? "Label 0" : "Label 0.");
         director->step(kFrame);
+        bench::finish(renderer->getSdlRenderer());
+        if (renderer->getGeometryCalls()) calls = renderer->getGeometryCalls();
         ++n;
     }
+    const double cpu = (bench::processCpuMicros() - cpuBefore) / std::max<int64_t>(n, 1);
     const double frames = director->getTotalFrames() - framesBefore;
     state.counters["drawn_share"] = frames > 0 ? (director->getDrawnFrames() - drawnBefore) / frames : 0;
+    state.counters["cpu_us"] = cpu;
+    state.counters["cores"] = cpu / (1e6 / 60);
+    state.counters["calls"] = calls;
+    state.SetLabel(bench::viewName(g_viewKind));
     director->reset();
 }
 
@@ -92,4 +115,13 @@ void BM_Dialog(benchmark::State& state) {
 
 BENCHMARK(BM_Dialog)->ArgName("redrawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!bench::takeViewFlag(argc, argv, g_viewKind)) {
+        std::fprintf(stderr, "idle_bench: --view takes offscreen, software or gl\n");
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,11 +7,13 @@
 #include "engine/base/Redraw.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/CullingRenderer.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -145,6 +147,15 @@ void Director::startAnimation() {
     requestRedraw(); // back from the background: the window's picture may be gone
 }
 
+double Director::getTimeAtRest() const {
+    if (_ended || _endRequested || !_animating || !_input.empty() || g_redrawNeeded || _transition || _nextScene)
+        return 0;
+    if (_view && _view->hasPendingCaptures()) return 0;
+    if (_paused) return std::numeric_limits<double>::infinity();
+    if (_actionManager->hasRunningActions()) return 0;
+    return _scheduler->getTimeUntilDue();
+}
+
 void Director::step(float dt) {
     if (_ended) return;
     if (_endRequested) {
@@ -199,7 +210,15 @@ void Director::step(float dt) {
     ++_totalFrames;
 }
 
-void Director::drawScene(Renderer& renderer) {
+void Director::drawScene(Renderer& target) {
+    if (!_culling) _culling = std::make_unique<CullingRenderer>();
+    // A cover may miss its outermost pixel: a pixel in design points, at least one.
+    float margin = 1;
+    const Size win = getWinSize();
+    if (_view && _view->getFrameSize().width > 0 && _view->getFrameSize().height > 0)
+        margin = std::max({1.0f, win.width / _view->getFrameSize().width, win.height / _view->getFrameSize().height});
+    _culling->setTarget(&target, Rect(Vec2(), win), margin);
+    Renderer& renderer = *_culling;
     renderer.beginFrame(Color4B::BLACK);
     DrawState root;
     if (_transition) {

@@ -19,6 +19,8 @@ class Scheduler;
 // The one main loop. Each frame, step(dt) runs, in this order: queued input, the scheduler, the actions, a
 // pending scene switch, the autorelease pool drain, drawing. Time is whatever dt the caller gives: the
 // desktop loop passes the animation interval in real time, tests and the headless driver step it.
+class CullingRenderer;
+
 class Director {
 public:
     static Director* getInstance();
@@ -71,6 +73,13 @@ public:
     // Frames drawn: a frame in which nothing can have changed is not drawn or presented again.
     unsigned getDrawnFrames() const { return _drawnFrames; }
 
+    // After a step: for how long, in the time steps are given, the frames to come can change nothing unless
+    // input arrives, so a realtime loop may wait for events that long and then step over it at once. 0 when
+    // the next frame has work (input, a picture to draw or save, an action, a per-frame callback, a fade or a
+    // scene switch, work from another thread); the scheduler's nearest callback otherwise; infinity when
+    // nothing at all is scheduled (or time stands still while paused).
+    double getTimeAtRest() const;
+
     // ---- input, in design points; handled at the start of the next frame ----
     void queueTouch(EventTouch::Code code, const Vec2& location, int id = 0);
     void queueKey(KeyCode key, bool pressed);
@@ -114,6 +123,8 @@ private:
     float _nextFade = 0;
     Color3B _nextFadeColor;
     std::unique_ptr<Transition> _transition;
+    // What a frame draws passes through it: only what can show reaches the view's renderer.
+    std::unique_ptr<CullingRenderer> _culling;
 
     std::vector<QueuedInput> _input;
     std::vector<Touch*> _touches; // by id; null when up

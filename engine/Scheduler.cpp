@@ -3,6 +3,7 @@
 #include "engine/base/Check.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -130,8 +131,38 @@ bool Scheduler::isTargetPaused(const void* target) const {
 
 void Scheduler::performFunctionInMainThread(std::function<void()> func) {
     ENGINE_CHECK(func, "Scheduler::performFunctionInMainThread: no function");
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(_mainThreadMutex);
+        _mainThreadFunctions.push_back(std::move(func));
+        wake = _wake;
+    }
+    if (wake) wake();
+}
+
+void Scheduler::setWakeHandler(std::function<void()> wake) {
     std::lock_guard<std::mutex> lock(_mainThreadMutex);
-    _mainThreadFunctions.push_back(std::move(func));
+    _wake = std::move(wake);
+}
+
+double Scheduler::getTimeUntilDue() const {
+    {
+        std::lock_guard<std::mutex> lock(_mainThreadMutex);
+        if (!_mainThreadFunctions.empty()) return 0;
+    }
+    auto live = [this](const auto& e) { return !e->dead && !isTargetPaused(e->target); };
+    if (std::any_of(_updates.begin(), _updates.end(), live) ||
+        std::any_of(_pendingUpdates.begin(), _pendingUpdates.end(), live))
+        return 0;
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto* list : {&_timers, &_pendingTimers})
+        for (const auto& e : *list) {
+            if (!live(e)) continue;
+            const double wait = (e->timesExecuted == 0 && e->delay > 0) ? e->delay : e->interval;
+            soonest = std::min(soonest, std::max(0.0, wait - e->elapsed - kTimeEpsilon));
+        }
+    if (soonest == 0) return 0;
+    return _timeScale > 0 ? soonest / _timeScale : std::numeric_limits<double>::infinity();
 }
 
 void Scheduler::clearMainThreadQueue() {

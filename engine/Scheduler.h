@@ -62,6 +62,14 @@ public:
 
     void update(float dt);
 
+    // How long (in time given to update, the time scale included) before a callback is due: 0 while one runs
+    // every frame (a per-frame update, an interval of 0) or work from another thread waits; infinity when
+    // nothing is scheduled. Callbacks of paused targets do not count.
+    double getTimeUntilDue() const;
+    // Called (on the calling thread) whenever work is queued with performFunctionInMainThread, so a main loop
+    // that waits for events can wake for it.
+    void setWakeHandler(std::function<void()> wake);
+
 private:
     struct UpdateEntry;
     struct TimerEntry;
@@ -78,7 +86,8 @@ private:
     bool _updating = false;
     float _timeScale = 1.0f;
 
-    std::mutex _mainThreadMutex;
+    mutable std::mutex _mainThreadMutex;
+    std::function<void()> _wake;
     std::vector<std::function<void()>> _mainThreadFunctions;
 };
 

@@ -128,6 +128,13 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
         std::count_if(it->second->actions.begin(), it->second->actions.end(), [](Action* a) { return !a->_removed; }));
 }
 
+bool ActionManager::hasRunningActions() const {
+    return std::any_of(_elements.begin(), _elements.end(), [](const Element* e) {
+        return !e->dead && !e->paused &&
+               std::any_of(e->actions.begin(), e->actions.end(), [](const Action* a) { return !a->_removed; });
+    });
+}
+
 void ActionManager::pauseTarget(const Node* target) {
     auto it = _byTarget.find(target);
     if (it != _byTarget.end()) it->second->paused = true;

@@ -30,6 +30,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Whether an update would step an action (one of a target that is not paused).
+    bool hasRunningActions() const;
 
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

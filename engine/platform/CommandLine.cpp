@@ -53,6 +53,8 @@ CommandLine::CommandLine(std::string programName) : _programName(std::move(progr
     declare("window", "WxH", "open the window W by H pixels (else as large as it was last closed)", Kind::WINDOW);
     declare("fullscreen", "", "open the window full screen (F11 or Alt+Enter toggles it)", Kind::FULLSCREEN);
     declare("lang", "CODE", "use language CODE instead of the system's (ko, en, ...)", Kind::LANG);
+    declare("renderer", "software|gl",
+            "draw the window with SDL's software renderer or with OpenGL (else OpenGL when it works)", Kind::RENDERER);
 }
 
 void CommandLine::declare(const std::string& name, const std::string& valueName, const std::string& help, Kind kind) {
@@ -174,6 +176,12 @@ bool CommandLine::take(const Flag& flag, const std::string& value) {
         if (!isLanguageCode(value)) return fail("--lang takes a language code such as ko or en_US, got " + value);
         _options.language = value;
         return true;
+    case Kind::RENDERER: {
+        const auto kind = rendererKindFromName(value);
+        if (!kind) return fail("--renderer takes software or gl, got " + value);
+        _options.renderer = *kind;
+        return true;
+    }
     case Kind::EXTRA:
         _options.extra[flag.name] = value;
         return true;

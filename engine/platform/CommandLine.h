@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/RendererKind.h"
 
 #include <cstdint>
 #include <map>
@@ -16,16 +17,17 @@ namespace engine {
 class CommandLine {
 public:
     struct Options {
-        bool help = false;              // --help or -h: print getUsage() and stop
-        bool headless = false;          // --headless: draw offscreen, no window
-        std::string scriptPath;         // --script FILE
-        std::string shotsDir;           // --shots DIR, created if missing
-        std::optional<uint64_t> frames; // --frames N, 1 or more
-        std::string dataDir;            // --data-dir DIR, created if missing, must be writable
-        std::string resourcesDir;       // --resources DIR, must exist
-        std::optional<Size> windowSize; // --window WxH, in pixels (screen coordinates for a window)
-        bool fullScreen = false;        // --fullscreen: the window opens full screen
-        std::string language;           // --lang CODE ("ko", "en_US.UTF-8")
+        bool help = false;                               // --help or -h: print getUsage() and stop
+        bool headless = false;                           // --headless: draw offscreen, no window
+        std::string scriptPath;                          // --script FILE
+        std::string shotsDir;                            // --shots DIR, created if missing
+        std::optional<uint64_t> frames;                  // --frames N, 1 or more
+        std::string dataDir;                             // --data-dir DIR, created if missing, must be writable
+        std::string resourcesDir;                        // --resources DIR, must exist
+        std::optional<Size> windowSize;                  // --window WxH, in pixels (screen coordinates for a window)
+        bool fullScreen = false;                         // --fullscreen: the window opens full screen
+        std::string language;                            // --lang CODE ("ko", "en_US.UTF-8")
+        RendererKind renderer = RendererKind::AUTOMATIC; // --renderer software|gl
         // The declared options that were given, by name without the dashes; "" for a switch.
         std::map<std::string, std::string> extra;
 
@@ -55,7 +57,20 @@ public:
     std::string getUsage() const;
 
 private:
-    enum class Kind { HELP, HEADLESS, SCRIPT, SHOTS, FRAMES, DATA_DIR, RESOURCES, WINDOW, FULLSCREEN, LANG, EXTRA };
+    enum class Kind {
+        HELP,
+        HEADLESS,
+        SCRIPT,
+        SHOTS,
+        FRAMES,
+        DATA_DIR,
+        RESOURCES,
+        WINDOW,
+        FULLSCREEN,
+        LANG,
+        RENDERER,
+        EXTRA
+    };
     struct Flag {
         std::string name;      // without the dashes
         std::string valueName; // empty for a switch

@@ -20,6 +20,7 @@ void applyDesktopOptions(const CommandLine::Options& options, const std::string&
     WindowView::Options window;
     window.size = options.windowSize;
     window.fullScreen = options.fullScreen;
+    window.renderer = options.renderer;
     GLView::setFactory([headless, frame, window](const std::string& title, const Rect& rect) mutable -> GLView* {
         if (headless) {
             OffscreenView* view = OffscreenView::create(title, frame);

@@ -56,6 +56,9 @@ public:
     virtual Renderer* getRenderer() = 0;
     // Pulls the platform's pending input into the director's queue, and app events into the app's hooks.
     virtual void pollEvents() {}
+    // Blocks until an event is waiting or `seconds` have passed (a view without events returns at once);
+    // the event stays queued for pollEvents. A realtime loop calls it when frames would draw nothing.
+    virtual void waitForEvents(double seconds) { (void)seconds; }
     // Shows the frame just drawn.
     virtual void present() {}
     // Writes the frame just drawn (before it is shown) as a PNG file. False when this view has no pixels

@@ -290,7 +290,7 @@ void SdlRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, 
         p[1] = p[3] = bottom;
         p[5] = p[7] = top;
     }
-    const bool covers = color.a == 255 && texture->isOpaque();
+    const bool covers = color.a == 255 && texture->isOpaqueIn(source);
     SDL_Vertex* v = reserveQuads(upload, covers ? BlendMode::REPLACE : BlendMode::ALPHA, 1);
     if (!v) return;
     const SDL_Color c = toSdl(color);

@@ -1,6 +1,7 @@
 #include "engine/platform/WindowView.h"
 
 #include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/base/Redraw.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -57,6 +59,47 @@ Size firstWindowSize(const Size& design) {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
+// SDL's renderer driver of that name; -1 when this SDL has none.
+int rendererDriver(const char* name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+SDL_Renderer* createGlRenderer(SDL_Window* window) {
+    for (const char* name : {"opengl", "opengles2"}) {
+        const int driver = rendererDriver(name);
+        if (driver < 0) continue;
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED)) return renderer;
+    }
+    if (std::strlen(SDL_GetError()) == 0) SDL_SetError("this SDL has no OpenGL renderer");
+    return nullptr;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind) {
+    // SDL merges consecutive draws of one texture into one only when batching is on, and it leaves it off
+    // for a renderer chosen by name; the engine keeps SDL's state (clip, blend mode) through SDL's own calls.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (kind == RendererKind::AUTOMATIC && asked && *asked) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
+    } else if (kind != RendererKind::SOFTWARE) {
+        SDL_ClearError();
+        if (SDL_Renderer* renderer = createGlRenderer(window)) return renderer;
+        if (kind == RendererKind::GL)
+            std::fprintf(stderr,
+                         "engine: --renderer gl: no OpenGL renderer for the window (%s); drawing with the "
+                         "software renderer instead\n",
+                         SDL_GetError());
+        else
+            std::fprintf(stderr, "engine: no OpenGL renderer for the window (%s); drawing with the software renderer\n",
+                         SDL_GetError());
+    }
+    return SDL_CreateRenderer(window, rendererDriver("software"), SDL_RENDERER_SOFTWARE);
+}
+
 } // namespace
 
 WindowView* WindowView::create(const std::string& title, const Size& designSize, const Options& options) {
@@ -86,8 +129,7 @@ WindowView* WindowView::create(const std::string& title, const Size& designSize,
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, kMinWindowSide, kMinWindowSide);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = createRenderer(window, options.renderer);
     if (!renderer) {
         std::fprintf(stderr, "engine: no renderer for the window: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);
@@ -97,12 +139,22 @@ WindowView* WindowView::create(const std::string& title, const Size& designSize,
     auto* view = new WindowView(title, designSize);
     view->_window = window;
     view->_sdlRenderer = renderer;
+    SDL_RendererInfo info;
+    view->_rendererName = SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "";
     view->_keepProportions = options.keepProportions;
     view->_settingsPath = options.settingsPath;
     view->_renderer = std::make_unique<SdlRenderer>(renderer, designSize);
     // Pictures are drawn larger or smaller than they were made whenever the window is not the design size.
     view->_renderer->setSmoothScaling(true);
     view->_controllers = std::make_unique<GameControllers>();
+    // Work queued from another thread (an answer from the server) wakes a loop waiting for events.
+    static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1))
+        Director::getInstance()->getScheduler()->setWakeHandler([] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        });
     view->readFrameSize();
     view->noteWindowedPlacement();
     if (options.fullScreen || (remembered && remembered->fullScreen && !options.size)) view->toggleFullScreen();
@@ -112,6 +164,7 @@ WindowView* WindowView::create(const std::string& title, const Size& designSize,
 
 WindowView::~WindowView() {
     end();
+    Director::getInstance()->getScheduler()->setWakeHandler(nullptr);
     _controllers.reset();
     _renderer.reset();
     if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
@@ -223,6 +276,11 @@ void WindowView::pollEvents() {
     // In the background nothing draws and no time passes: wait for the next event instead of spinning.
     if (_inBackground && SDL_WaitEventTimeout(&e, kBackgroundWaitMs)) handleEvent(e);
     while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void WindowView::waitForEvents(double seconds) {
+    const int ms = static_cast<int>(seconds * 1000);
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void WindowView::handleEvent(const SDL_Event& e) {

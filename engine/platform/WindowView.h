@@ -3,6 +3,7 @@
 #include "engine/platform/DesktopSettings.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GameControllers.h"
+#include "engine/platform/RendererKind.h"
 #include "engine/platform/SdlRenderer.h"
 
 #include <functional>
@@ -38,6 +39,8 @@ public:
         // False stretches the design area over the whole window (a phone's screen, when the program asks for exact
         // fit).
         bool keepProportions = true;
+        // GL falls back to software, saying so on stderr, when the window cannot have it.
+        RendererKind renderer = RendererKind::AUTOMATIC;
     };
 
     // `designSize` gives the proportions of a first window. Null when SDL has no display.
@@ -51,6 +54,8 @@ public:
     SdlRenderer* getSdlRenderer() { return _renderer.get(); }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy) override;
     void pollEvents() override;
+    // Wakes for SDL's events and for work other threads hand the main thread (Scheduler::performFunctionInMainThread).
+    void waitForEvents(double seconds) override;
     void present() override;
     bool saveFrame(const std::string& path) override;
     bool isRealtime() const override { return true; }
@@ -69,6 +74,9 @@ public:
     // The placement as it would be remembered now.
     WindowPlacement getPlacement() const;
     SDL_Window* getSdlWindow() const { return _window; }
+    // SDL's name of the renderer the window draws with: "software", "opengl", "opengles2", ...
+    const std::string& getRendererName() const { return _rendererName; }
+    bool drawsWithGl() const { return _rendererName.rfind("opengl", 0) == 0; }
     GameControllers& getGameControllers() { return *_controllers; }
 
     // Handles one SDL event as pollEvents does (tests feed events through this).
@@ -109,6 +117,7 @@ private:
     bool _mouseDown = false;
     bool _inBackground = false;
     std::string _settingsPath;
+    std::string _rendererName;
     WindowPlacement _windowed;
     bool _saved = false;
     TextInputHandler _textHandler;

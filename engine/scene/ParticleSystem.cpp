@@ -126,6 +126,7 @@ void ParticleSystem::resetSystem() {
     _elapsed = 0;
     _emitCounter = 0;
     _particles.clear();
+    if (_running && !_scheduler->isUpdateScheduled(this)) scheduleUpdate();
 }
 
 void ParticleSystem::stopSystem() {
@@ -165,6 +166,9 @@ void ParticleSystem::update(float dt) {
     advanceParticles(dt);
     if (_active) emit(dt);
     if (_autoRemoveOnFinish && !_active && _particles.empty() && _parent) removeFromParent();
+    // Stopped with nothing alive: no frame needs it until it is reset, so a screen that keeps one ready (a touch
+    // effect) can rest.
+    if (!_active && _particles.empty()) unscheduleUpdate();
 }
 
 float ParticleSystem::vary(float value, float variance) {

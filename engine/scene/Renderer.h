@@ -16,6 +16,12 @@ public:
     virtual const std::string& getPath() const = 0;
     // Every pixel fully opaque: drawn at full opacity it covers what is below and needs no blending.
     virtual bool isOpaque() const { return false; }
+    // Every pixel of the part `source` (pixels, origin top left) fully opaque; an atlas knows this of each of its
+    // pictures.
+    virtual bool isOpaqueIn(const Rect& source) const {
+        (void)source;
+        return isOpaque();
+    }
 };
 
 // How a drawn picture meets what is below it: ordinary alpha blending, light added to it (glows), or copied over

@@ -22,13 +22,21 @@ Scale9Sprite::~Scale9Sprite() {
 bool Scale9Sprite::initWithFile(const std::string& fileName, const Rect& capInsets) {
     _fileName = fileName;
     _capInsets = capInsets;
-    assignRetained(_texture, TextureCache::getInstance()->addImage(fileName));
-    setContentSize(_texture ? _texture->getContentSize() : Size(64, 64));
+    TextureCache* cache = TextureCache::getInstance();
+    TextureCache::Picture picture = cache->getPicture(fileName);
+    // Nine parts need the whole picture: a trimmed one is drawn from its own file.
+    if (picture.texture && picture.isTrimmed()) {
+        picture.texture = cache->addImage(fileName);
+        picture.rect = Rect(Vec2(), picture.texture ? picture.texture->getContentSize() : Size());
+    }
+    assignRetained(_texture, picture.texture);
+    _part = picture.rect;
+    setContentSize(_texture ? _part.size : Size(64, 64));
     return _texture != nullptr;
 }
 
 Size Scale9Sprite::getOriginalSize() const {
-    return _texture ? _texture->getContentSize() : Size();
+    return _texture ? _part.size : Size();
 }
 
 void Scale9Sprite::draw(Renderer& renderer, const DrawState& state) {
@@ -36,7 +44,7 @@ void Scale9Sprite::draw(Renderer& renderer, const DrawState& state) {
         renderer.drawPlaceholder(state.toWorld, _contentSize, _fileName);
         return;
     }
-    const float tw = static_cast<float>(_texture->getPixelsWide()), th = static_cast<float>(_texture->getPixelsHigh());
+    const float tw = _part.size.width, th = _part.size.height;
     Rect centre = _capInsets;
     if (centre.size.width <= 0 && centre.size.height <= 0 && centre.origin.x <= 0 && centre.origin.y <= 0)
         centre = Rect(tw / 3, th / 3, tw / 3, th / 3);
@@ -69,7 +77,8 @@ void Scale9Sprite::draw(Renderer& renderer, const DrawState& state) {
             const float width = dx[col + 1] - dx[col], height = dy[row + 1] - dy[row];
             if (width <= 0 || height <= 0) continue;
             const int srcRow = 2 - row; // source rows count from the top
-            const Rect source(sx[col], sy[srcRow], sx[col + 1] - sx[col], sy[srcRow + 1] - sy[srcRow]);
+            const Rect source(_part.origin.x + sx[col], _part.origin.y + sy[srcRow], sx[col + 1] - sx[col],
+                              sy[srcRow + 1] - sy[srcRow]);
             renderer.drawTexture(state.toWorld.translated(dx[col], dy[row]), Size(width, height), _texture, source,
                                  color, false, false);
         }

@@ -37,6 +37,8 @@ protected:
 
 private:
     Texture2D* _texture = nullptr;
+    // The picture's part of the texture (all of it, or its place in an atlas).
+    Rect _part;
     std::string _fileName;
     Rect _capInsets;
 };

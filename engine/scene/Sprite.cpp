@@ -53,13 +53,24 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
 
 void Sprite::setTexture(const std::string& fileName) {
     _fileName = fileName;
-    Texture2D* texture = fileName.empty() ? nullptr : TextureCache::getInstance()->addImage(fileName);
+    TextureCache::Picture picture;
+    if (!fileName.empty()) picture = TextureCache::getInstance()->getPicture(fileName);
+    Texture2D* texture = picture.texture;
+    const bool changed = texture != _texture || picture.rect != _rect;
     assignRetained(_texture, texture);
     _missing = texture == nullptr;
-    if (texture)
-        setTextureRect(Rect(Vec2(), texture->getContentSize()));
-    else if (_contentSize.width <= 0 && _contentSize.height <= 0)
+    if (texture && picture.isTrimmed()) {
+        if (changed) requestRedraw();
+        _rect = picture.rect;
+        _untrimmedSize = picture.size;
+        _trimOffset = picture.offset;
+        _trimmed = true;
+        setContentSize(picture.size);
+    } else if (texture) {
+        setTextureRect(picture.rect);
+    } else if (_contentSize.width <= 0 && _contentSize.height <= 0) {
         setContentSize(kPlaceholderSize);
+    }
 }
 
 void Sprite::setTexture(Texture2D* texture) {
@@ -73,11 +84,22 @@ void Sprite::setTexture(Texture2D* texture) {
 
 void Sprite::setTextureRect(const Rect& rect) {
     _rect = rect;
+    _trimmed = false;
     setContentSize(rect.size);
 }
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {
-    if (_texture)
+    if (_texture && _trimmed) {
+        // The part where it sits in the picture, the picture stretched over the content size as a whole one is.
+        const float kx = _untrimmedSize.width > 0 ? _contentSize.width / _untrimmedSize.width : 1;
+        const float ky = _untrimmedSize.height > 0 ? _contentSize.height / _untrimmedSize.height : 1;
+        const float left = _flippedX ? _untrimmedSize.width - _trimOffset.x - _rect.size.width : _trimOffset.x;
+        // Node y runs up, the picture's rows down.
+        const float bottom = _flippedY ? _trimOffset.y : _untrimmedSize.height - _trimOffset.y - _rect.size.height;
+        renderer.drawTexture(state.toWorld.translated(left * kx, bottom * ky),
+                             Size(_rect.size.width * kx, _rect.size.height * ky), _texture, _rect,
+                             Color4B(state.color, state.opacity), _flippedX, _flippedY);
+    } else if (_texture)
         renderer.drawTexture(state.toWorld, _contentSize, _texture, _rect, Color4B(state.color, state.opacity),
                              _flippedX, _flippedY);
     else if (_missing)

@@ -11,6 +11,9 @@ namespace engine {
 // A picture. Its content size is the texture rectangle's size in pixels (one pixel, one design point); the
 // colour multiplies the picture (tint) and the opacity fades it. A file that cannot be loaded draws a magenta
 // placeholder with the file's name (64 × 64 unless a size was set), reported once by the texture cache.
+// A picture opened by name may come from an atlas (`TextureCache::getPicture`): the texture is then the atlas
+// and the rectangle its part; a trimmed part is drawn where it sits in the picture, whose size stays the
+// content size.
 class Sprite : public Node, public FlipTarget, public FrameTarget {
 public:
     static Sprite* create();
@@ -32,6 +35,8 @@ public:
     // The part of the texture shown, in pixels from its top-left corner; the content size follows it.
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return _rect; }
+    // A trimmed atlas picture: the texture rectangle is less than the picture, which is the content size.
+    bool isTrimmed() const { return _trimmed; }
 
     void setFlippedX(bool flipped) override {
         if (flipped != _flippedX) requestRedraw();
@@ -57,6 +62,10 @@ private:
     Texture2D* _texture = nullptr;
     std::string _fileName;
     Rect _rect;
+    // Of a trimmed picture: its own size and where the rectangle sits in it (pixels from its top left).
+    Size _untrimmedSize;
+    Vec2 _trimOffset;
+    bool _trimmed = false;
     bool _missing = false;
     bool _flippedX = false, _flippedY = false;
 };

@@ -7,12 +7,14 @@
 namespace engine {
 
 namespace {
-bool everyPixelOpaque(SDL_Surface* rgba) {
+bool everyPixelOpaque(SDL_Surface* rgba, int x0 = 0, int y0 = 0, int w = -1, int h = -1) {
+    if (w < 0) w = rgba->w;
+    if (h < 0) h = rgba->h;
     if (SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) != 0) return false;
     bool opaque = true;
-    for (int y = 0; y < rgba->h && opaque; ++y) {
+    for (int y = y0; y < y0 + h && opaque; ++y) {
         const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
+        for (int x = x0; x < x0 + w; ++x)
             if (row[x * 4 + 3] != 255) {
                 opaque = false;
                 break;
@@ -79,6 +81,27 @@ void Texture2D::releasePixels() {
     if (!_surface || _sourceFile.empty()) return;
     SDL_FreeSurface(_surface);
     _surface = nullptr;
+}
+
+bool Texture2D::isOpaqueIn(const Rect& source) const {
+    if (_opaque) return true;
+    for (const Rect& part : _opaqueParts)
+        if (source.origin.x >= part.origin.x && source.origin.y >= part.origin.y &&
+            source.origin.x + source.size.width <= part.origin.x + part.size.width &&
+            source.origin.y + source.size.height <= part.origin.y + part.size.height)
+            return true;
+    return false;
+}
+
+void Texture2D::notePart(const Rect& part) {
+    if (_opaque || !_surface) return;
+    for (const Rect& noted : _notedParts)
+        if (noted == part) return;
+    _notedParts.push_back(part);
+    const int x = static_cast<int>(part.origin.x), y = static_cast<int>(part.origin.y);
+    const int w = static_cast<int>(part.size.width), h = static_cast<int>(part.size.height);
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > _width || y + h > _height) return;
+    if (everyPixelOpaque(_surface, x, y, w, h)) _opaqueParts.push_back(part);
 }
 
 Texture2D::~Texture2D() {

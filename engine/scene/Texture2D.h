@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -32,6 +33,12 @@ public:
     const std::string& getPath() const override { return _path; }
     // Found when the picture is made: no pixel with alpha under 255 (backgrounds, panels, the track).
     bool isOpaque() const override { return _opaque; }
+    // Whole or within one of the parts found opaque by notePart (an atlas's opaque pictures).
+    bool isOpaqueIn(const Rect& source) const override;
+    // A picture of an atlas: when every pixel of `part` is opaque, drawing it can go unblended and covers.
+    void notePart(const Rect& part);
+    // Whether any part has been noted (the pixels go once the atlas is drawn, so its parts are noted before).
+    bool hasNotedParts() const { return !_notedParts.empty(); }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
 
     // The RGBA pixels (SDL_PIXELFORMAT_RGBA32), decoded again from the file when they were let go; null when
@@ -57,6 +64,7 @@ private:
     SDL_Surface* _surface = nullptr;
     int _width = 0, _height = 0;
     bool _opaque = false;
+    std::vector<Rect> _opaqueParts, _notedParts;
     std::string _path;
     std::string _sourceFile; // the file the pixels can be decoded from again; empty for pictures made here
     void* _backendHandle = nullptr;

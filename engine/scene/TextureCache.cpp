@@ -33,6 +33,55 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return nullptr;
 }
 
+void TextureCache::readAtlasIndex() {
+    const std::vector<std::string>& paths = FileUtils::getInstance()->getSearchPaths();
+    if (_indexRead && paths == _indexPaths) return;
+    _indexRead = true;
+    _indexPaths = paths;
+    _atlasEntries.clear();
+    const std::string text = FileUtils::getInstance()->getStringFromFile("atlas/index.txt");
+    for (AtlasEntry& entry : parseAtlasIndex(text)) {
+        std::string name = entry.name;
+        _atlasEntries.emplace(std::move(name), std::move(entry));
+    }
+}
+
+bool TextureCache::isInAtlas(const std::string& name) {
+    readAtlasIndex();
+    return _atlasEntries.count(name) != 0;
+}
+
+TextureCache::Picture TextureCache::getPicture(const std::string& name) {
+    readAtlasIndex();
+    Picture picture;
+    auto it = _atlasEntries.find(name);
+    if (it != _atlasEntries.end()) {
+        const AtlasEntry& e = it->second;
+        Texture2D* atlas = addImage(e.atlas);
+        // An atlas that is not there, or does not hold the part, leaves the picture to its own file.
+        if (atlas && e.part.origin.x + e.part.size.width <= atlas->getPixelsWide() &&
+            e.part.origin.y + e.part.size.height <= atlas->getPixelsHigh()) {
+            // Every part of the atlas at its first picture, while its pixels are still in memory (they go once
+            // it is drawn).
+            if (!atlas->isOpaque() && !atlas->hasNotedParts())
+                for (const auto& [other, entry] : _atlasEntries)
+                    if (entry.atlas == e.atlas) atlas->notePart(entry.part);
+            atlas->notePart(e.part);
+            picture.texture = atlas;
+            picture.rect = e.part;
+            picture.size = e.size;
+            picture.offset = e.offset;
+            return picture;
+        }
+    }
+    picture.texture = addImage(name);
+    if (picture.texture) {
+        picture.size = picture.texture->getContentSize();
+        picture.rect = Rect(Vec2(), picture.size);
+    }
+    return picture;
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
     std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
     return _textures.at(path.empty() ? fileName : path);
@@ -53,6 +102,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     _textures.clear();
     _lastUsed.clear();
+    _indexRead = false;
 }
 
 void TextureCache::forget(const std::string& key) {

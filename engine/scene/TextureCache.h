@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/base/RefMap.h"
+#include "engine/scene/AtlasIndex.h"
 #include "engine/scene/Texture2D.h"
 
 #include <cstddef>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +23,21 @@ namespace engine {
 class TextureCache {
 public:
     static TextureCache* getInstance();
+
+    // A picture by the name the game opens it by: its part of an atlas when the asset build packed it into one
+    // (atlas/index.txt in the search paths, read again when they change), else its own file, whole. `size` is
+    // the picture's own size and `offset` where `rect` sits in it from its top left (a trimmed atlas picture
+    // leaves out its transparent border). Null texture when it cannot be loaded.
+    struct Picture {
+        Texture2D* texture = nullptr;
+        Rect rect;
+        Size size;
+        Vec2 offset;
+        bool isTrimmed() const { return offset != Vec2() || rect.size != size; }
+    };
+    Picture getPicture(const std::string& name);
+    // Whether a name is packed into an atlas (after reading the index of the current search paths).
+    bool isInAtlas(const std::string& name);
 
     // The cached texture for a file name (relative names go through the search paths), loading it on first
     // use. Null when it cannot be loaded.
@@ -51,6 +68,7 @@ public:
 private:
     TextureCache() = default;
     void forget(const std::string& key);
+    void readAtlasIndex();
 
     RefMap<std::string, Texture2D> _textures;
     std::unordered_map<const Texture2D*, double> _lastUsed; // on the cache's clock
@@ -58,6 +76,10 @@ private:
     size_t _budget = DEFAULT_BUDGET;
     float _idleLimit = DEFAULT_IDLE_LIMIT;
     std::set<std::string> _reportedMissing;
+    // The atlas index of these search paths, by picture name.
+    std::vector<std::string> _indexPaths;
+    bool _indexRead = false;
+    std::unordered_map<std::string, AtlasEntry> _atlasEntries;
 };
 
 } // namespace engine

@@ -27,8 +27,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
-#include <cstdio>
-
 using namespace engine;
 
 namespace {
@@ -45,12 +43,6 @@ ObjectMemberData* member() {
 }
 int64_t serverNow() {
     return GameManager::getInstance()->getCurrentServerTime();
-}
-
-std::string format(const char* pattern, int value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
 }
 
 float laneX(int lane) {
@@ -421,7 +413,7 @@ void LayerGame::frameLoop(float dt) {
     if (roomState == STATE_ROOM) {
         const int64_t seconds = (UserData::getInstance()->getReadyTime() - serverNow()) / 1000;
         hud.labelClock->setVisible(seconds > 0);
-        if (seconds > 0) hud.labelClock->setString(format("경기가 %d초 후에 시작됩니다.", static_cast<int>(seconds)));
+        if (seconds > 0) hud.showClock(static_cast<int>(seconds));
         showRank(1);
     }
     if ((roomState == STATE_START || roomState == STATE_FINISH) && !paceStep(dt)) return;
@@ -452,7 +444,6 @@ bool LayerGame::paceStep(float dt) {
     if (frame.finishedNow) {
         // The drain's end step must not bring the runner back to running.
         hud.stopBoosterDrain();
-        hideUI();
         unschedule(kSecFrameLoop);
         if (!ownRunFinished(speedBefore)) return false;
     }
@@ -471,7 +462,9 @@ bool LayerGame::paceStep(float dt) {
     return true;
 }
 
+// The result popup comes over the track: the HUD makes room for it.
 bool LayerGame::ownRunFinished(float) {
+    hideUI();
     return true;
 }
 

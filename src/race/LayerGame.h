@@ -152,7 +152,7 @@ protected:
     // The pace node has moved this frame (the track with it, in a race alone); false ends the frame there.
     virtual bool paceMoved() { return true; }
     // The own runner crossed the end line this frame, at `speedBefore` (its speed when the frame began); the
-    // HUD has slid away. False ends the frame there.
+    // race's own slides the HUD away. False ends the frame there.
     virtual bool ownRunFinished(float speedBefore);
 
     RaceHud hud;

@@ -14,7 +14,6 @@
 #include "ui/GameManager.h"
 #include "ui/LayerToastMessage.h"
 #include "ui/LayoutMarks.h"
-#include "util/CommonUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +80,7 @@ RaceHud RaceHud::build(engine::Node* parent) {
     hud.labelTrackRecord = addLabel(hud.spriteTrackRecord, "99.99", 30, Vec2(1, 0.5f), Vec2(228, 25));
     hud.labelTrackRecord->setTextColor(engine::Color4B(255, 226, 66, 255));
     hud.labelMyRecord = addLabel(parent, "0.000", 50, kMiddle, Vec2(470, 856), 3);
+    fitToScreen(hud.labelMyRecord);
 
     hud.spritePlayEffect = addSprite(parent, "sprite/play_effect_1.png", kMiddle, Vec2(270, 480), 999);
     hud.animationPlayEffect =
@@ -178,6 +178,14 @@ void RaceHud::fitToScreen(engine::Label* label) {
     label->setScale(std::max(0.1f, scale));
 }
 
+void RaceHud::showClock(int seconds) {
+    constexpr float kMargin = 7;
+    labelClock->setString(format("경기가 %d초 후에 시작됩니다.", seconds));
+    const float width = labelClock->getContentSize().width;
+    const float room = spriteTimerBg->getContentSize().width - 2 * kMargin;
+    labelClock->setScale(width > room ? room / width : 1);
+}
+
 void RaceHud::showRecord(float seconds) {
     labelMyRecord->setString(format("%.3f ", static_cast<double>(seconds)));
     fitToScreen(labelMyRecord);
@@ -270,7 +278,9 @@ void RaceHud::showStart() {
 }
 
 void RaceHud::showFinishRecord(float seconds) {
-    labelFinishRecord->setString(CommonUtil::getMilliSecondsToTime(static_cast<int64_t>(seconds * 1000)) + "초");
+    // Written as the running record is, so the panel reads what the HUD read at the line (cut to whole
+    // thousandths, 15.4 s as a float would read 15.399).
+    labelFinishRecord->setString(format("%.3f", static_cast<double>(seconds)) + "초");
     spriteFinishRecord->stopAllActions();
     spriteFinishRecord->setVisible(true);
     spriteFinishRecord->setScale(0.6f);

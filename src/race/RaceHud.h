@@ -50,7 +50,7 @@ struct RaceHud {
     engine::Label* labelSendDelayTime = nullptr;
     engine::Sprite* spriteHeartBeat = nullptr;
     engine::Label* labelDebug = nullptr;
-    // A race alone ends without a result popup: its time shows here once the HUD has slid away. Hidden.
+    // A race alone ends without a result popup: its time shows here, under the HUD's own record. Hidden.
     engine::Sprite* spriteFinishRecord = nullptr;
     engine::Label* labelFinishRecord = nullptr; // on the panel
 
@@ -76,6 +76,9 @@ struct RaceHud {
     // as the race goes on.
     static void fitToScreen(engine::Label* label);
 
+    // The seconds to the start, "경기가 %d초 후에 시작됩니다.", shrunk to stay inside its panel when the number
+    // is long.
+    void showClock(int seconds);
     // The race time so far, "%.3f ", shrunk to stay on the screen as it grows.
     void showRecord(float seconds);
     // The own place, "%d ", of the runners on the track, "/ %d".

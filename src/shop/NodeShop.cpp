@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "race/NodeCharacter.h"
 #include "shop/LayerPopUpItemUpgrade.h"
@@ -69,7 +70,7 @@ constexpr Vec2 kLevelAt(63, 140);
 constexpr Vec2 kNoEffectAt(183, 173);
 constexpr float kRowsCentreX = 183, kArrowGap = 5, kRowsWidth = 128;
 constexpr Vec2 kDescAt(131, 93);
-constexpr float kDescWidth = 226, kDescHeight = 48;
+constexpr float kDescWidth = 214, kDescHeight = 48;
 constexpr Vec2 kEquipOwnedAt(72, 45);
 constexpr Vec2 kUpgradeAt(190, 45);
 constexpr Vec2 kWideButtonAt(131, 45);
@@ -365,6 +366,14 @@ bool NodeShop::init() {
     labelNoItem->setPosition(kNoItemAt);
     labelNoItem->setVisible(false);
     addChild(labelNoItem, 2);
+    // The faint words would be lost on the lockers: they stand on a dark plate, shown and hidden with them.
+    auto* plate = Scale9Sprite::create("common/toast_layout.png", Rect(20, 20, 0, 0));
+    const Size words = labelNoItem->getContentSize();
+    plate->setColor(Color3B(14, 24, 44));
+    plate->setOpacity(170);
+    plate->setPreferredSize(Size(words.width + 36, words.height + 24));
+    plate->setPosition(words.width / 2, words.height / 2);
+    labelNoItem->addChild(plate, -1);
 
     nonSelectItemInfo();
     updateShopInfo();

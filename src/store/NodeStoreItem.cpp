@@ -27,6 +27,7 @@ constexpr float kUpperPriceY = 45, kLowerPriceY = 15, kSinglePriceY = 30;
 constexpr float kIconScale = 0.55f;
 constexpr float kPriceFont = 18;
 constexpr float kPriceGap = 4;
+constexpr float kSharedIconScale = 0.42f, kSharedPriceGap = 1;
 constexpr float kPriceMargin = 10; // left free inside a price button
 const Color4B kNameColour(30, 30, 30, 255);
 const Color4B kPriceOutline(60, 40, 90, 255);
@@ -162,9 +163,12 @@ Sprite* NodeStoreItem::priceButton(const char* file, float y, int gold, int cash
     row->setPosition(size.width / 2, size.height / 2);
     button->addChild(row);
     std::vector<Node*> pieces;
+    // Both prices share one button: smaller icons closer to their numbers leave the numbers more of its width.
+    const bool both = gold >= 0 && cash >= 0;
+    const float gap = both ? kSharedPriceGap : kPriceGap;
     auto add = [&](const char* icon, int price, std::string& text) {
         Sprite* sprite = Sprite::create(icon);
-        sprite->setScale(kIconScale);
+        sprite->setScale(both ? kSharedIconScale : kIconScale);
         row->addChild(sprite);
         text = CommonUtil::numberFormatComma(price);
         Label* label = Label::createWithTTF(text, store::kFont, kPriceFont);
@@ -176,9 +180,10 @@ Sprite* NodeStoreItem::priceButton(const char* file, float y, int gold, int cash
     if (gold >= 0) add("sprite/icon_gold.png", gold, goldText);
     if (cash >= 0) add("sprite/icon_cash.png", cash, cashText);
     float width = 0;
-    for (Node* piece : pieces) width += piece->getContentSize().width * piece->getScaleX() + kPriceGap;
-    if (pieces.size() == 2) store::centreRow({pieces[0], pieces[1]}, 0, 0, kPriceGap);
-    if (pieces.size() == 4) store::centreRow({pieces[0], pieces[1], pieces[2], pieces[3]}, 0, 0, kPriceGap);
+    for (Node* piece : pieces) width += piece->getContentSize().width * piece->getScaleX() + gap;
+    width -= gap;
+    if (pieces.size() == 2) store::centreRow({pieces[0], pieces[1]}, 0, 0, gap);
+    if (pieces.size() == 4) store::centreRow({pieces[0], pieces[1], pieces[2], pieces[3]}, 0, 0, gap);
     const float room = size.width - kPriceMargin;
     if (width > room) row->setScale(room / width);
     return button;

@@ -125,7 +125,8 @@ bool LayerTutorialGame::ownRunFinished(float speedBefore) {
     nodeCharacter->startframeLoopEnd();
     spriteFinger->stopAllActions();
     spriteFinger->setVisible(false);
-    // The HUD slides away and there is no result popup: the runner's time stays on the screen on its own.
+    // No result popup comes: the HUD stays with the runner's last place and speed, and the time is shown on
+    // its own panel too, the one thing a first race ends with.
     hud.showFinishRecord(movement.getRecord());
     runAction(Sequence::create(DelayTime::create(kFinishPause), CallFunc::create([this] { tellTutorial(); })));
     return false;

@@ -13,8 +13,8 @@ class Sprite;
 // server, no other players, no result; nothing is sent anywhere and the booster gauge kept in UserData is
 // neither read nor written. The overlay (LayerTutorial, stage 1) talks first and then gets the race ready; one
 // second later it starts; halfway (4800 points) the race stands still until the player fires the booster the
-// overlay has filled; past the end line the HUD slides away, the runner slows down by a fixed 6 % a frame and
-// the overlay takes the player back to the menu.
+// overlay has filled; past the end line the HUD stays and the finish time pops up on its panel, the runner
+// slows down by a fixed 6 % a frame and the overlay takes the player back to the menu.
 //
 // Taps, the drag, the booster, the frames, the HUD and the figure's loops are the race's own; what is this
 // layer's is the finger that shows where to tap, the halfway stop, the finish that hands over to the overlay,
@@ -42,6 +42,9 @@ public:
     engine::Label* getLabelMyRecord() const { return hud.labelMyRecord; }
     engine::Label* getLabelSpeed() const { return hud.labelSpeed; }
     engine::Label* getLabelTrackRecord() const { return hud.labelTrackRecord; }
+    engine::Sprite* getSpriteBottomGauageFrame() const { return hud.spriteBottomGauageFrame; }
+    engine::Sprite* getSpriteFinishRecord() const { return hud.spriteFinishRecord; }
+    engine::Label* getLabelFinishRecord() const { return hud.labelFinishRecord; }
     // The player's runner, the only one on the track.
     ObjectPlayerInfo* getRunnerInfo() const { return getPaceInfo(); }
 

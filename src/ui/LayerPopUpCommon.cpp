@@ -20,10 +20,10 @@ constexpr float kSingleButtonX = 202;
 constexpr float kLeftButtonX = 118;
 constexpr float kRightButtonX = 280;
 constexpr float kButtonFontSize = 30;
-// The message's room: the dialog's width within its border, and the height from a little above the buttons'
-// tops to a little below the border (centred on the message's place). A longer message (a training's five
-// result lines) is drawn smaller to stay in it rather than run over the buttons and the border.
-constexpr Size kMessageRoom(365, 128);
+// The message's room: the dialog's width within its border, and the height from a clear gap above the buttons'
+// tops (84) to one below the border (centred on the message's place, 96 to 212). A longer message (a
+// training's five result lines) is drawn smaller to stay in it rather than crowd the buttons and the border.
+constexpr Size kMessageRoom(365, 116);
 
 } // namespace
 

@@ -6,6 +6,7 @@ PICTURES_RSVG and PICTURES_FONTCONFIG (to render again for the repeatability che
 Run one check: python3 test_pictures.py PictureTests.test_every_manifest_name_decodes
 """
 
+import fnmatch
 import json
 import os
 import re
@@ -268,6 +269,87 @@ class PictureTests(unittest.TestCase):
                     Image.open(resource("sprite/btn_1.png")) as built:
                 self.assertEqual(im.size, built.size)
                 self.assertEqual(im.convert("RGB").getpixel((im.width // 2, im.height // 2)), (255, 0, 0))
+
+    # ---- atlases ----
+
+    def atlas_index(self):
+        with open(resource("atlas/index.txt"), encoding="utf-8") as f:
+            rows = [ln.split() for ln in f if ln.strip()]
+        out = []
+        for r in rows:
+            self.assertEqual(len(r), 11, r)
+            out.append((r[0], r[1]) + tuple(int(v) for v in r[2:]))
+        return out
+
+    def test_atlases_hold_the_listed_pictures_once(self):
+        listed = {}
+        with open(os.path.join(REPO, "assets", "pictures", "atlases.txt"), encoding="utf-8") as f:
+            for ln in f:
+                words = ln.split("#", 1)[0].split()
+                if words:
+                    listed[words[0]] = [w for w in words[1:] if w != "whole" and not w.startswith("trim")]
+        names = manifest()
+        index = self.atlas_index()
+        packed = [r[0] for r in index]
+        self.assertEqual(len(packed), len(set(packed)), "a picture in two atlases")
+        self.assertTrue(set(packed) <= set(names), set(packed) - set(names))
+        for atlas, patterns in listed.items():
+            want = {n for n in names if n.endswith(".png") and any(
+                fnmatch.fnmatchcase(n, p) and n.count("/") == p.count("/") for p in patterns)}
+            got = {r[0] for r in index if r[1] == f"atlas/{atlas}.png"}
+            # A name listed by an earlier atlas is packed there.
+            self.assertTrue(got <= want, (atlas, got - want))
+            self.assertTrue(want - got <= set(packed), (atlas, want - got))
+        # The figure's layers and the race's scenery are among them.
+        for name in FIGURE_LAYERS + ["sprite/game_obj_1.png", "sprite/mini_map.png"]:
+            self.assertIn(name, packed)
+
+    def test_atlas_parts_are_their_pictures_pixel_for_pixel(self):
+        pages = {}
+        for name, atlas, x, y, w, h, width, height, left, top, opaque in self.atlas_index():
+            with self.subTest(name=name):
+                page = pages.setdefault(atlas, Image.open(resource(atlas)).convert("RGBA"))
+                with Image.open(resource(name)) as f:
+                    im = f.convert("RGBA")
+                self.assertEqual(im.size, (width, height))
+                part = page.crop((x, y, x + w, y + h))
+                self.assertEqual(part.tobytes(), im.crop((left, top, left + w, top + h)).tobytes())
+                # What trimming left out is fully transparent.
+                alpha = im.getchannel("A")
+                alpha.paste(0, (left, top, left + w, top + h))
+                self.assertEqual(alpha.getextrema()[1], 0)
+                self.assertEqual(opaque, 1 if im.getchannel("A").getextrema()[0] == 255 else 0)
+
+    def test_atlas_parts_have_a_border_of_what_surrounds_them(self):
+        # Smooth scaling samples a pixel or two past a part's edge: there the atlas holds what the picture has
+        # around the part, or the picture's edge pixels where it ends, as a texture's edge repeats.
+        pad = 2
+        pages = {}
+        for name, atlas, x, y, w, h, width, height, left, top, _ in self.atlas_index():
+            with self.subTest(name=name):
+                page = pages.setdefault(atlas, Image.open(resource(atlas)).convert("RGBA"))
+                self.assertTrue(x >= pad and y >= pad and x + w + pad <= page.width and y + h + pad <= page.height)
+                with Image.open(resource(name)) as f:
+                    im = f.convert("RGBA")
+                for dx, dy in [(-pad, -pad), (w + pad - 1, -1), (-1, h + pad - 1), (w // 2, -pad), (-pad, h // 2),
+                               (w + 1, h // 2), (w // 2, h + 1)]:
+                    sx = min(max(left + dx, 0), width - 1)
+                    sy = min(max(top + dy, 0), height - 1)
+                    self.assertEqual(page.getpixel((x + dx, y + dy)), im.getpixel((sx, sy)), (dx, dy))
+
+    def test_atlas_parts_do_not_overlap(self):
+        pad = 2
+        by_page = {}
+        for name, atlas, x, y, w, h, *_ in self.atlas_index():
+            by_page.setdefault(atlas, []).append((name, x - pad, y - pad, x + w + pad, y + h + pad))
+        for atlas, boxes in by_page.items():
+            boxes.sort(key=lambda b: (b[2], b[1]))  # by top
+            for i, a in enumerate(boxes):
+                for b in boxes[i + 1:]:
+                    if b[2] >= a[4]:
+                        break
+                    self.assertFalse(a[1] < b[3] and b[1] < a[3] and a[2] < b[4] and b[2] < a[4],
+                                     f"{atlas}: {a[0]} and {b[0]}")
 
 
 if __name__ == "__main__":

@@ -45,9 +45,10 @@ TEST_F(NodeTest, ChildrenDrawInZOrderAndEqualZKeepsInsertionOrder) {
 
 TEST_F(NodeTest, DrawingVisitsNegativeZChildrenBeforeTheParent) {
     auto* scene = runScene();
-    auto* back = LayerColor::create(Color4B(1, 0, 0, 255), 10, 10);
-    auto* front = LayerColor::create(Color4B(2, 0, 0, 255), 10, 10);
-    auto* middle = LayerColor::create(Color4B(3, 0, 0, 255), 10, 10);
+    // Translucent: an opaque one would cover the ones under it, which are then left out.
+    auto* back = LayerColor::create(Color4B(1, 0, 0, 200), 10, 10);
+    auto* front = LayerColor::create(Color4B(2, 0, 0, 200), 10, 10);
+    auto* middle = LayerColor::create(Color4B(3, 0, 0, 200), 10, 10);
     middle->addChild(front, 0);
     middle->addChild(back, -1);
     scene->addChild(middle);

@@ -7,9 +7,12 @@ runner_add_test(game_play_tests LABEL e2e
 target_compile_definitions(game_play_tests PRIVATE RUNNER_BINARY="$<TARGET_FILE:runner>"
     RUNNER_SERVER_BINARY="$<TARGET_FILE:runner-server>" RUNNER_TABLES_DIR="${RUNNER_RESOURCE_DIR}/tables"
     RUNNER_PLAY_SHOTS_DIR="${CMAKE_CURRENT_BINARY_DIR}/play-shots")
-# The playthrough lays its shots out on a contact sheet with the pictures' own review tool.
+# The playthrough lays its shots out on a contact sheet with the pictures' own review tool, on the interpreter
+# the pictures use (Debian's, where python3-pil is), also in a build that takes another build's pictures.
 if(Python3_EXECUTABLE)
     set(RUNNER_TEST_PYTHON "${Python3_EXECUTABLE}")
+elseif(EXISTS /usr/bin/python3)
+    set(RUNNER_TEST_PYTHON /usr/bin/python3)
 else()
     set(RUNNER_TEST_PYTHON python3)
 endif()

@@ -285,10 +285,12 @@ def _booster_glow(c):
     c.add(circle(65, 65, 62, fill=c.radial([(0.55, "#ffe14a", 0), (0.75, "#ffe14a", 0.85), (1, "#ff9a1f", 0)])))
 
 
-@picture("sprite/timer_bg.png", 480, 70)
+# As wide as the longest start-time line and a margin: centred on the track it ends short of the mini-map and its
+# markers (from x 488 on the screen).
+@picture("sprite/timer_bg.png", 436, 70)
 def _timer_panel(c):
-    c.add(rect(0, 0, 480, 70, rx=35, fill="#000000", fill_opacity=0.6))
-    c.add(rect(3, 3, 474, 64, rx=32, fill="none", stroke=WHITE, stroke_opacity=0.5, stroke_width=2))
+    c.add(rect(0, 0, 436, 70, rx=35, fill="#000000", fill_opacity=0.6))
+    c.add(rect(3, 3, 430, 64, rx=32, fill="none", stroke=WHITE, stroke_opacity=0.5, stroke_width=2))
 
 
 @picture("sprite/text_blind.png", 320, 180)

@@ -234,9 +234,10 @@ def _item_dialog(c):
     panel(c, 0, 0, 380, 330, fill=CREAM, border=PURPLE, r=26)
     ui.title_bar(c, 40, 12, 300, 42, color=PURPLE)
     c.add(circle(66, 120, 50, fill=WHITE, stroke="#d6c8f2", stroke_width=3))
-    ui.inset(c, 122, 70, 238, 100, fill="#2c2250", opacity=0.9)
-    # The description's inset, centred at (190, 125) from the bottom, where the level-up dialog puts it.
-    ui.inset(c, 22, 174, 336, 62, fill="#2c2250", opacity=0.9)
+    ui.inset(c, 122, 70, 238, 94, fill="#2c2250", opacity=0.9)
+    # The description's inset, centred at (190, 125) from the bottom, where the level-up dialog puts it: its
+    # text box is 326 wide and left-aligned there, so the inset reaches 13 points past it on each side.
+    ui.inset(c, 14, 170, 352, 70, fill="#2c2250", opacity=0.9)
 
 
 @picture("sprite/popup_ad.png", 430, 320)

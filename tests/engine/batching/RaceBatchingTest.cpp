@@ -74,4 +74,7 @@ TEST_F(RaceBatching, TheRaceLooksTheSameFromTheStartThroughABooster) {
         }
     }
     EXPECT_LT(batchedCalls, quads);
+    // The scenery off the screen is left out, and a figure, the scenery and the HUD each draw from one atlas: a
+    // race frame's ~210 quads take a few dozen calls (they took 290 when each picture was a texture of its own).
+    EXPECT_LE(batchedCalls, 40u);
 }

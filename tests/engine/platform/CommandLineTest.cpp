@@ -45,6 +45,7 @@ TEST(CommandLine, ReadsEveryFlag) {
                           "270x480",
                           "--lang",
                           "ko_KR.UTF-8",
+                          "--renderer=software",
                           "--api-host=127.0.0.1:8743",
                           "--no-server"};
     ASSERT_TRUE(line.parse(static_cast<int>(std::size(argv)), argv)) << line.getError();
@@ -58,6 +59,7 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(o.resourcesDir, folder.path().string());
     EXPECT_EQ(o.windowSize, Size(270, 480));
     EXPECT_EQ(o.language, "ko_KR.UTF-8");
+    EXPECT_EQ(o.renderer, RendererKind::SOFTWARE);
     EXPECT_EQ(o.get("api-host", "default"), "127.0.0.1:8743");
     EXPECT_TRUE(o.has("no-server"));
     EXPECT_TRUE(std::filesystem::is_directory(shots)); // made, parents too
@@ -67,6 +69,9 @@ TEST(CommandLine, ReadsEveryFlag) {
     ASSERT_TRUE(line.parse(std::vector<std::string>{}));
     EXPECT_FALSE(line.getOptions().headless);
     EXPECT_FALSE(line.getOptions().frames.has_value());
+    EXPECT_EQ(line.getOptions().renderer, RendererKind::AUTOMATIC);
+    ASSERT_TRUE(line.parse({"--renderer", "gl"}));
+    EXPECT_EQ(line.getOptions().renderer, RendererKind::GL);
     EXPECT_FALSE(line.getOptions().has("no-server"));
     EXPECT_EQ(line.getOptions().get("api-host", "default"), "default");
 }
@@ -99,6 +104,8 @@ TEST(CommandLine, RefusesBadFlagsAndSaysWhy) {
         {{"--window", "99999x960"}, "--window takes WIDTHxHEIGHT"},
         {{"--lang", "k"}, "--lang takes a language code"},
         {{"--lang", "ko;rm"}, "--lang takes a language code"},
+        {{"--renderer", "opengl"}, "--renderer takes software or gl"},
+        {{"--renderer", "GL"}, "--renderer takes software or gl"},
         {{"--resources", folder / "none"}, "--resources: no folder"},
         {{"--shots", aFile + "/shots"}, "--shots: cannot make folder"},
         {{"--data-dir", aFile}, "--data-dir: cannot make folder"},
@@ -121,9 +128,9 @@ TEST(CommandLine, HelpStopsBeforeAnythingIsCheckedOrMade) {
         EXPECT_FALSE(std::filesystem::exists(folder / "shots"));
     }
     const std::string usage = programLine().getUsage();
-    for (const char* flag :
-         {"--headless", "--script FILE", "--shots DIR", "--frames N", "--data-dir DIR", "--resources DIR",
-          "--window WxH", "--lang CODE", "--api-host HOST", "--no-server", "talk to the API server at HOST"})
+    for (const char* flag : {"--headless", "--script FILE", "--shots DIR", "--frames N", "--data-dir DIR",
+                             "--resources DIR", "--window WxH", "--lang CODE", "--renderer software|gl",
+                             "--api-host HOST", "--no-server", "talk to the API server at HOST"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag << " not in\n" << usage;
 }
 

@@ -164,3 +164,51 @@ TEST_F(NodeMiniMapMarkers, MarkersSinkFromTheStartLineToTheEndLine) {
     EXPECT_EQ(map->getListMiniPlayer()->size(), 2u);
     EXPECT_EQ(map->getSpriteEndMap()->getChildrenCount(), 2u);
 }
+
+using RaceHudLayout = FigureTest;
+
+// A race alone ends on the finish panel: it reads the time the running record showed at the line, to the
+// thousandth, whichever way the float falls.
+TEST_F(RaceHudLayout, TheFinishPanelReadsTheRunningRecord) {
+    RaceHud hud = RaceHud::build(scene);
+    EXPECT_FALSE(hud.spriteFinishRecord->isVisible());
+    struct Case {
+        float seconds;
+        const char* record;
+        const char* finish;
+    };
+    const Case cases[] = {{15.4f, "15.400 ", "15.400초"},
+                          {0.1f, "0.100 ", "0.100초"},
+                          {9.9994f, "9.999 ", "9.999초"},
+                          {59.999f, "59.999 ", "59.999초"},
+                          {123.0625f, "123.062 ", "123.062초"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        hud.showRecord(c.seconds);
+        hud.showFinishRecord(c.seconds);
+        EXPECT_EQ(hud.labelMyRecord->getString(), c.record);
+        EXPECT_EQ(hud.labelFinishRecord->getString(), c.finish);
+        EXPECT_TRUE(hud.spriteFinishRecord->isVisible());
+    }
+}
+
+// The start-time line keeps inside its panel however long the wait, at its full size while it fits; the panel
+// ends short of the mini-map beside it.
+TEST_F(RaceHudLayout, TheStartTimeStaysInItsPanelClearOfTheMiniMap) {
+    RaceHud hud = RaceHud::build(scene);
+    const engine::Rect panel = hud.spriteTimerBg->getBoundingBox();
+    EXPECT_LT(panel.getMaxX(), hud.nodeMiniMap->getBoundingBox().getMinX());
+    for (int seconds : {1, 9, 10, 59, 120}) {
+        SCOPED_TRACE(seconds);
+        hud.showClock(seconds);
+        EXPECT_EQ(hud.labelClock->getString(), "경기가 " + std::to_string(seconds) + "초 후에 시작됩니다.");
+        const float width = hud.labelClock->getContentSize().width * hud.labelClock->getScale();
+        EXPECT_LE(width, panel.size.width - 14);
+        if (seconds < 10) {
+            EXPECT_EQ(hud.labelClock->getScale(), 1);
+        }
+    }
+    // The record before the start keeps to the screen as the running one does.
+    const engine::Rect record = hud.labelMyRecord->getBoundingBox();
+    EXPECT_LE(record.getMaxX(), 536);
+}

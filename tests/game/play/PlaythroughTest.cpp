@@ -77,24 +77,26 @@ std::string menu() {
     s += tap("269 871") + "shot wardrobe-hair\n" + tap("378 871") + "shot wardrobe-face\n" + tap("53 823") +
          "shot wardrobe-skin\n" + tap("161 823") + "shot wardrobe-top\n" + tap("269 823") + tap("401 600") +
          "shot wardrobe-pants\n" + tap("487 871", 0.3) + "shot wardrobe-pet\nwait 2.5\n";
-    // Training: the chooser, its longest stop tapped.
+    // Training: the chooser, its longest stop tapped (and so chosen: its share shows).
     s += tap("270 40", 0.5) + "shot training\ntap 270 156\nuntil 5 popup training\nwait 0.3\n" + tap("429 453", 0.2) +
-         "shot training-chooser\ntap 450 621\nuntil 5 popup none\nwait 0.3\n";
+         "expect text 50%\nshot training-chooser\ntap 450 621\nuntil 5 popup none\nwait 0.3\n";
     // The store: the offer, an item's dialog, the renewal, the boosters and a purchase asked.
     s += tap("378 40", 0.5) + "shot store\ntap 130 457\nuntil 5 popup storeitem\nwait 0.3\nshot store-item\n" +
          "tap 432 617\nuntil 5 popup none\nwait 0.3\ntap 468 592\nuntil 5 popup store\nwait 0.3\nshot store-renewal\n" +
          tap("460 620", 0.5) + tap("310 856") + "shot store-upgrade\ntap 420 580\nuntil 5 popup common\nwait 0.3\n" +
          "shot store-confirm\ntap 348 412\nuntil 5 popup none\nwait 0.3\n";
-    // The gift box: the advertisement box through the desktop's video, the medal box opened.
-    s += tap("487 40", 0.5) + "until 10 popup none\nshot gift\ntap 210 561\nuntil 5 popup overlay\nwait 0.5\n" +
-         "shot gift-video\nuntil 10 popup medalbox\nwait 0.3\nshot medalbox\ntap 270 440\nuntil 10 medalbox shown\n" +
-         "wait 1.2\nshot medalbox-open\ntap 270 100\nuntil 5 popup none\nwait 0.4\n";
+    // The gift box, empty (its advertisement box is opened after the races: what it holds is drawn at random, and
+    // enough gold would close the first arena to this player).
+    s += tap("487 40", 0.5) + "until 10 popup none\nshot gift\n";
     return s + tap("54 40", 0.5) + "expect tab 1\n";
 }
 
 // Into the first arena's race; `taps` seconds of eight taps a second and the booster every two.
 std::string race(const std::string& name, int seconds) {
-    std::string s = "tap 270 220\nuntil 30 scene game\nwait 0.3\nshot race-" + name + "-room\nuntil 30 race start\n";
+    // Nothing over the stadium first (the busy indicator of an answer still on its way would take the tap).
+    std::string s = "until 15 popup none\nwait 0.3\nexpect tab 1\ntap 270 220\nuntil 30 scene game\nwait 0.3\n"
+                    "shot race-" +
+                    name + "-room\nuntil 30 race start\n";
     for (int i = 0; i < seconds * 8; ++i) {
         s += "tap 270 250\nwait 0.09\n";
         if (i % 16 == 15) s += "tap 472 48\nwait 0.05\n";
@@ -105,9 +107,7 @@ std::string race(const std::string& name, int seconds) {
 
 } // namespace
 
-// Off until it passes on the merged tree: after the keyboard and overlay work landed beside it, the run stops on
-// its way into a race (the stadium's start does not reach the race scene within 30 s).
-TEST(Playthrough, DISABLED_EveryScreenAndPopupInOneRunKeepsItsLayout) {
+TEST(Playthrough, EveryScreenAndPopupInOneRunKeepsItsLayout) {
     TemporaryFolder folder;
     std::string script = title() + walkTutorial("tutorial") + "expect tab 1\n" + menu();
     // A race left to the server's runners: the result of an unfinished race, its roulette paid for by a video.
@@ -129,7 +129,11 @@ TEST(Playthrough, DISABLED_EveryScreenAndPopupInOneRunKeepsItsLayout) {
     // roulette gave) is received.
     script += "tap 270 480\nuntil 5 popup none\nwait 0.3\n" + tap("487 40", 0.5) +
               "until 10 popup none\nuntil 10 mails 2\nshot gift-mails\ntap 422 256\nuntil 10 popup common\n" +
-              "wait 0.3\nshot gift-received\ntap " + kDialogOk + "\nuntil 5 popup none\nuntil 10 mails 1\nwait 0.3\n" +
+              "wait 0.3\nshot gift-received\ntap " + kDialogOk + "\nuntil 5 popup none\nuntil 10 mails 1\nwait 0.3\n";
+    // The advertisement box through the desktop's video, the medal box opened; back on the stadium.
+    script += "tap 210 561\nuntil 5 popup overlay\nwait 0.5\nshot gift-video\nuntil 10 popup medalbox\nwait 0.3\n"
+              "shot medalbox\ntap 270 440\nuntil 10 medalbox shown\nwait 1.2\nshot medalbox-open\ntap 270 100\n"
+              "until 5 popup none\nwait 0.4\n" +
               tap("54 40", 0.5) + "shot back-in-the-menu\n";
 
     RunnerProcess run;

@@ -7,6 +7,7 @@
 #include "engine/io/Image.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -94,5 +95,59 @@ TEST(WindowPlay, AWideAndATallWindowShowTheWholePictureBetweenBarsAndFullScreenI
     EXPECT_NE(settings.find("window.width 500\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("window.height 1200\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("window.fullscreen 1\n"), std::string::npos) << settings;
+#endif
+}
+
+// The same screen in a window drawn by each renderer: OpenGL's shot (read back from the GPU's buffer, bottom row
+// first) is the software renderer's picture, up to the rounding of edges and blending. A GL that cannot be had
+// says so on stderr (then this machine lacks what scripts/packages/media.txt installs) and draws with software.
+TEST(WindowPlay, TheOpenGlRendererShowsWhatTheSoftwareOneDoes) {
+#ifndef RUNNER_XVFB_RUN
+    GTEST_SKIP() << "no xvfb-run in this build";
+#else
+    TemporaryFolder folder;
+    const std::string script = "until 60 popup policy\nwait 0.5\nshot policy\n";
+    Shot shots[2];
+    const char* renderers[] = {"software", "gl"};
+    for (int i = 0; i < 2; ++i) {
+        RunnerProcess run;
+        run.launcher = {RUNNER_XVFB_RUN, "-a", "-s", "-screen 0 800x1000x24"};
+        ASSERT_TRUE(run.play(std::string("renderer-") + renderers[i], folder.path / renderers[i], script,
+                             {"--window", "540x960", "--renderer", renderers[i]}));
+        EXPECT_EQ(run.stderrText().find("no OpenGL renderer"), std::string::npos) << run.stderrText();
+        ASSERT_TRUE(shots[i].load(run.shots / "policy.png"));
+        ASSERT_EQ(shots[i].image.getWidth(), 540);
+        ASSERT_EQ(shots[i].image.getHeight(), 960);
+    }
+    // Pixels further apart than blending's rounding: only along edges, which the two rasterise a little apart.
+    int far = 0;
+    long long total = 0;
+    const size_t bytes = static_cast<size_t>(540) * 960 * shots[0].image.getBytesPerPixel();
+    ASSERT_EQ(shots[1].image.getBytesPerPixel(), shots[0].image.getBytesPerPixel());
+    for (size_t b = 0; b < bytes; b += shots[0].image.getBytesPerPixel()) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(shots[0].image.getData()[b + c] - shots[1].image.getData()[b + c]);
+            worst = std::max(worst, d);
+            total += d;
+        }
+        if (worst > 24) ++far;
+    }
+    const int pixels = 540 * 960;
+    EXPECT_LT(far, pixels / 100) << "of " << pixels << " pixels";
+    EXPECT_LT(static_cast<double>(total) / (pixels * 3), 2.0);
+
+    // Without an OpenGL library to load, GL is refused in so many words and the game goes on in software.
+    RunnerProcess broken;
+    broken.launcher = {RUNNER_XVFB_RUN, "-a", "-s", "-screen 0 800x1000x24"};
+    broken.environment = {"SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1",
+                          "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1"};
+    ASSERT_TRUE(
+        broken.play("renderer-broken-gl", folder.path / "broken", script, {"--window", "540x960", "--renderer", "gl"}));
+    EXPECT_NE(broken.stderrText().find("engine: --renderer gl: no OpenGL renderer for the window"), std::string::npos)
+        << broken.stderrText();
+    Shot fallback;
+    ASSERT_TRUE(fallback.load(broken.shots / "policy.png"));
+    EXPECT_EQ(fallback.image.getWidth(), 540);
 #endif
 }

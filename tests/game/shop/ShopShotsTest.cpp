@@ -57,6 +57,75 @@ protected:
 
 } // namespace
 
+// A category without items says so in faint words that stand on a dark plate, not on the bright lockers: the
+// points around and between the words are dark.
+TEST_F(ShopShots, AnEmptyCategorysWordsStandOnADarkPlate) {
+    own(2);
+    member()->setHeadID(2);
+    NodeShop* shop = open();
+    frames(30);
+    EXPECT_TRUE(shot("deco-empty"));
+    engine::Label* words = shop->getLabelNoItem();
+    ASSERT_TRUE(words->isVisible());
+    const Size box = words->getContentSize();
+    for (const Vec2 at :
+         {Vec2(-8, -6), Vec2(box.width + 8, -6), Vec2(-8, box.height + 6), Vec2(box.width + 8, box.height + 6),
+          Vec2(box.width / 2, box.height + 6), Vec2(box.width / 2, -6)}) {
+        const Color4B pixel = view->getPixelAt(words->convertToWorldSpace(at));
+        EXPECT_LT(pixel.r + pixel.g + pixel.b, 3 * 110) << at.x << ", " << at.y;
+    }
+}
+
+// Every item's description stays clear of the sides of its box in the detail panel (drawn at (14, 68), 234 × 50
+// in the panel): no ink within 6 points of them.
+TEST_F(ShopShots, EveryDescriptionKeepsClearOfItsBoxsSides) {
+    NodeShop* shop = open();
+    frames(30);
+    const Color4B fill(0xff, 0xf0, 0xd8, 255);
+    int shown = 0;
+    for (ObjectEquipDB* row : *db()->getListEquipDB()) {
+        if (row->getEquipDesc().empty()) continue;
+        shop->updateBuyItemInfo(row);
+        frames(1);
+        ++shown;
+        int inked = 0;
+        for (float y = 72; y <= 114; y += 1)
+            for (float x : {20.5f, 22.5f, 24.5f, 237.5f, 239.5f, 241.5f})
+                if (shots::difference(view->getPixelAt(shop->getSpriteBuyInfo()->convertToWorldSpace(Vec2(x, y))),
+                                      fill) > 60)
+                    ++inked;
+        EXPECT_EQ(inked, 0) << row->getEquipID() << " " << row->getEquipDesc();
+    }
+    EXPECT_GT(shown, 10);
+}
+
+// The level-up dialog's description (326 points wide, left-aligned at (190, 125)) stands on its dark inset
+// with room around it: the points beside and above and below the text's box are the inset's, neither the
+// text's white nor the dialog's cream.
+TEST_F(ShopShots, TheLevelUpDescriptionHasRoomOnItsInset) {
+    own(1);
+    open();
+    frames(30);
+    LayerPopUpItemUpgrade* dialog = menu->getLayerPopUpItemUpgrade();
+    dialog->openPopUp(db()->getMapEquipDB()->at(1), 6);
+    frames(15);
+    ASSERT_EQ(dialog->getState(), LayerPopUpBase::kStateOpen);
+    engine::Label* words = dialog->getLabelOptionItemDesc();
+    ASSERT_FALSE(words->getString().empty());
+    const float half = words->getContentSize().height * words->getScale() / 2;
+    std::vector<Vec2> around;
+    for (float y = 125 - half; y <= 125 + half; y += 2)
+        for (float x : {20.5f, 24.5f, 355.5f, 359.5f}) around.emplace_back(x, y);
+    for (float x = 40; x <= 340; x += 10)
+        for (float y : {125 - half - 3, 125 + half + 3}) around.emplace_back(x, y);
+    int light = 0;
+    for (const Vec2& at : around) {
+        const Color4B pixel = view->getPixelAt(dialog->getSpriteBackground()->convertToWorldSpace(at));
+        if (pixel.r + pixel.g + pixel.b > 400) ++light;
+    }
+    EXPECT_EQ(light, 0) << "of " << around.size() << " points";
+}
+
 TEST_F(ShopShots, EachCategoryThePanelAndTheDialogs) {
     // A wardrobe: some of everything, one item levelled up, one with two abilities.
     for (int id : {2, 1, 12, 5, 7, 11, 14, 13, 15, 3, 24, 27, 33, 21}) own(id, id == 24 ? 12 : 1);

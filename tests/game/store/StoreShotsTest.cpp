@@ -66,6 +66,23 @@ TEST_F(StoreShots, BothTabsAndTheThreeDialogs) {
     page->initStore();
     frames(10);
     EXPECT_TRUE(shot("items"));
+    // A price reads at 15 points or more, also where gold and gems share one button.
+    int shared = 0;
+    for (NodeStoreItem* item : page->getListStoreItem())
+        for (int p = 0; p < 2; ++p) {
+            engine::Sprite* button = item->getSpritePrice(p);
+            if (!button || button->getChildren().empty()) continue;
+            engine::Node* row = button->getChildren().at(0);
+            int numbers = 0;
+            for (engine::Node* piece : row->getChildren())
+                if (auto* number = dynamic_cast<engine::Label*>(piece)) {
+                    ++numbers;
+                    const float points = number->getFontSize() * number->getScale() * row->getScale();
+                    EXPECT_GE(points, 15) << number->getString();
+                }
+            if (numbers == 2) ++shared;
+        }
+    EXPECT_GT(shared, 0) << "the offer has an item priced in gold and gems at once";
     // Each slot shows its item; the bought one lies under its blind and its sold mark.
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);

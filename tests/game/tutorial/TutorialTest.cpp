@@ -247,6 +247,10 @@ TEST_F(TutorialTest, TheRaceStopsHalfwayOnceAndFinishesWithAFiveSecondBooster) {
     EXPECT_EQ(game->getCharacterMoveState(), RunnerMovement::MOVE_RUNNING);
 
     // Tapped to the finish; it never stops again.
+    const float rankY = game->getLabelPlayerRanking()->getPositionY();
+    const float gaugeY = game->getSpriteBottomGauageFrame()->getPositionY();
+    const float buttonY = game->getSpriteBoost()->getPositionY();
+    EXPECT_FALSE(game->getSpriteFinishRecord()->isVisible());
     ASSERT_TRUE(framesUntil(
         [&] {
             tap(Vec2(270, 480));
@@ -272,6 +276,14 @@ TEST_F(TutorialTest, TheRaceStopsHalfwayOnceAndFinishesWithAFiveSecondBooster) {
     EXPECT_EQ(tutorial->getTutorialIndex(), 5);
     frames(90);
     EXPECT_EQ(tutorial->getTutorialIndex(), 6);
+    // No result comes after it: the HUD stays where it was, and the finish panel reads the record it shows.
+    EXPECT_EQ(game->getLabelPlayerRanking()->getPositionY(), rankY);
+    EXPECT_EQ(game->getSpriteBottomGauageFrame()->getPositionY(), gaugeY);
+    EXPECT_EQ(game->getSpriteBoost()->getPositionY(), buttonY);
+    EXPECT_TRUE(game->getSpriteFinishRecord()->isVisible());
+    std::string shown = game->getLabelMyRecord()->getString();
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(game->getLabelFinishRecord()->getString(), shown + "초");
     frames(45);
     tap(kBoard);
     frames(2);

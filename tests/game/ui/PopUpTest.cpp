@@ -40,8 +40,8 @@ TEST_F(PopUpCommonTest, AMessageWhileTheDialogIsOpeningOrOpenIsDropped) {
     EXPECT_EQ(popup->getLabelMessage()->getString(), "첫 번째");
 }
 
-// A message keeps clear of the buttons and of the dialog's border, however many lines it has: a long one is
-// drawn smaller, a short one at its size.
+// A message keeps a clear gap to the buttons and to the dialog's border, however many lines it has: a long one
+// is drawn smaller, a short one at its size.
 TEST_F(PopUpCommonTest, AMessageStaysBetweenTheButtonsAndTheBorder) {
     struct Case {
         const char* text;
@@ -62,8 +62,8 @@ TEST_F(PopUpCommonTest, AMessageStaysBetweenTheButtonsAndTheBorder) {
         NodeButton* ok = popup->getNodeButton1();
         const Rect button = ok->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, ok->getContentSize()));
         const Rect dialog = popup->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, popup->getContentSize()));
-        EXPECT_GE(text.getMinY(), button.getMaxY() + 4);
-        EXPECT_LE(text.getMaxY(), dialog.getMaxY() - 10);
+        EXPECT_GE(text.getMinY(), button.getMaxY() + 10);
+        EXPECT_LE(text.getMaxY(), dialog.getMaxY() - 18);
         EXPECT_GE(text.getMinX(), dialog.getMinX() + 10);
         EXPECT_LE(text.getMaxX(), dialog.getMaxX() - 10);
         EXPECT_EQ(message->getScale() < 1, c.smaller);
