@@ -97,9 +97,9 @@ SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind) {
             std::fprintf(stderr, "engine: no OpenGL renderer for the window (%s); drawing with the software renderer\n",
                          SDL_GetError());
     }
-    // The software renderer's frames go to the window through X11's shared memory, not OpenGL: SDL would
-    // otherwise open OpenGL to choose (on Mesa's software driver that maps some 60 MB of it and LLVM for
-    // nothing), and a player who chose this renderer may be avoiding a broken GL driver.
+    // The software renderer draws into the window's surface; left to itself SDL shows that surface through an
+    // OpenGL texture where a GL library exists, which under a software GL (Mesa's llvmpipe) costs as much CPU as
+    // the drawing. The window system's own image path shows it for far less. An environment setting still wins.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, rendererDriver("software"), SDL_RENDERER_SOFTWARE);
 }
