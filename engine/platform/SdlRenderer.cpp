@@ -105,6 +105,36 @@ float farEdge(float start, float extent) {
         while (start - end < -extent) end = std::nextafter(end, -HUGE_VALF);
     return end;
 }
+
+// One side of an unturned picture: its pixel edges e0 and e1 show the texture from t0 to t1 (0 … 1 of `texels`).
+// A picture drawn scaled that reaches past the output is cut to the whole texels that show (and the texel
+// beyond each cut), each texel keeping its place: SDL's software renderer scales a picture that reaches past its
+// output through a scratch copy of its whole scaled size (tens of megabytes for one scaled far past the screen,
+// and its filling every frame). SDL rounds the cut rectangle to whole pixels, so where a texel's edge falls
+// between two pixels it may take the one beside. A picture drawn at its own size is left whole: SDL copies and
+// cuts that itself, and a cut edge could change its size by a pixel. False when nothing of it shows.
+bool clipScaledSpan(float& e0, float& e1, float& t0, float& t1, float texels, float limit) {
+    const float low = std::min(e0, e1), high = std::max(e0, e1);
+    if (low >= 0 && high <= limit) return true;
+    if (high <= 0 || low >= limit) return false;
+    const float shownTexels = std::fabs(t1 - t0) * texels;
+    if (std::fabs((high - low) - shownTexels) < 0.5f || shownTexels <= 0) return true;
+    auto texelAt = [&](float x) { return (t0 + (x - e0) / (e1 - e0) * (t1 - t0)) * texels; };
+    auto pixelAt = [&](float texel) { return e0 + (texel / texels - t0) / (t1 - t0) * (e1 - e0); };
+    float a = texelAt(std::max(low, 0.0f)), b = texelAt(std::min(high, limit));
+    if (a > b) std::swap(a, b);
+    const float first = std::max(std::floor(a) - 1, std::min(t0, t1) * texels);
+    const float last = std::min(std::ceil(b) + 1, std::max(t0, t1) * texels);
+    if (first >= last) return false;
+    const bool forward = t0 <= t1;
+    const float n0 = forward ? first : last, n1 = forward ? last : first;
+    const float ne0 = pixelAt(n0), ne1 = pixelAt(n1);
+    e0 = ne0;
+    e1 = ne1;
+    t0 = n0 / texels;
+    t1 = n1 / texels;
+    return true;
+}
 } // namespace
 
 void SdlRenderer::mapCorners(const AffineTransform& t, const Size& size, float out[8]) const {
@@ -127,13 +157,17 @@ void SdlRenderer::mapCorners(const AffineTransform& t, const Size& size, float o
 
 SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     auto* texture2d = dynamic_cast<Texture2D*>(texture);
-    if (!texture2d || !texture2d->getSurface()) return nullptr;
+    if (!texture2d) return nullptr;
     if (void* handle = texture2d->getBackendHandle(_serial)) return static_cast<SDL_Texture*>(handle);
-    SDL_Texture* upload = SDL_CreateTextureFromSurface(_renderer, texture2d->getSurface());
+    SDL_Surface* pixels = texture2d->pixels();
+    if (!pixels) return nullptr;
+    SDL_Texture* upload = SDL_CreateTextureFromSurface(_renderer, pixels);
     if (!upload) return nullptr;
     SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(upload, _smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     texture2d->setBackendHandle(_serial, upload, &destroyUpload);
+    // The upload is a copy of its own (SDL's surface for the software renderer, GL's for the GPU one).
+    texture2d->releasePixels();
     return upload;
 }
 
@@ -241,11 +275,24 @@ void SdlRenderer::drawTexture(const AffineTransform& toWorld, const Size& size, 
     float vTop = source.origin.y / th, vBottom = (source.origin.y + source.size.height) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
+    float p[8];
+    mapCorners(toWorld, size, p);
+    // p: left bottom, right bottom, left top, right top. Only a picture larger than the output is cut (see
+    // clipScaledSpan): a smaller one costs SDL little, and uncut its pixels are exactly SDL's.
+    if (toWorld.b == 0 && toWorld.c == 0 &&
+        std::fabs((p[2] - p[0]) * (p[5] - p[1])) > static_cast<float>(_outputW) * static_cast<float>(_outputH)) {
+        float left = p[0], right = p[2], bottom = p[1], top = p[5];
+        if (!clipScaledSpan(left, right, u0, u1, tw, static_cast<float>(_outputW)) ||
+            !clipScaledSpan(bottom, top, vBottom, vTop, th, static_cast<float>(_outputH)))
+            return;
+        p[0] = p[4] = left;
+        p[2] = p[6] = right;
+        p[1] = p[3] = bottom;
+        p[5] = p[7] = top;
+    }
     const bool covers = color.a == 255 && texture->isOpaqueIn(source);
     SDL_Vertex* v = reserveQuads(upload, covers ? BlendMode::REPLACE : BlendMode::ALPHA, 1);
     if (!v) return;
-    float p[8];
-    mapCorners(toWorld, size, p);
     const SDL_Color c = toSdl(color);
     v[0] = SDL_Vertex{{p[0], p[1]}, c, {u0, vBottom}};
     v[1] = SDL_Vertex{{p[2], p[3]}, c, {u1, vBottom}};

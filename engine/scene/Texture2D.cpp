@@ -23,6 +23,18 @@ bool everyPixelOpaque(SDL_Surface* rgba, int x0 = 0, int y0 = 0, int w = -1, int
     if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     return opaque;
 }
+
+SDL_Surface* rgbaCopyOf(const Image& image) {
+    const int bpp = image.getBytesPerPixel();
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.getData()), image.getWidth(),
+                                                           image.getHeight(), bpp * 8, image.getWidth() * bpp,
+                                                           bpp == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    if (!view) return nullptr;
+    // The surface above borrows the image's bytes; the copy is the texture's own.
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(view);
+    return copy;
+}
 } // namespace
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& name) {
@@ -45,15 +57,30 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string&
 
 Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name) {
     if (image.isEmpty()) return nullptr;
-    const int bpp = image.getBytesPerPixel();
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.getData()), image.getWidth(),
-                                                           image.getHeight(), bpp * 8, image.getWidth() * bpp,
-                                                           bpp == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-    if (!view) return nullptr;
-    // The surface above borrows the image's bytes; the texture keeps a converted copy of its own.
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(view);
-    return createWithSurface(copy, name);
+    return createWithSurface(rgbaCopyOf(image), name);
+}
+
+Texture2D* Texture2D::createWithImageFile(const std::string& fullPath, const std::string& name) {
+    Image image;
+    if (!image.initWithImageFile(fullPath)) return nullptr;
+    Texture2D* texture = createWithImage(image, name);
+    if (texture) texture->_sourceFile = fullPath;
+    return texture;
+}
+
+SDL_Surface* Texture2D::pixels() {
+    if (_surface || _sourceFile.empty()) return _surface;
+    Image image;
+    if (!image.initWithImageFile(_sourceFile) || image.getWidth() != _width || image.getHeight() != _height)
+        return nullptr;
+    _surface = rgbaCopyOf(image);
+    return _surface;
+}
+
+void Texture2D::releasePixels() {
+    if (!_surface || _sourceFile.empty()) return;
+    SDL_FreeSurface(_surface);
+    _surface = nullptr;
 }
 
 bool Texture2D::isOpaqueIn(const Rect& source) const {

@@ -1,7 +1,6 @@
 #include "engine/scene/TextureCache.h"
 
 #include "engine/io/FileUtils.h"
-#include "engine/io/Image.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,13 +21,10 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         return cached;
     }
     if (!path.empty()) {
-        Image image;
-        if (image.initWithImageFile(path)) {
-            if (Texture2D* texture = Texture2D::createWithImage(image, fileName)) {
-                _textures.insert(key, texture);
-                _lastUsed[texture] = _clock;
-                return texture;
-            }
+        if (Texture2D* texture = Texture2D::createWithImageFile(path, fileName)) {
+            _textures.insert(key, texture);
+            _lastUsed[texture] = _clock;
+            return texture;
         }
     }
     if (_reportedMissing.insert(fileName).second)
@@ -65,6 +61,11 @@ TextureCache::Picture TextureCache::getPicture(const std::string& name) {
         // An atlas that is not there, or does not hold the part, leaves the picture to its own file.
         if (atlas && e.part.origin.x + e.part.size.width <= atlas->getPixelsWide() &&
             e.part.origin.y + e.part.size.height <= atlas->getPixelsHigh()) {
+            // Every part of the atlas at its first picture, while its pixels are still in memory (they go once
+            // it is drawn).
+            if (!atlas->isOpaque() && !atlas->hasNotedParts())
+                for (const auto& [other, entry] : _atlasEntries)
+                    if (entry.atlas == e.atlas) atlas->notePart(entry.part);
             atlas->notePart(e.part);
             picture.texture = atlas;
             picture.rect = e.part;

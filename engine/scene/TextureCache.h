@@ -58,7 +58,8 @@ public:
     size_t getBudget() const { return _budget; }
     void setIdleLimit(float seconds) { _idleLimit = seconds; }
     float getIdleLimit() const { return _idleLimit; }
-    // The pixels of every cached texture (4 bytes each; the renderer's upload takes as much again).
+    // The pixels of every cached texture (4 bytes each, held once: by the texture until it is drawn, by the
+    // renderer's upload after).
     size_t getBytes() const;
     size_t getCount() const { return _textures.size(); }
     // Advances the cache's clock and releases what the budget and the idle limit say.

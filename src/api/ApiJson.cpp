@@ -14,8 +14,29 @@ bool wholeWithin(const rapidjson::Value& value, double low, double high) {
     return std::isfinite(d) && d == std::trunc(d) && d >= low && d <= high;
 }
 
+template <class Word> Word load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Keys are a few bytes long and nearly always equal when their lengths are: whole words, the last one
+// overlapping the one before, inline, are quicker here than a call into the C library's memcmp.
+bool sameBytes(const char* a, const char* b, size_t size) {
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8)
+            if (load<uint64_t>(a + i) != load<uint64_t>(b + i)) return false;
+        return load<uint64_t>(a + size - 8) == load<uint64_t>(b + size - 8);
+    }
+    if (size >= 4)
+        return load<uint32_t>(a) == load<uint32_t>(b) && load<uint32_t>(a + size - 4) == load<uint32_t>(b + size - 4);
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 bool sameKey(const rapidjson::Value& name, std::string_view key) {
-    return name.GetStringLength() == key.size() && std::memcmp(name.GetString(), key.data(), key.size()) == 0;
+    return name.GetStringLength() == key.size() && sameBytes(name.GetString(), key.data(), key.size());
 }
 
 } // namespace

@@ -9,8 +9,14 @@
 #include "util/CommonUtil.h"
 #include "util/ServerClock.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -392,27 +398,123 @@ int32_t clockGap(int64_t serverTime, int64_t localTime) {
 // Far deeper than any answer of the server (five levels), few enough for any walk of the document.
 constexpr int kMaxDepth = 64;
 
+// Bit i of each mask says what byte i of a 64-byte block is.
+struct BlockMasks {
+    uint64_t quote = 0, backslash = 0, open = 0, close = 0;
+};
+
+#if defined(__SSE2__)
+uint64_t bitsOf(__m128i equal, int at) {
+    return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(equal))) << at;
+}
+#endif
+
+BlockMasks masksOf(const char* block) {
+    BlockMasks m;
+#if defined(__SSE2__)
+    // '[' and '{' differ only in the 0x20 bit, as ']' and '}' do: one compare each for both kinds.
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), caseBit = _mm_set1_epi8(0x20),
+                  open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}');
+    for (int at = 0; at < 64; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
+        const __m128i folded = _mm_or_si128(bytes, caseBit);
+        m.quote |= bitsOf(_mm_cmpeq_epi8(bytes, quote), at);
+        m.backslash |= bitsOf(_mm_cmpeq_epi8(bytes, backslash), at);
+        m.open |= bitsOf(_mm_cmpeq_epi8(folded, open), at);
+        m.close |= bitsOf(_mm_cmpeq_epi8(folded, close), at);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        switch (block[i]) {
+        case '"':
+            m.quote |= bit;
+            break;
+        case '\\':
+            m.backslash |= bit;
+            break;
+        case '[':
+        case '{':
+            m.open |= bit;
+            break;
+        case ']':
+        case '}':
+            m.close |= bit;
+            break;
+        default:
+            break;
+        }
+    }
+#endif
+    return m;
+}
+
+// Without the instruction for it (not in the baseline x86-64), the compiler's popcount is a call.
+int bitCount(uint64_t bits) {
+#if defined(__POPCNT__) || defined(__aarch64__)
+    return __builtin_popcountll(bits);
+#else
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+#endif
+}
+
+// Bit i set when an odd number of bits at or below i are set.
+uint64_t prefixXor(uint64_t bits) {
+    for (int shift = 1; shift < 64; shift <<= 1) bits ^= bits << shift;
+    return bits;
+}
+
 // Whether the text opens more than `limit` arrays or objects inside one another (brackets inside strings do
-// not count). Exact for well-formed JSON; the parser refuses anything else.
+// not count): exact for well-formed JSON, and for any text exact up to its first byte that cannot be JSON.
+// Every byte decides alone what follows it, as a parser reading from the front does, so both agree on where
+// each string begins and ends up to where the parser gives up. The text goes 64 bytes at a time as bit masks:
+// the escaped bytes from the backslashes, the strings from the quotes that are not escaped, and the brackets
+// outside strings are looked at one by one only in a block that could take the depth over the limit.
 bool nestsDeeperThan(const char* data, size_t size, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (size_t i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
+    int64_t depth = 0;
+    bool escapeCarried = false; // the previous block ended in a backslash that escapes this block's first byte
+    uint64_t inString = 0;      // all ones when the previous block ended inside a string
+    char tail[64];
+    for (size_t at = 0; at < size; at += 64) {
+        const char* block = data + at;
+        if (size - at < 64) {
+            // The last bytes, padded with bytes that mean nothing here: never a read past the buffer.
+            std::memset(tail, ' ', sizeof tail);
+            std::memcpy(tail, block, size - at);
+            block = tail;
+        }
+        const BlockMasks m = masksOf(block);
+        uint64_t escaped = escapeCarried ? 1 : 0;
+        escapeCarried = false;
+        for (uint64_t escapes = m.backslash & ~escaped; escapes; escapes &= escapes - 1) {
+            // The lowest backslash left escapes the byte after it, which then escapes nothing.
+            const int i = __builtin_ctzll(escapes);
+            if (i == 63) {
+                escapeCarried = true;
+            } else {
+                escaped |= uint64_t{2} << i;
+                escapes &= ~(uint64_t{2} << i);
+            }
+        }
+        // Set from each opening quote up to (not including) its closing one.
+        const uint64_t strings = prefixXor(m.quote & ~escaped) ^ inString;
+        inString = static_cast<uint64_t>(static_cast<int64_t>(strings) >> 63);
+        const uint64_t opens = m.open & ~strings;
+        const uint64_t closes = m.close & ~strings;
+        if (depth + bitCount(opens) <= limit) {
+            depth += bitCount(opens) - bitCount(closes);
+            continue;
+        }
+        for (uint64_t brackets = opens | closes; brackets; brackets &= brackets - 1) {
+            const uint64_t bit = brackets & -brackets;
+            if (opens & bit) {
+                if (++depth > limit) return true;
+            } else {
+                --depth;
+            }
         }
     }
     return false;
@@ -423,13 +525,25 @@ constexpr const char* kGainKeys[] = {"acceleration", "maxSpeed", "endurance", "b
 } // namespace
 
 bool ApiResponse::parse(const char* data, size_t size, rapidjson::Document& doc) {
-    // Iterative, so that deep nesting cannot exhaust the stack; and an answer nested deeper than any the
-    // server writes is refused before anything walks it.
+    // An answer nested deeper than any the server writes is refused before anything walks it. What passes
+    // the scan nests at most kMaxDepth deep as far as the parser reads it (the parser stops at the first byte
+    // that is not JSON, and up to there sees the same texts and brackets as the scan), so the recursive parse,
+    // much quicker than the iterative one, recurses at most that deep.
     if (nestsDeeperThan(data, size, kMaxDepth)) {
         doc.SetNull();
         return false;
     }
-    doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
+    // Parsed in place, in a copy the document's own allocator holds (so it lives as long as the values that
+    // point into it): the strings are not copied out one by one. A NUL byte ends the text for this parse as
+    // for the one that reads the bytes where they are.
+    auto* copy = static_cast<char*>(doc.GetAllocator().Malloc(size + 1));
+    if (!copy) {
+        doc.SetNull();
+        return false;
+    }
+    if (size) std::memcpy(copy, data, size);
+    copy[size] = '\0';
+    doc.ParseInsitu(copy);
     return !doc.HasParseError() && doc.IsObject();
 }
 

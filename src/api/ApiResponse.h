@@ -12,7 +12,8 @@ class ApiResponse {
 public:
     using Value = rapidjson::Value;
 
-    // The body of an answer (any bytes, not NUL-terminated) as a JSON object; false when it is not one.
+    // The body of an answer (any bytes, not NUL-terminated) as a JSON object; false when it is not one. The
+    // document holds a copy of the bytes: its texts stay readable after `data` has gone.
     static bool parse(const char* data, size_t size, rapidjson::Document& document);
 
     // Whether merge() may read the document: an object whose known keys all have their JSON types.

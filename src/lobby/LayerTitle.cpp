@@ -28,6 +28,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
+#include <cmath>
 #include <cstdio>
 
 using namespace engine;
@@ -60,6 +61,12 @@ constexpr int kEquipTypeHair = 4, kEquipTypeFace = 5, kEquipTypeHead = 6, kEquip
 constexpr float kIrisSide = 540;
 constexpr float kBandHeight = 960;
 const Color4B kCurtain(11, 26, 54, 255); // the iris picture's night at its edges
+// The iris opens from its own size to 12 times it in 2 s. Its window is clear out to 82 points of the picture
+// from its centre: from the scale at which that reaches the screen's corners the curtain shows nothing, and it
+// is hidden there rather than drawn ever larger (a picture of thousands of pixels each way, which the software
+// renderer scales through a scratch copy of its whole size every frame: tens of megabytes and their filling).
+constexpr float kIrisOpenScale = 12, kIrisOpenSeconds = 2, kIrisClearRadius = 82;
+const float kIrisCoversScreenScale = std::hypot(270.0f, 480.0f) / kIrisClearRadius;
 
 // A random item of that equipment type, or -1 when the table has none.
 int randomEquip(int type) {
@@ -336,7 +343,10 @@ void LayerTitle::startTitle() {
     ApplicationManager::getInstance()->openNotice(user->getObjectMemberData()->getMemberUID());
 
     spriteDimBacking->setVisible(false);
-    spriteDim->runAction(ScaleTo::create(2.0f, 12));
+    // At the same pace as the whole opening, as far as anything of the curtain shows.
+    spriteDim->runAction(Sequence::create(
+        ScaleTo::create(kIrisOpenSeconds * (kIrisCoversScreenScale - 1) / (kIrisOpenScale - 1), kIrisCoversScreenScale),
+        Hide::create()));
     spriteTitleBg->runAction(Sequence::create(DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(1.0f, 1)),
                                               CallFunc::create([this] { titleAnimation(); })));
 }

@@ -10,6 +10,8 @@
 //   --no-video-ads         no network can show a rewarded video (the failure path)
 //   --refuse-permissions   the permission request is refused
 //   --board-url, --notice-url, --coupon-url URL   open the boards in the browser instead of an overlay
+// --print-peak-rss prints the process's peak resident memory when the game ends ("runner: peak RSS ..."), the
+// figure the memory goals are held to (the game's own servers, in this process, count in it).
 #include "api/ApplicationManager.h"
 #include "app/GameApp.h"
 #include "app/ScriptValues.h"
@@ -36,9 +38,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <sys/resource.h>
 
 using namespace engine;
 
@@ -86,6 +91,17 @@ int64_t durationOption(const std::string& value) {
     return ms;
 }
 
+// The most memory the process has held resident, in KiB: the kernel's high-water mark, else getrusage's.
+long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +119,7 @@ int main(int argc, char** argv) {
     commandLine.addSwitch("realtime", "with --headless: pace the frames by the clock, as a window does");
     commandLine.addSwitch("no-video-ads", "no advertisement network can show a rewarded video");
     commandLine.addSwitch("refuse-permissions", "the player refuses the permissions the game asks for");
+    commandLine.addSwitch("print-peak-rss", "print the peak resident memory of the run when the game ends");
     for (const RoomTiming& timing : kRoomTimings) commandLine.addOption(timing.flag, "MS", timing.help);
     commandLine.addOption("board-url", "URL", "the community board in the browser (else an overlay)");
     commandLine.addOption("notice-url", "URL", "the notice board in the browser (else an overlay)");
@@ -227,5 +244,9 @@ int main(int argc, char** argv) {
     HttpClient::destroyInstance();
     servers.stop();
     AudioEngine::end();
+    if (options.has("print-peak-rss")) {
+        std::printf("runner: peak RSS %.1f MiB\n", static_cast<double>(peakResidentKiB()) / 1024);
+        std::fflush(stdout);
+    }
     return std::max(code, driver ? driver->getExitCode() : 0);
 }

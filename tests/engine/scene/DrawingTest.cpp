@@ -381,3 +381,73 @@ TEST_F(DrawingTest, ShowAllKeepsProportionsBetweenBarsAndInputMapsTheSameWay) {
     EXPECT_EQ(wide->convertFromFrame(Vec2(300, 480)), Vec2(270, 480));
     EXPECT_EQ(wide->convertToFrame(Vec2(270, 480)), Vec2(300, 480));
 }
+
+// A picture scaled far past the screen (the title's curtain as its iris opens) is cut to what shows before SDL
+// scales it. Its texels land where SDL puts them when handed the whole picture (checked against SDL's own drawing
+// of the uncut quad), to within a pixel: SDL rounds the cut rectangle to whole pixels, so a pixel on a texel's
+// edge may take its neighbour's texel. A picture smaller than the screen is not cut, and is SDL's to the pixel.
+TEST_F(DrawingTest, APictureScaledPastTheScreenShowsItsTexelsWhereTheWholeOneDoes) {
+    paint("grid.png", 64, 64, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), (x + y) % 2 ? 255 : 0, 255);
+    });
+    Sprite* sprite = Sprite::create("grid.png");
+    scene->addChild(sprite);
+    SDL_Renderer* sdl = view->getSdlRenderer()->getSdlRenderer();
+    SDL_Surface* pixels = IMG_Load((folder / "grid.png").c_str());
+    ASSERT_NE(pixels, nullptr);
+    SDL_Texture* whole = SDL_CreateTextureFromSurface(sdl, pixels);
+    SDL_FreeSurface(pixels);
+    ASSERT_NE(whole, nullptr);
+    struct Case {
+        float scale, x, y;
+        bool exact;
+    };
+    const Case cases[] = {{20, 270.4f, 480.7f, false},
+                          {12.5f, 100.3f, 900.6f, false},
+                          {13.3f, 400.6f, 100.2f, false},
+                          {7.25f, -120.5f, 40.2f, true},
+                          {3.1f, 530.2f, 10.9f, true}};
+    const int w = 540, h = 960;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale));
+        sprite->setScale(c.scale);
+        sprite->setPosition(Vec2(c.x, c.y));
+        draw();
+        std::vector<Color4B> drawn;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) drawn.push_back(view->getFramePixel(x, y));
+
+        // SDL alone, on the same surface: the uncut quad (pixels with y down).
+        const float half = 32 * c.scale, left = c.x - half, right = c.x + half;
+        const float top = h - (c.y + half), bottom = h - (c.y - half);
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Vertex quad[4] = {{{left, bottom}, white, {0, 1}},
+                                    {{right, bottom}, white, {1, 1}},
+                                    {{left, top}, white, {0, 0}},
+                                    {{right, top}, white, {1, 0}}};
+        const int indices[6] = {0, 1, 2, 1, 3, 2};
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderGeometry(sdl, whole, quad, 4, indices, 6);
+        SDL_RenderFlush(sdl);
+        int differing = 0, farOff = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color4B mine = drawn[static_cast<size_t>(y) * w + x];
+                if (mine == view->getFramePixel(x, y)) continue;
+                ++differing;
+                bool beside = false;
+                for (int dy = -1; dy <= 1 && !beside; ++dy)
+                    for (int dx = -1; dx <= 1 && !beside; ++dx)
+                        beside = x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h &&
+                                 view->getFramePixel(x + dx, y + dy) == mine;
+                if (!beside) ++farOff;
+            }
+        EXPECT_EQ(farOff, 0) << "a texel more than a pixel from where SDL puts it";
+        if (c.exact) {
+            EXPECT_EQ(differing, 0);
+        }
+        EXPECT_LT(differing, w * h / 50);
+    }
+    SDL_DestroyTexture(whole);
+}

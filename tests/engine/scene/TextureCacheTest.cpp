@@ -2,6 +2,8 @@
 // budget, unused longest first.
 #include "../DrawingTest.h"
 
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -82,6 +84,39 @@ TEST_F(TextureCacheTest, OverTheBudgetTheLongestUnusedGoFirstAndWhatIsShownStays
     frames(1);
     EXPECT_TRUE(cached("c.png")) << "released while a sprite shows it";
     EXPECT_EQ(c->getTexture(), cache->getTextureForKey("c.png"));
+}
+
+// A picture from a file is in memory once: the renderer's upload holds it, and the texture's own pixels go once
+// it is drawn. A renderer that lost its uploads (a phone's GL context after a pause) draws it again from the
+// file. A label's picture has no file to come from and keeps its pixels.
+TEST_F(TextureCacheTest, APictureFromAFileIsHeldOnceAndDecodedAgainWhenTheRendererLostIt) {
+    paintSolid("red.png", 32, 32, Color4B(220, 40, 40, 255));
+    Sprite* sprite = show("red.png");
+    sprite->setPosition(Vec2(100, 100));
+    auto* label = Label::createWithTTF("달리기", "font/BM-HANNA.ttf", 30);
+    label->setPosition(Vec2(300, 300));
+    scene->addChild(label);
+    Texture2D* texture = cache->getTextureForKey("red.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->hasPixels()) << "not drawn yet";
+    draw();
+    EXPECT_FALSE(texture->hasPixels());
+    ASSERT_NE(label->getTexture(), nullptr);
+    EXPECT_TRUE(label->getTexture()->hasPixels());
+    EXPECT_EQ(at(100, 100), Color4B(220, 40, 40, 255));
+    const Rect box = label->getBoundingBox();
+
+    view->getSdlRenderer()->forgetUploads();
+    LayerColor* cover = LayerColor::create(Color4B(0, 0, 0, 255));
+    scene->addChild(cover, -1);
+    draw();
+    EXPECT_EQ(at(100, 100), Color4B(220, 40, 40, 255)) << "drawn again from the file";
+    EXPECT_FALSE(texture->hasPixels());
+    int lit = 0;
+    for (float x = box.getMinX(); x < box.getMaxX(); x += 1)
+        for (float y = box.getMinY(); y < box.getMaxY(); y += 1)
+            if (at(x, y) != Color4B(0, 0, 0, 255)) ++lit;
+    EXPECT_GT(lit, 50) << "the label drawn again from its own pixels";
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "api/ApiTest.h"
 
+#include "api/ApiJson.h"
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -250,6 +253,48 @@ TEST_F(ApiMergeTest, AnswersOfTheWrongShapeAreNotMerged) {
     }
     EXPECT_EQ(user()->getObjectMemberData()->getGold(), -1);
     EXPECT_TRUE(user()->getListMemberEquip()->empty());
+}
+
+// The depth scan reads the text 64 bytes at a time: each case is shifted across two blocks' worth of places, so
+// that its brackets, escapes and quotes fall on every side of a block's edge. A scan that lost track of a string
+// there would let too deep a text through to the recursive parse, or refuse a good one.
+TEST_F(ApiMergeTest, NestingIsCountedWhereverTheTextFalls) {
+    auto nest = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    struct Case {
+        const char* name;
+        std::string body; // after {"resultCode":1, and the shift
+        bool parsed;
+    };
+    const Case cases[] = {
+        {"64 levels", R"("x":)" + nest(63) + "}", true},
+        {"65 levels", R"("x":)" + nest(64) + "}", false},
+        {"an escaped quote keeps its text open", R"("x":"\")" + nest(100) + R"("})", true},
+        {"an escaped backslash lets its text end", R"("x":"\\","y":)" + nest(64) + "}", false},
+        {"three backslashes and a quote", R"("x":"\\\"[[[[","y":)" + nest(63) + "}", true},
+        {"brackets in a name", R"(")" + nest(100) + R"(":)" + nest(63) + "}", true},
+        {"closes before the opens", R"("x":)" + std::string(70, ']') + nest(70) + "}", false},
+    };
+    for (const Case& c : cases) {
+        for (size_t shift = 0; shift < 130; ++shift) {
+            SCOPED_TRACE(std::string(c.name) + ", shifted " + std::to_string(shift));
+            const std::string text = R"({"resultCode":1,)" + std::string(shift, ' ') + c.body;
+            rapidjson::Document doc;
+            ASSERT_EQ(ApiResponse::parse(text.data(), text.size(), doc), c.parsed);
+        }
+    }
+}
+
+// The answer's bytes go with the request that brought them; what was parsed from them stays readable.
+TEST_F(ApiMergeTest, AParsedAnswerOutlivesItsBytes) {
+    std::string body = R"({"resultCode":1,"memberData":{"nickname":"달리기\n왕","cash":7}})";
+    rapidjson::Document doc;
+    ASSERT_TRUE(ApiResponse::parse(body.data(), body.size(), doc));
+    std::fill(body.begin(), body.end(), 'x');
+    body = std::string(4096, 'y');
+    const rapidjson::Value* member = ApiJson::find(doc, "memberData");
+    ASSERT_NE(member, nullptr);
+    EXPECT_STREQ(ApiJson::toText(ApiJson::find(*member, "nickname")), "달리기\n왕");
+    EXPECT_EQ(ApiJson::toInt(ApiJson::find(*member, "cash")), 7);
 }
 
 } // namespace

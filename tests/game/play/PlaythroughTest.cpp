@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace play;
 
@@ -136,9 +138,14 @@ TEST(Playthrough, EveryScreenAndPopupInOneRunKeepsItsLayout) {
 
     RunnerProcess run;
     std::filesystem::remove_all(std::filesystem::path(RUNNER_PLAY_SHOTS_DIR) / "playthrough"); // an earlier run's
-    ASSERT_TRUE(run.start("playthrough", folder.path / "data", numbered(script), kQuickRooms));
+    std::vector<std::string> args = kQuickRooms;
+    args.push_back("--print-peak-rss");
+    ASSERT_TRUE(run.start("playthrough", folder.path / "data", numbered(script), args));
     const int code = run.wait(std::chrono::minutes(8));
     EXPECT_EQ(code, 0) << run.stderrText();
+    // The figure the memory goals are held to (headless here; 60 MiB is the goal), printed, not tested.
+    const std::string peak = run.waitForLine("runner: peak RSS");
+    std::printf("playthrough: %s (headless)\n", peak.empty() ? "no peak RSS printed" : peak.c_str() + 8);
 
     // The contact sheet of every shot taken, whatever the run's end.
     const std::filesystem::path sheet = run.shots.parent_path() / "playthrough.png";
