@@ -19,6 +19,8 @@
 #include "Store.h"
 #include "Tables.h"
 
+#include "ApiBenchMembers.h"
+
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -47,6 +49,10 @@
 
 namespace {
 
+using bench::envelope;
+using bench::Member;
+using bench::memberCall;
+
 using Clock = std::chrono::steady_clock;
 
 // The private folder (PostgreSQL's cluster, the SQLite file) and whether PostgreSQL was started in it: both
@@ -73,20 +79,6 @@ void cleanUp() {
     std::_Exit(1); // at once: threads are still running; the server processes die with this one
 }
 
-// The envelope the game adds to every request, with current table versions so no table is resent.
-std::string envelope(const std::string& device) {
-    std::string versions;
-    for (int n = 1; n <= 6; ++n)
-        versions += (n > 1 ? "," : "") + std::string("{\"dataNo\":") + std::to_string(n) + ",\"dataVersion\":1}";
-    return "\"deviceID\":\"" + device + "\",\"apiVersion\":\"0.0.1\",\"dataVersion\":[" + versions + "]";
-}
-
-std::string memberCall(const std::string& protocol, int64_t uid, const std::string& device,
-                       const std::string& keys = "") {
-    return "{\"requestProtocol\":\"" + protocol + "\",\"memberUID\":" + std::to_string(uid) +
-           (keys.empty() ? "" : "," + keys) + "," + envelope(device) + "}";
-}
-
 std::string post(httplib::Client& client, const std::string& body) {
     auto result = client.Post(server::ApiServer::kPath, body, "application/json");
     if (!result || result->status != 200) fail("no answer to " + body);
@@ -97,33 +89,6 @@ std::string post(httplib::Client& client, const std::string& body) {
         code->value.GetInt() != 1)
         fail("refused: " + body + "\n  -> " + result->body);
     return result->body;
-}
-
-struct Member {
-    int64_t uid = 0;
-    std::string read, purchase;
-};
-
-// A grade-2 member made through the real login, registration and tutorial.
-Member makeMember(httplib::Client& client, int index) {
-    const std::string device = "cluster-bench-" + std::to_string(index);
-    const std::string login =
-        post(client, "{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" + device +
-                         "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\","
-                         "\"osVersion\":\"1\",\"appVersion\":\"0.1.1\"," +
-                         envelope(device) + "}");
-    rapidjson::Document doc;
-    doc.Parse(login.c_str());
-    Member m;
-    m.uid = doc["memberData"]["memberUID"].GetInt64();
-    post(client,
-         memberCall("protocolMemberDataNicknameGenderU", m.uid, device,
-                    "\"gender\":0,\"shirtsID\":-1,\"pantsID\":-2,\"nickname\":\"c" + std::to_string(index) + "\""));
-    post(client, memberCall("protocolMemberDataTutorialClearU", m.uid, device));
-    m.read = memberCall("protocolMemberDataR", m.uid, device);
-    // Item 1 (a cap) for gold: buying it again raises its level, so the purchase can repeat for ever.
-    m.purchase = memberCall("protocolMemberDataEquipBuyU", m.uid, device, "\"equipID\":1,\"priceType\":0");
-    return m;
 }
 
 // Every client of the bench comes from 127.0.0.1.
@@ -151,7 +116,9 @@ std::vector<Member> prepare(server::Store& store, const server::Tables& tables, 
     {
         httplib::Client client("127.0.0.1", api.port());
         client.set_keep_alive(true);
-        for (int i = 0; i < kMostClients; ++i) members.push_back(makeMember(client, i));
+        for (int i = 0; i < kMostClients; ++i)
+            members.push_back(bench::makeMember([&](const std::string& body) { return post(client, body); },
+                                                "cluster-bench", "c", i));
         store.begin();
         for (const Member& m : members) {
             auto row = store.findMember(m.uid);

@@ -21,6 +21,8 @@
 #include "Store.h"
 #include "Tables.h"
 
+#include "ApiBenchMembers.h"
+
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -45,6 +47,10 @@
 
 namespace {
 
+using bench::envelope;
+using bench::Member;
+using bench::memberCall;
+
 using Clock = std::chrono::steady_clock;
 
 // The private database's folder, removed on every way out.
@@ -55,20 +61,6 @@ std::filesystem::path g_folder;
     std::error_code ignored;
     if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ignored);
     std::_Exit(1); // at once: the servers' threads are still running
-}
-
-// The envelope the game adds to every request, with current table versions so no table is resent.
-std::string envelope(const std::string& device) {
-    std::string versions;
-    for (int n = 1; n <= 6; ++n)
-        versions += (n > 1 ? "," : "") + std::string("{\"dataNo\":") + std::to_string(n) + ",\"dataVersion\":1}";
-    return "\"deviceID\":\"" + device + "\",\"apiVersion\":\"0.0.1\",\"dataVersion\":[" + versions + "]";
-}
-
-std::string memberCall(const std::string& protocol, int64_t uid, const std::string& device,
-                       const std::string& keys = "") {
-    return "{\"requestProtocol\":\"" + protocol + "\",\"memberUID\":" + std::to_string(uid) +
-           (keys.empty() ? "" : "," + keys) + "," + envelope(device) + "}";
 }
 
 // Posts and insists on resultCode 1; the raw answer.
@@ -84,34 +76,6 @@ std::string post(httplib::Client& client, const std::string& body) {
     if (code == doc.MemberEnd() || !code->value.IsInt() || code->value.GetInt() != 1)
         fail("refused: " + body + "\n  -> " + result->body);
     return result->body;
-}
-
-// The requests of one client: its own member, so purchases of different clients never wait on one row.
-struct Member {
-    int64_t uid = 0;
-    std::string read, purchase;
-};
-
-// A grade-2 member made through the real login, registration and tutorial.
-Member makeMember(httplib::Client& client, int index) {
-    const std::string device = "bench-" + std::to_string(index);
-    const std::string login =
-        post(client, "{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" + device +
-                         "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\","
-                         "\"osVersion\":\"1\",\"appVersion\":\"0.1.1\"," +
-                         envelope(device) + "}");
-    rapidjson::Document doc;
-    doc.Parse(login.c_str());
-    Member m;
-    m.uid = doc["memberData"]["memberUID"].GetInt64();
-    post(client,
-         memberCall("protocolMemberDataNicknameGenderU", m.uid, device,
-                    "\"gender\":0,\"shirtsID\":-1,\"pantsID\":-2,\"nickname\":\"b" + std::to_string(index) + "\""));
-    post(client, memberCall("protocolMemberDataTutorialClearU", m.uid, device));
-    m.read = memberCall("protocolMemberDataR", m.uid, device);
-    // Item 1 (a cap) for gold: buying it again raises its level, so the purchase can repeat for ever.
-    m.purchase = memberCall("protocolMemberDataEquipBuyU", m.uid, device, "\"equipID\":1,\"priceType\":0");
-    return m;
 }
 
 // Enough gold for any number of purchases in a round; one request of its own.
@@ -456,7 +420,9 @@ int main(int argc, char** argv) {
     {
         httplib::Client client("127.0.0.1", real->port);
         client.set_keep_alive(true);
-        for (int i = 0; i < kMostClients; ++i) members.push_back(makeMember(client, i));
+        for (int i = 0; i < kMostClients; ++i)
+            members.push_back(
+                bench::makeMember([&](const std::string& body) { return post(client, body); }, "bench", "b", i));
         fillPurses(*store, members);
         readAnswer = post(client, members[0].read);
         purchaseAnswer = post(client, members[0].purchase);
