@@ -31,11 +31,13 @@ struct Member {
 };
 
 // A grade-2 member: device `prefix-index`, nickname `nickPrefix` and the index. `post(body)` returns the answer.
-template <class Post> Member makeMember(Post&& post, const std::string& prefix, const std::string& nickPrefix, int index) {
+template <class Post>
+Member makeMember(Post&& post, const std::string& prefix, const std::string& nickPrefix, int index) {
     const std::string device = prefix + "-" + std::to_string(index);
     const std::string login =
         post("{\"requestProtocol\":\"protocolLogin\",\"accountType\":0,\"accountID\":\"" + device +
-             "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\",\"osVersion\":\"1\",\"appVersion\":\"0.1.1\"," +
+             "\",\"platformCode\":1,\"deviceCtn\":0,\"deviceModel\":\"bench\",\"osVersion\":\"1\",\"appVersion\":\"0.1."
+             "1\"," +
              envelope(device) + "}");
     rapidjson::Document doc;
     doc.Parse(login.c_str());
