@@ -1,11 +1,15 @@
 // The service's envelope, who may act, the login, the registration and the tutorial's end.
 #include "ServerTest.h"
 
+#include <csignal>
 #include <string>
 
 using Account = ServerTest;
 
 TEST_F(Account, MalformedRequestsGetAJsonRefusalNeverAnError) {
+    // The server may refuse the oversized body and close before the client has written all of it: the client's
+    // write must then fail, not kill the test program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string big(70 * 1024, 'x');
     struct Case {
         std::string body;
